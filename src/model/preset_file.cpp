@@ -1,0 +1,413 @@
+#include "model/preset_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <system_error>
+
+namespace t6 {
+
+std::string_view PresetErrorText(PresetError error, bool chinese) {
+    switch (error) {
+        case PresetError::None:
+        case PresetError::NotBankPath:
+            return {};
+        case PresetError::OpenFailed:
+            return "File read Error";  // one form for both languages
+        case PresetError::Incomplete:
+            return chinese ? "音乐文件读错误" : "MusicFile read Error";
+        case PresetError::CreateFailed:
+        case PresetError::WriteFailed:
+            return "MusicFile Write Error";  // one form for both languages
+    }
+    return {};
+}
+
+// --- bytes <-> records -----------------------------------------------------
+
+namespace {
+
+// Copies records to and from a byte buffer at fixed offsets; every access is
+// checked against the buffer's size by the callers' length tests.
+template <WireRecord Record>
+void Put(std::span<std::uint8_t> out, std::size_t offset, const Record& record) {
+    auto bytes = Bytes(record);
+    std::copy(bytes.begin(), bytes.end(), out.subspan(offset, bytes.size()).begin());
+}
+
+template <WireRecord Record>
+void Get(std::span<const std::uint8_t> in, std::size_t offset, Record& record) {
+    auto bytes = Bytes(record);
+    auto source = in.subspan(offset, bytes.size());
+    std::copy(source.begin(), source.end(), bytes.begin());
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kPresetFileSize> SerialisePreset(const PresetRecords& records) {
+    std::array<std::uint8_t, kPresetFileSize> bytes{};
+    Put(bytes, kPresetSystemOffset, records.system);
+    Put(bytes, kPresetImageOffset, records.image);
+    return bytes;
+}
+
+std::optional<PresetRecords> ParsePreset(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kPresetFileSize) return std::nullopt;
+    PresetRecords records;
+    Get(bytes, kPresetSystemOffset, records.system);
+    Get(bytes, kPresetImageOffset, records.image);
+    return records;
+}
+
+std::vector<std::uint8_t> SerialiseBank(const BankRecords& records) {
+    std::vector<std::uint8_t> bytes(kBankFileSize);
+    Put(bytes, kBankSystemOffset, records.bankSystem);
+    for (int slot = 1; slot <= kSlotCount; ++slot) Put(bytes, BankSlotOffset(slot), records.slots[slot - 1]);
+    bytes[kBankSpareOffset] = records.spare;
+    for (int mode = 1; mode <= kSlotCount; ++mode)
+        Put(bytes, SystemBankRecordOffset(mode), records.systemBank[mode - 1]);
+    return bytes;
+}
+
+std::optional<BankRecords> ParseBank(std::span<const std::uint8_t> bytes) {
+    const bool olderForm = bytes.size() == kOlderBankFileSize;
+    if (!olderForm && bytes.size() < kBankFileSize) return std::nullopt;
+    std::optional<BankRecords> records(std::in_place);
+    Get(bytes, kBankSystemOffset, records->bankSystem);
+    for (int slot = 1; slot <= kSlotCount; ++slot) Get(bytes, BankSlotOffset(slot), records->slots[slot - 1]);
+    records->spare = bytes[kBankSpareOffset];
+    records->hasSystemBank = !olderForm;
+    if (!olderForm) {
+        for (int mode = 1; mode <= kSlotCount; ++mode)
+            Get(bytes, SystemBankRecordOffset(mode), records->systemBank[mode - 1]);
+    }
+    return records;
+}
+
+std::uint8_t ImageSum(const ParamImage& image) {
+    auto bytes = Bytes(image);
+    return std::uint8_t(std::accumulate(bytes.begin(), bytes.end(), 0u));
+}
+
+// --- model steps -------------------------------------------------------------
+
+PresetRecords TakePresetSnapshot() {
+    ApplyLinks();
+    Model& model = TheModel();
+    return PresetRecords{model.system, model.image};
+}
+
+BankRecords TakeBankSnapshot() {
+    ApplyBankLinks();
+    const Model& model = TheModel();
+    BankRecords records;
+    records.bankSystem = model.bank.system;
+    records.slots = model.bank.slots;
+    records.spare = model.bank.spare;
+    records.systemBank = model.systemBank;
+    records.hasSystemBank = true;
+    return records;
+}
+
+void ApplyLoadedPreset(const PresetRecords& records) {
+    Model& model = TheModel();
+    model.sentSystem = records.system;
+    model.system = model.sentSystem;
+    model.image = records.image;
+    ApplyLinks();
+    model.image.imageSum = ImageSum(model.image);
+    CommitImage(false);
+}
+
+namespace {
+
+bool IsDeviceMode(int mode) { return mode >= 1 && mode <= kSlotCount; }
+
+}  // namespace
+
+int ApplyLoadedBank(const BankRecords& records, bool unitSlotRecords) {
+    Model& model = TheModel();
+    model.bank.system = records.bankSystem;
+    model.bank.slots = records.slots;
+    model.bank.spare = records.spare;
+    if (records.hasSystemBank) {
+        model.systemBank = records.systemBank;
+        model.systemBankLoaded = true;
+    } else {
+        model.systemBank[0] = records.bankSystem;
+        model.systemBankLoaded = false;
+    }
+    ApplyBankLinks();
+    model.bank.bankLoaded = true;
+
+    // The mode that was current when the bank was saved. A record that names
+    // no stored mode falls back to mode 1, as the system page does for 0.
+    const int named = model.systemBank[0].presetNumber;
+    const int mode = IsDeviceMode(named) ? named : 1;
+
+    if (model.systemBankLoaded) {
+        model.system = model.systemBank[mode - 1];
+        if (!IsDeviceMode(named)) model.system.presetNumber = std::uint8_t(mode);
+        if (!unitSlotRecords) model.systemBank[0] = model.system;
+    } else {
+        model.system = model.systemBank[0];
+        if (!IsDeviceMode(named)) model.system.presetNumber = std::uint8_t(mode);
+    }
+    model.sentSystem = model.system;
+    model.image = model.bank.slots[mode - 1];
+    CommitImage(false);
+    return mode;
+}
+
+void AcceptBankFromUnit(bool unitSlotRecords) {
+    Model& model = TheModel();
+    if (!unitSlotRecords) {
+        model.systemBank[0] = model.system;
+        model.bank.system = model.system;
+    }
+    model.bank.bankLoaded = true;
+}
+
+// --- paths -------------------------------------------------------------------
+
+namespace {
+
+std::filesystem::path WithExtension(const std::filesystem::path& chosen, const char* extension) {
+    if (chosen.native().find(extension) != std::string::npos) return chosen;
+    return std::filesystem::path(chosen.native() + extension);
+}
+
+}  // namespace
+
+std::filesystem::path PresetSavePath(const std::filesystem::path& chosen) { return WithExtension(chosen, ".dia"); }
+std::filesystem::path BankSavePath(const std::filesystem::path& chosen) { return WithExtension(chosen, ".dat"); }
+bool IsBankPath(const std::filesystem::path& path) { return path.native().find(".dat") != std::string::npos; }
+
+// --- file I/O ------------------------------------------------------------------
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void Reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes now and reports whether the close succeeded (a late write error shows here).
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Reads up to `limit` bytes (less at the end of the file).
+PresetError ReadUpTo(const std::filesystem::path& path, std::size_t limit, std::vector<std::uint8_t>& out) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return PresetError::OpenFailed;
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode)) return PresetError::OpenFailed;
+
+    out.assign(limit, 0);
+    std::size_t filled = 0;
+    while (filled < limit) {
+        const ssize_t got = ::read(file.get(), out.data() + filled, limit - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return PresetError::Incomplete;
+        if (got == 0) break;
+        filled += std::size_t(got);
+    }
+    out.resize(filled);
+    return PresetError::None;
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes = bytes.subspan(std::size_t(put));
+    }
+    return true;
+}
+
+// A file beside the target that a save fills before it replaces the target.
+// Unlinked again unless Replace() succeeded.
+class ReplacementFile {
+public:
+    // Resolves a symbolic link, so that the file it names is replaced and the
+    // link stays.
+    explicit ReplacementFile(const std::filesystem::path& target) : target_(Resolve(target)) {}
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    ~ReplacementFile() {
+        if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    }
+
+    // Fails where creating the target itself would fail: a folder that does
+    // not exist or cannot be written, a target that is a folder or a file
+    // that may not be written.
+    bool Create() {
+        std::error_code ec;
+        const auto targetStatus = std::filesystem::status(target_, ec);
+        const bool exists = std::filesystem::exists(targetStatus);
+        if (exists && (!std::filesystem::is_regular_file(targetStatus) || ::access(target_.c_str(), W_OK) != 0))
+            return false;
+        const auto folder = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            auto candidate = folder / ("." + target_.filename().string() + "." + UniqueSuffix() + ".tmp");
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                file_.Reset(fd);
+                temporary_ = std::move(candidate);
+                // An existing file keeps its permissions.
+                struct stat existing {};
+                if (exists && ::stat(target_.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+    // Writes the bytes, makes them durable and renames the file over the target.
+    bool Replace(std::span<const std::uint8_t> bytes) {
+        if (!WriteAll(file_.get(), bytes) || ::fsync(file_.get()) != 0 || !file_.Close()) return false;
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+        temporary_.clear();
+        SyncFolder();
+        return true;
+    }
+
+private:
+    static std::filesystem::path Resolve(const std::filesystem::path& target) {
+        std::error_code ec;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
+            auto resolved = std::filesystem::canonical(target, ec);
+            if (!ec) return resolved;
+        }
+        return target;
+    }
+
+    static std::string UniqueSuffix() {
+        static std::atomic<unsigned> counter{0};
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+        return std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(ticks & 0xFFFFFF);
+    }
+
+    // The rename itself survives a power loss only once the folder is synced;
+    // the target is already complete either way, so a failure here is not an error.
+    void SyncFolder() const {
+        const auto folder = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+        FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.valid()) ::fsync(dir.get());
+    }
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    FileDescriptor file_;
+};
+
+// Runs `body` under the link lock when there is one.
+template <typename Body>
+auto UnderLock(const FileContext& context, Body&& body) {
+    if (!context.linkLock) return body();
+    std::lock_guard<std::recursive_mutex> guard(*context.linkLock);
+    return body();
+}
+
+// A save: create the replacement first (no record is touched when that
+// fails), then snapshot the records under the lock and write them.
+template <typename Snapshot>
+PresetError Save(const std::filesystem::path& target, const FileContext& context, Snapshot&& snapshot) {
+    ReplacementFile file(target);
+    if (!file.Create()) return PresetError::CreateFailed;
+    const auto bytes = UnderLock(context, snapshot);
+    return file.Replace(bytes) ? PresetError::None : PresetError::WriteFailed;
+}
+
+}  // namespace
+
+PresetError ReadPresetFile(const std::filesystem::path& path, PresetRecords& out) {
+    std::vector<std::uint8_t> bytes;
+    if (const auto error = ReadUpTo(path, kPresetFileSize, bytes); error != PresetError::None) return error;
+    auto records = ParsePreset(bytes);
+    if (!records) return PresetError::Incomplete;
+    out = *records;
+    return PresetError::None;
+}
+
+PresetError ReadBankFile(const std::filesystem::path& path, BankRecords& out) {
+    std::vector<std::uint8_t> bytes;
+    if (const auto error = ReadUpTo(path, kBankFileSize, bytes); error != PresetError::None) return error;
+    auto records = ParseBank(bytes);
+    if (!records) return PresetError::Incomplete;
+    out = *records;
+    return PresetError::None;
+}
+
+PresetError SavePreset(const std::filesystem::path& chosen, const FileContext& context) {
+    return Save(PresetSavePath(chosen), context, [] { return SerialisePreset(TakePresetSnapshot()); });
+}
+
+PresetError SaveBank(const std::filesystem::path& chosen, const FileContext& context) {
+    return Save(BankSavePath(chosen), context, [] { return SerialiseBank(TakeBankSnapshot()); });
+}
+
+PresetError ExportBankOffline(const std::filesystem::path& chosen, const FileContext& context) {
+    const bool haveBank = UnderLock(context, [] {
+        Model& model = TheModel();
+        if (!model.bank.bankLoaded) return false;
+        model.bank.system = model.system;
+        return true;
+    });
+    return haveBank ? SaveBank(chosen, context) : PresetError::None;
+}
+
+PresetError LoadPreset(const std::filesystem::path& path, const FileContext& context) {
+    PresetRecords records;
+    if (const auto error = ReadPresetFile(path, records); error != PresetError::None) return error;
+    UnderLock(context, [&] {
+        ApplyLoadedPreset(records);
+        if (TheModel().connected && context.writeToUnit) context.writeToUnit(0);
+    });
+    return PresetError::None;
+}
+
+PresetError LoadBank(const std::filesystem::path& path, const FileContext& context) {
+    if (!IsBankPath(path)) return PresetError::NotBankPath;
+    auto records = std::make_unique<BankRecords>();
+    if (const auto error = ReadBankFile(path, *records); error != PresetError::None) return error;
+    UnderLock(context, [&] {
+        ApplyLoadedBank(*records, context.unitSlotRecords);
+        Model& model = TheModel();
+        if (model.connected) {
+            // Command 131 is built from the flag as the file left it; only
+            // then does the unit hold a full SystemBank again.
+            if (context.writeToUnit) context.writeToUnit(1);
+            model.systemBankLoaded = true;
+        }
+    });
+    return PresetError::None;
+}
+
+}  // namespace t6
