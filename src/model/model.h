@@ -9,7 +9,19 @@
 
 #include "model/records.h"
 
+#include <string_view>
+
 namespace t6 {
+
+// EqChannel: the number that names one equaliser, its curve set, the EQ graph's
+// set and the argument of ResetEq. Outputs are kEqOutput + channel (0..7) of the
+// effective output set; 7 names no equaliser that can be reset.
+using EqChannel = int;
+inline constexpr EqChannel kEqMusicL = 0, kEqMusicR = 1, kEqMicL = 2, kEqMicR = 3;
+inline constexpr EqChannel kEqEchoA = 4, kEqEchoB = 5, kEqReverb = 6;
+inline constexpr EqChannel kEqOutput = 8;  // + OutputChannelIndex
+inline constexpr EqChannel kEqDynMusicL = 16, kEqDynMusicR = 17;
+inline constexpr EqChannel kEqChannelCount = 18;
 
 // Selections shared by pages and change detectors, reset by LoadDefaults.
 struct ViewState {
@@ -30,6 +42,7 @@ struct ViewState {
 struct PresetBank {
     std::array<ParamImage, kSlotCount> slots;  // slot n at index n - 1; first 20 bytes are its name
     SystemRecord system;                       // the bank's own system record
+    std::uint8_t spare = 0;                    // last byte of a bank file's bank block, kept as read
     bool bankLoaded = false;
 };
 
@@ -49,6 +62,17 @@ public:
     // Re-binds one band of the equaliser ResetEq numbers (0..17).
     virtual void BindEqBand(int eqNumber, int band) = 0;
 };
+
+// PasswordEntry: the scratch text through which password changes travel.
+//   0..3   blanks
+//   4..7   new panel password (system page, before command 141)
+//   8..11  first four characters of the unit's system password (receive parser)
+//   14..19 new system password (system page, before command 140)
+//   20     terminating zero
+inline constexpr std::size_t kEntryNewPanelPassword = 4;
+inline constexpr std::size_t kEntryUnitSystemPassword = 8;
+inline constexpr std::size_t kEntryNewSystemPassword = 14;
+inline constexpr std::size_t kEntryTerminator = 20;
 
 struct Model {
     ParamImage image;
@@ -75,18 +99,63 @@ struct Model {
 // The single instance. Before LoadDefaults every record is zero.
 Model& TheModel();
 
+// Puts the global model back into its state before LoadDefaults (every record
+// zero, the flags and selections at their start values) but keeps the
+// `curves` pointer. For tests, which share the one instance.
+void ResetModelForTest();
+
+// Start values of the unit's passwords (build settings T6_PANEL_PASSWORD_START
+// and T6_SYSTEM_PASSWORD_START, checked for 4 and 6 characters at compile time).
+std::string_view PanelPasswordStart();
+std::string_view SystemPasswordStart();
+
+// Fills the image, the system record, the password entry, the view
+// selections and the output-set selector with their start values, and binds
+// every curve set (through `curves`, when set) as the records become ready.
+// It writes only the fields that have a start value and leaves the sent copies
+// alone: on the zero model of start-up, SentImage and SentSystem stay zero, so
+// everything differs until the unit's image is read and committed. Bytes
+// without a start value (e.g. SystemRecord byte 2, the low nibble of byte 9,
+// microphone level, output mutes) keep what they held.
+//
+// The start-up sequence calls it once before any window exists and then resets
+// the protocol's frame buffers and level-meter state and prepares the preset
+// paths; those belong to the protocol and application layers.
 void LoadDefaults();
+
+// SentImage := image. With `withSystem` also SentSystem := system and nothing
+// else; without, every curve set is re-bound so that all curves recompute.
 void CommitImage(bool withSystem);
+
+// Right channel := left channel in the image and in SentImage, so that the
+// change detector sends nothing for it (the unit mirrors linked pairs itself).
+// With `rebind`, the right channel's curve sets are re-bound.
 void LinkMusic(bool rebind);
 void LinkMic(bool rebind);
+// rightChannelPlus8: 9 (Main R), 13 (Rear R) or 15 (Surround R); anything else
+// does nothing. In all three output sets the right channel becomes a copy of
+// the left one but keeps its own mute and delay; its 76 bytes then go into
+// SentImage and its curve sets are re-bound.
 void LinkOutputPair(int rightChannelPlus8);
+// The copies of every set link flag: mic, music, Main, Rear, Surround.
 void ApplyLinks();
+// Each bank slot's own link flags applied inside that slot; the live image
+// and the system records are not touched.
 void ApplyBankLinks();
+// Bands of equaliser 0..17 to their position's start frequency, 0 dB,
+// Q 0.71, peaking (see model.cpp for the numbers); 7 and unknown numbers do
+// nothing. Each reset band is re-bound through CurveBinder::BindEqBand.
 void ResetEq(int eqNumber);
+
+// 1..3: outputMode when it names a set (1..3), else the remembered set.
 int EffectiveOutputSet();
+// 1..3 go to outputMode and the remembered set; 0 (Auto) to outputMode only.
 void SetOutputSet(int set);
 
 // The output set that pages and change detectors address (EffectiveOutputSet - 1).
+// Taken by image so that the change detector addresses the same set in the
+// live image and in SentImage.
 OutputSet& EffectiveSet(ParamImage& image);
+const OutputSet& EffectiveSet(const ParamImage& image);
 
 }  // namespace t6
