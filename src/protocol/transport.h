@@ -1,0 +1,83 @@
+// The link to the unit as the connection procedure sees it: something that
+// opens one candidate (a serial port path or a USB bridge path), runs its
+// worker thread, and closes again. The serial link (link/serial_port.h) and
+// the USB link (link/usb_port.h) implement it.
+//
+// A link's worker thread drains the send queue and the change detector under
+// the link lock, feeds the answers to the receive parser, calls
+// UiServices::SetProgress after counted frames, and reports a link failure by
+// posting WM_LINK_FAILED (wParam: the link number, lParam: 1 when the frame in
+// flight was the device-information request, else 0) through LinkHost::post.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace t6 {
+
+class UiServices;
+
+// Link numbers, as activeLink, the parser's link argument and WM_LINK_FAILED's
+// wParam carry them.
+inline constexpr int kNoLink = 0;
+inline constexpr int kSerialLinkNumber = 1;
+inline constexpr int kUsbLinkNumber = 2;
+
+// Posts a window message to the thread that owns the connection; any thread,
+// never blocks.
+using PostMessageFn = std::function<void(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>;
+
+// What a link may reach outside the protocol objects.
+struct LinkHost {
+    PostMessageFn post;
+    UiServices* ui = nullptr;
+};
+
+enum class OpenStatus {
+    Ok,
+    Failed,        // no such device, busy, not a serial line, ...
+    AccessDenied,  // the user may not open the device node
+};
+
+struct OpenResult {
+    OpenStatus status = OpenStatus::Failed;
+    // When the status is AccessDenied: what the user can do about it, one
+    // text per language.
+    std::string hintEnglish;
+    std::string hintChinese;
+
+    bool ok() const { return status == OpenStatus::Ok; }
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+
+    // 1 serial, 2 USB.
+    virtual int LinkNumber() const = 0;
+    // Opens and configures the candidate; the worker does not run yet.
+    // Serial: InitPort; USB: OpenDevice.
+    virtual OpenResult Open(const std::string& target) = 0;
+    // Starts the worker thread, which sends the first frame at once.
+    virtual bool StartMonitoring() = 0;
+    // Stops the worker thread (after any pause it is in) and closes the
+    // device. Safe to call twice and on a link that never opened.
+    // Serial: ClosePort; USB: CloseDevice.
+    virtual void Close() = 0;
+};
+
+// One family of candidates, tried in list order: `list` finds the targets
+// (FindSerialPorts, FindUsbDevices), `make` creates an unopened link for one.
+// The connection tries the sources in their order (serial first, then USB);
+// after a failed candidate it goes on with the rest of that source, then with
+// the following sources.
+struct CandidateSource {
+    int linkNumber = kNoLink;
+    std::function<std::vector<std::string>()> list;
+    std::function<std::unique_ptr<Transport>(const LinkHost& host)> make;
+};
+
+}  // namespace t6
