@@ -7,33 +7,26 @@
 // the link lock, feeds the answers to the receive parser, calls
 // UiServices::SetProgress after counted frames, and reports a link failure by
 // posting WM_LINK_FAILED (wParam: the link number, lParam: 1 when the frame in
-// flight was the device-information request, else 0) through LinkHost::post.
+// flight was the device-information request, else 0) to LinkHost::messages.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "protocol/frame.h"
+#include "protocol/messages.h"
+
 namespace t6 {
 
 class UiServices;
 
-// Link numbers, as activeLink, the parser's link argument and WM_LINK_FAILED's
-// wParam carry them.
-inline constexpr int kNoLink = 0;
-inline constexpr int kSerialLinkNumber = 1;
-inline constexpr int kUsbLinkNumber = 2;
-
-// Posts a window message to the thread that owns the connection; any thread,
-// never blocks.
-using PostMessageFn = std::function<void(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>;
-
-// What a link may reach outside the protocol objects.
+// What a link may reach besides the protocol's own objects (queue, parser,
+// frame records, link lock). Both outlive every link.
 struct LinkHost {
-    PostMessageFn post;
-    UiServices* ui = nullptr;
+    MessageSink* messages = nullptr;  // WM_LINK_FAILED goes here
+    UiServices* ui = nullptr;         // SetProgress and the link's error boxes
 };
 
 enum class OpenStatus {
@@ -56,8 +49,8 @@ class Transport {
 public:
     virtual ~Transport() = default;
 
-    // 1 serial, 2 USB.
-    virtual int LinkNumber() const = 0;
+    // Link::Serial or Link::Usb.
+    virtual Link Kind() const = 0;
     // Opens and configures the candidate; the worker does not run yet.
     // Serial: InitPort; USB: OpenDevice.
     virtual OpenResult Open(const std::string& target) = 0;
@@ -75,7 +68,7 @@ public:
 // after a failed candidate it goes on with the rest of that source, then with
 // the following sources.
 struct CandidateSource {
-    int linkNumber = kNoLink;
+    Link link = Link::None;
     std::function<std::vector<std::string>()> list;
     std::function<std::unique_ptr<Transport>(const LinkHost& host)> make;
 };
