@@ -1,0 +1,10 @@
+#include "protocol/protocol_state.h"
+
+namespace t6 {
+
+ProtocolState& TheProtocolState() {
+    static ProtocolState state;
+    return state;
+}
+
+}  // namespace t6

@@ -1,0 +1,28 @@
+// Connection-wide state that the frame builders, the parser and the
+// connection procedure share. Written on the link thread and read on the UI
+// thread (or the other way round), hence atomic.
+#pragma once
+
+#include <atomic>
+
+#include "protocol/frame.h"
+
+namespace t6 {
+
+struct ProtocolState {
+    // The link whose answers the parser accepts; bytes of any other link are ignored.
+    std::atomic<Link> activeLink{Link::None};
+    // A bulk transfer whose last answer is awaited: raised when a frame with
+    // endsTransfer is built, cleared when its answer arrives and on disconnect.
+    std::atomic<bool> transferBusy{false};
+    // From the answer to the device-information request (127): its index
+    // (non-zero when the unit keeps one system record per stored mode, which
+    // selects the form of command 131) and its first payload byte (the store
+    // permission, which the system page also sets after a confirmed password).
+    std::atomic<int> unitSlotRecords{0};
+    std::atomic<int> unitInfo{0};
+};
+
+ProtocolState& TheProtocolState();
+
+}  // namespace t6
