@@ -1,0 +1,147 @@
+#include "controls/NumEdit.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cassert>
+
+#include "controls/BitmapSlider.h"
+#include "controls/Notifications.h"
+
+namespace t6::controls {
+
+namespace {
+
+bool OnlyNumEditChars(const QString& text) {
+    for (QChar c : text)
+        if (!IsNumEditChar(c.unicode())) return false;
+    return true;
+}
+
+}  // namespace
+
+CNumEdit::CNumEdit(QWidget* parent, int controlId) : QLineEdit(parent), m_controlId(controlId) {
+    // textEdited comes only from the user, never from setText: that is the
+    // edit's own modify flag.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+}
+
+void CNumEdit::SetType(NumEditType type, const QString& unit) {
+    m_format.type = type;
+    m_format.unit = unit.toStdString();
+    RewriteText();
+}
+
+void CNumEdit::SetRange(int min, int max) {
+    m_format.min = min;
+    m_format.max = max;
+    m_code = min;
+}
+
+void CNumEdit::SetCode(int code) {
+    if (code < m_format.min || code > m_format.max) return;
+    m_code = code;
+    RewriteText();
+}
+
+int CNumEdit::GetCode() {
+    if (m_modified) {
+        m_code = QuietCode(m_format, text().toStdString(), m_code);
+        m_modified = false;
+    }
+    return m_code;
+}
+
+void CNumEdit::RewriteText() {
+    assert((m_format.type == NumEditType::None || (m_code >= m_format.min && m_code <= m_format.max)) &&
+           "numeric edit holds a code outside its range");
+    setText(QString::fromStdString(NumEditText(m_format, m_code)));
+}
+
+void CNumEdit::SendEditChanged() { emit notify(kEditChanged, m_controlId, 0); }
+
+void CNumEdit::Commit() {
+    m_code = CommitCode(m_format, text().toStdString(), m_code, m_modified);
+    // The modified flag stays set: the owner's GetCode reads the rewritten
+    // text once more and clears it.
+    if (m_modified) {
+        RewriteText();
+        SendEditChanged();
+    }
+}
+
+void CNumEdit::StepCode(int delta) {
+    const int stepped = m_code + delta;
+    if (stepped < m_format.min || stepped > m_format.max) return;
+    m_code = stepped;
+    RewriteText();
+}
+
+void CNumEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (m_linkedSlider) m_linkedSlider->SetFocusLook(true);
+    selectAll();
+}
+
+void CNumEdit::focusOutEvent(QFocusEvent* event) {
+    Commit();
+    QLineEdit::focusOutEvent(event);
+    if (m_linkedSlider) m_linkedSlider->SetFocusLook(false);
+}
+
+void CNumEdit::keyPressEvent(QKeyEvent* event) {
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (isReadOnly() && (event->modifiers() & Qt::ShiftModifier)) return;
+
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Enter commits what was typed and leaves the caret at the start,
+            // the focus staying here.
+            Commit();
+            setFocus(Qt::OtherFocusReason);
+            home(false);
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (!ctrl) {
+                const int before = m_code;
+                StepCode(event->key() == Qt::Key_Up ? 1 : -1);
+                if (m_code != before) SendEditChanged();
+            }
+            QLineEdit::keyPressEvent(event);
+            return;
+        default: break;
+    }
+
+    // Typed characters other than digits, '-' and '.' never reach the text;
+    // control characters (Backspace, Tab, shortcuts) go their usual way.
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint() && !OnlyNumEditChars(typed)) return;
+    QLineEdit::keyPressEvent(event);
+}
+
+void CNumEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // Text composed by an input method is never a number.
+    if (!event->commitString().isEmpty() && !OnlyNumEditChars(event->commitString())) {
+        QInputMethodEvent filtered(event->preeditString(), event->attributes());
+        return QLineEdit::inputMethodEvent(&filtered);
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void CNumEdit::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) SendEditChanged();
+    QLineEdit::mousePressEvent(event);
+}
+
+void CNumEdit::wheelEvent(QWheelEvent* event) {
+    const int step = m_wheel.Feed(event->angleDelta().y());
+    if (step != 0) SetCode(m_code + step);
+    SendEditChanged();
+    event->accept();
+}
+
+}  // namespace t6::controls

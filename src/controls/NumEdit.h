@@ -1,0 +1,64 @@
+// The small text box beside the sliders and in the EQ band strips. It holds a
+// parameter as the unit's code and shows it in the user's terms (a frequency
+// in hertz, a Q, or a linear quantity such as a gain in dB). Typed values are
+// turned back into the nearest code and held to the range; the edit then
+// rewrites its text and sends kEditChanged to its owner.
+#pragma once
+
+#include <QLineEdit>
+
+#include "controls/ControlMath.h"
+
+namespace t6::controls {
+
+class CBitmapSlider;
+
+class CNumEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit CNumEdit(QWidget* parent = nullptr, int controlId = 0);
+
+    int ControlId() const { return m_controlId; }
+    void SetControlId(int id) { m_controlId = id; }
+
+    void SetType(NumEditType type, const QString& unit = {});
+    // Stores the range and puts the code at min; the text stays as it is.
+    void SetRange(int min, int max);
+    void SetStep(double step) { m_format.step = step; }
+    void SetOffset(double offset) { m_format.offset = offset; }
+    // Codes outside min..max are ignored.
+    void SetCode(int code);
+    // Reads a modified text first (without notifying).
+    int GetCode();
+    void SetLinkedSlider(CBitmapSlider* slider) { m_linkedSlider = slider; }
+
+    const NumEditFormat& Format() const { return m_format; }
+
+signals:
+    // Sent: connected handlers run before the edit goes on.
+    void notify(int message, int controlId, int value);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void RewriteText();
+    void Commit();
+    void SendEditChanged();
+    void StepCode(int delta);
+
+    int m_controlId = 0;
+    int m_code = 0;
+    bool m_modified = false;
+    NumEditFormat m_format;
+    CBitmapSlider* m_linkedSlider = nullptr;
+    WheelAccumulator m_wheel;
+};
+
+}  // namespace t6::controls
