@@ -280,6 +280,8 @@ void CommitImage(bool withSystem) {
         m.sentSystem = m.system;
         return;
     }
+    // The spare reverb is bound whole, bands included: no page shows its
+    // curve, but this way it never disagrees with a loaded record.
     for (Group g : {Group::MusicLeft, Group::MusicRight, Group::MicLeft, Group::MicRight, Group::EchoA, Group::EchoB,
                     Group::Reverb, Group::ReverbSpare, Group::Outputs})
         Bind(g);

@@ -144,7 +144,8 @@ void ApplyLinks();
 void ApplyBankLinks();
 // Bands of equaliser 0..17 to their position's start frequency, 0 dB,
 // Q 0.71, peaking (see model.cpp for the numbers); 7 and unknown numbers do
-// nothing. Each reset band is re-bound through CurveBinder::BindEqBand.
+// nothing. Only the image is written, so the change detector sends the reset.
+// Each reset band is re-bound through CurveBinder::BindEqBand.
 void ResetEq(int eqNumber);
 
 // 1..3: outputMode when it names a set (1..3), else the remembered set.
