@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/frame.h"
@@ -36,7 +37,11 @@ enum class OpenStatus {
 };
 
 struct OpenResult {
-    OpenStatus status = OpenStatus::Failed;
+    explicit(false) OpenResult(OpenStatus status = OpenStatus::Failed, std::string hintEnglish = {},
+                               std::string hintChinese = {})
+        : status(status), hintEnglish(std::move(hintEnglish)), hintChinese(std::move(hintChinese)) {}
+
+    OpenStatus status;
     // When the status is AccessDenied: what the user can do about it, one
     // text per language.
     std::string hintEnglish;

@@ -1,0 +1,325 @@
+#include "protocol/connection.h"
+
+#include <algorithm>
+
+#include "model/model.h"
+#include "model/preset_file.h"
+#include "protocol/bulk.h"
+#include "protocol/link_lock.h"
+#include "protocol/parser.h"
+#include "protocol/protocol_state.h"
+#include "protocol/send_queue.h"
+
+namespace t6 {
+
+namespace {
+
+constexpr const char* kBoxTitle = "T6";
+
+bool IsSlot(int b) { return b >= 1 && b <= kSlotCount; }
+
+}  // namespace
+
+Connection::Connection(UiServices& ui, std::vector<CandidateSource> sources) : ui_(ui) {
+    for (CandidateSource& source : sources) sources_.push_back({std::move(source), {}, {}});
+    SetParserSinks(this, this);
+}
+
+Connection::~Connection() {
+    CloseActiveLink();
+    SetParserSinks(nullptr, nullptr);
+}
+
+// --- posting -------------------------------------------------------------------
+
+void Connection::Post(unsigned message, std::intptr_t wparam, std::intptr_t lparam) {
+    std::function<void()> wakeUp;
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back({message, wparam, lparam});
+        wakeUp = wakeUp_;
+    }
+    queueSignal_.notify_all();
+    if (wakeUp) wakeUp();
+}
+
+void Connection::ShowMessageBox(std::string_view text) {
+    ui_.NotifyBox(std::string(text), kBoxTitle, BoxIcon::None);
+}
+
+void Connection::SetWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard lock(queueMutex_);
+    wakeUp_ = std::move(wakeUp);
+}
+
+int Connection::ProcessPending() {
+    int handled = 0;
+    for (;;) {
+        PostedMessage message;
+        {
+            std::lock_guard lock(queueMutex_);
+            if (queue_.empty()) return handled;
+            message = queue_.front();
+            queue_.pop_front();
+        }
+        HandleMessage(message);
+        ++handled;
+    }
+}
+
+bool Connection::WaitAndProcess(std::chrono::milliseconds timeout) {
+    {
+        std::unique_lock lock(queueMutex_);
+        if (!queueSignal_.wait_for(lock, timeout, [this] { return !queue_.empty(); })) return false;
+    }
+    ProcessPending();
+    return true;
+}
+
+void Connection::HandleMessage(const PostedMessage& message) {
+    switch (message.message) {
+        case WM_LINK_FAILED:
+            OnLinkFailed(static_cast<Link>(message.wparam), message.lparam != 0);
+            break;
+        case WM_AUTO_CONNECT:
+            ConnectToggle();
+            break;
+        case WM_DEV_SYSTEM_READ:
+            ui_.SystemRecordArrived();
+            break;
+        case WM_DEV_IMAGE_READ:
+            ui_.ShowCurrentPage();
+            ui_.UpdateStatus(true);
+            break;
+        case WM_DEV_ALL_MODES_READ:
+            OnAllModesRead();
+            break;
+        case WM_DEV_METERS:
+            ui_.MetersArrived(int(message.wparam));
+            TheMeterState().refreshAllowed = true;
+            break;
+        case WM_DEV_INFO:
+            // The candidate is the unit: the search is over.
+            searching_ = false;
+            StartSync();
+            break;
+        default:
+            break;
+    }
+}
+
+// --- operations ------------------------------------------------------------------
+
+void Connection::ConnectToggle() {
+    if (Connected()) {
+        Disconnect();
+        return;
+    }
+    accessHintsEnglish_.clear();
+    accessHintsChinese_.clear();
+    for (Candidates& candidates : sources_) {
+        candidates.waiting.clear();
+        if (candidates.source.list) {
+            for (std::string& target : candidates.source.list()) candidates.waiting.push_back(std::move(target));
+        }
+        if (candidates.source.link == Link::Serial && !candidates.waiting.empty()) searching_ = true;
+    }
+    if (OpenNextCandidate(0, true)) return;
+    searching_ = false;
+    ShowUnableToOpen();
+}
+
+bool Connection::OpenNextCandidate(std::size_t from, bool firstOfSearch) {
+    for (std::size_t s = from; s < sources_.size(); ++s) {
+        Candidates& candidates = sources_[s];
+        while (!candidates.waiting.empty()) {
+            candidates.target = candidates.waiting.front();
+            candidates.waiting.pop_front();
+            if (!OpenLink(candidates.source.link)) continue;
+            searching_ = true;
+            if (firstOfSearch) {
+                ui_.ShowProgress(ProgressFace::Searching, 0, [this] { return searching_; });
+                // The defaults the program holds must not reach the unit.
+                CommitImage(true);
+            }
+            RequestDeviceInfo();
+            if (!link_->StartMonitoring()) {
+                CloseActiveLink();
+                continue;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Connection::OpenLink(Link link) {
+    Candidates* candidates = SourceOf(link);
+    if (!candidates || !candidates->source.make) return false;
+    CloseActiveLink();
+    std::unique_ptr<Transport> transport = candidates->source.make(LinkHost{this, &ui_});
+    if (!transport) return false;
+    const OpenResult opened = transport->Open(candidates->target);
+    if (!opened.ok()) {
+        if (opened.status == OpenStatus::AccessDenied) {
+            accessHintsEnglish_.push_back(opened.hintEnglish);
+            accessHintsChinese_.push_back(opened.hintChinese);
+        }
+        return false;
+    }
+    link_ = std::move(transport);
+    TheProtocolState().activeLink = link;
+    TheModel().connected = true;
+    TheSendQueue().Clear();
+    return true;
+}
+
+void Connection::Disconnect() {
+    CloseActiveLink();
+    GoOffline();
+    ui_.RefreshSystemPage();
+}
+
+void Connection::RequestDeviceInfo() {
+    // Queued before the link thread starts, so without the link lock.
+    SendBulk(kCmdDeviceInfo, 0);
+}
+
+void Connection::StartSync() {
+    std::lock_guard lock(LinkLock());
+    SendBulk(kCmdReadNames, 0);
+    DeviceCommand(kCmdReadSystem, 0);
+    DeviceCommand(kCmdReadImages, 0);
+    NumberProgressSteps();
+}
+
+void Connection::NumberProgressSteps() {
+    std::lock_guard lock(LinkLock());
+    SendQueue& queue = TheSendQueue();
+    const std::size_t count = queue.Count();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (FrameRecord* frame = queue.ItemFrame(i)) frame->progressStep = std::uint8_t(i + 1);
+    }
+    ui_.ShowProgress(ProgressFace::Counted, int(count), nullptr);
+}
+
+void Connection::DeviceCommand(int command, int b) {
+    Model& model = TheModel();
+    std::lock_guard lock(LinkLock());
+    if (!model.connected) {
+        if (!model.bank.bankLoaded) return;
+        if (command == kCmdRecallMode && IsSlot(b)) {
+            model.image = model.bank.slots[std::size_t(b - 1)];
+            model.system.presetNumber = std::uint8_t(b);
+            CommitImage(false);
+        } else if (command == kCmdReadImages && b != 0) {
+            model.bank.system = model.system;
+            ui_.SaveWholeBank();
+        }
+        return;
+    }
+
+    if (command == kCmdReadImages && b != 0) {
+        SendBulk(kCmdReadSystem, b);
+        SendBulk(kCmdReadImages, b);
+    } else {
+        SendBulk(command, b);
+    }
+    if (command == kCmdRecallMode) {
+        model.system.presetNumber = std::uint8_t(b);
+    } else if (command == kCmdStoreName) {
+        if (b != 0) model.system.presetNumber = std::uint8_t(b);
+        ui_.UpdateStatus(true);
+    } else if (command == kCmdReadImages && b != 0) {
+        NumberProgressSteps();
+    }
+    if (TheProtocolState().transferBusy) {
+        ui_.ShowProgress(ProgressFace::Waiting, 0, [] { return TheProtocolState().transferBusy.load(); });
+    }
+}
+
+// --- messages ----------------------------------------------------------------------
+
+void Connection::OnLinkFailed(Link link, bool infoRequest) {
+    // A failure of a link that is no longer the active one changes nothing.
+    if (!link_ || link != ActiveLink()) return;
+    if (!infoRequest) {
+        if (!Connected()) return;
+        CloseActiveLink();
+        GoOffline();
+        ShowUnableToOpen();
+        ui_.RefreshSystemPage();
+        return;
+    }
+    // The candidate did not answer the device-information request: on with
+    // the rest of its source, then the sources after it.
+    CloseActiveLink();
+    std::size_t from = 0;
+    while (from < sources_.size() && sources_[from].source.link != link) ++from;
+    if (from < sources_.size() && OpenNextCandidate(from, false)) return;
+    searching_ = false;
+    GoOffline();
+    ShowUnableToOpen();
+}
+
+void Connection::OnAllModesRead() {
+    {
+        std::lock_guard lock(LinkLock());
+        AcceptBankFromUnit(TheProtocolState().unitSlotRecords != 0);
+    }
+    ui_.SaveWholeBank();
+}
+
+// --- helpers ------------------------------------------------------------------------
+
+void Connection::CloseActiveLink() {
+    if (!link_) return;
+    link_->Close();
+    link_.reset();
+    // A failure the closed link posted before it stopped is no longer news.
+    std::lock_guard lock(queueMutex_);
+    std::erase_if(queue_, [](const PostedMessage& m) { return m.message == WM_LINK_FAILED; });
+}
+
+void Connection::GoOffline() {
+    TheProtocolState().activeLink = Link::None;
+    TheModel().connected = false;
+    TheProtocolState().transferBusy = false;
+    ui_.HideProgress();
+    ui_.UpdateStatus(true);
+}
+
+void Connection::ShowUnableToOpen() { ui_.MessageBox(UnableToOpenText(), kBoxTitle, BoxIcon::Warning); }
+
+std::string Connection::UnableToOpenText() const {
+    const bool chinese = TheModel().uiChinese;
+    std::string text(chinese ? kUnableToOpenChinese : kUnableToOpenEnglish);
+    for (const std::string& hint : chinese ? accessHintsChinese_ : accessHintsEnglish_) text += "\n\n" + hint;
+    return text;
+}
+
+Connection::Candidates* Connection::SourceOf(Link link) {
+    for (Candidates& candidates : sources_) {
+        if (candidates.source.link == link) return &candidates;
+    }
+    return nullptr;
+}
+
+const Connection::Candidates* Connection::SourceOf(Link link) const {
+    for (const Candidates& candidates : sources_) {
+        if (candidates.source.link == link) return &candidates;
+    }
+    return nullptr;
+}
+
+const std::string& Connection::Target(Link link) const {
+    static const std::string none;
+    const Candidates* candidates = SourceOf(link);
+    return candidates ? candidates->target : none;
+}
+
+Link Connection::ActiveLink() const { return TheProtocolState().activeLink; }
+bool Connection::Connected() const { return TheModel().connected; }
+bool Connection::TransferBusy() const { return TheProtocolState().transferBusy; }
+
+}  // namespace t6

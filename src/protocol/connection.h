@@ -1,0 +1,134 @@
+// The main window's side of the protocol, without any window: finds the unit
+// on the candidate links, opens the one that answers, reads the unit's names,
+// system record and current image, runs the device commands, and reacts to
+// the messages the links and the receive parser post. The program and t6ctl
+// both drive the unit through one Connection.
+//
+// Threads. Every operation runs on the owner thread (the program's UI
+// thread, t6ctl's main thread). Link threads and the parser reach the
+// connection only through Post (MessageSink), which queues the message and
+// calls the wake-up callback; the owner then drains the queue, from its event
+// loop (ProcessPending) or by waiting (WaitAndProcess). The link lock is held
+// only around queueing frames and touching the bank, never while a link is
+// closed (closing waits for the link thread, which may want the lock).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/frame.h"
+#include "protocol/messages.h"
+#include "protocol/transport.h"
+#include "protocol/ui_services.h"
+
+namespace t6 {
+
+// The message box after a failed search or a lost link.
+inline constexpr std::string_view kUnableToOpenEnglish = "Unable to Open Device!";
+inline constexpr std::string_view kUnableToOpenChinese = "不能打开设备!";
+
+// The connect button of the main window.
+inline constexpr int kConnectButtonId = 3831;
+
+struct PostedMessage {
+    unsigned message = 0;
+    std::intptr_t wparam = 0;
+    std::intptr_t lparam = 0;
+};
+
+class Connection final : public MessageSink, public MessageBoxSink {
+public:
+    // `sources` in the order they are tried (serial first, then USB). The
+    // connection becomes the parser's message and box sink.
+    Connection(UiServices& ui, std::vector<CandidateSource> sources);
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // --- posting (any thread) ---
+    void Post(unsigned message, std::intptr_t wparam, std::intptr_t lparam) override;
+    // The parser's box: shown without waiting, because the parser runs on a
+    // link thread that holds the link lock.
+    void ShowMessageBox(std::string_view text) override;
+    // Called after each Post, on the posting thread; the program uses it to
+    // wake its event loop, which then calls ProcessPending.
+    void SetWakeUp(std::function<void()> wakeUp);
+
+    // --- draining (owner thread) ---
+    // Handles every message queued so far; returns how many.
+    int ProcessPending();
+    // Waits up to `timeout` for a message, then handles all that are queued.
+    // False when none came.
+    bool WaitAndProcess(std::chrono::milliseconds timeout);
+    // The handling of one message by its number (unknown numbers are ignored).
+    void HandleMessage(const PostedMessage& message);
+
+    // --- operations (owner thread) ---
+    // Disconnects when connected, else searches and opens the first candidate.
+    void ConnectToggle();
+    // Opens the candidate named by the link's current target. On success the
+    // link is active, `connected` is set and the send queue is emptied.
+    bool OpenLink(Link link);
+    void Disconnect();
+    void RequestDeviceInfo();
+    // Queues the 22 name requests, the current system record and the current
+    // image, numbered for the progress dialog.
+    void StartSync();
+    void NumberProgressSteps();
+    // Command 127..141 with slot or value b, connected or off line.
+    void DeviceCommand(int command, int b);
+
+    // --- state (owner thread) ---
+    Link ActiveLink() const;
+    bool Connected() const;
+    bool TransferBusy() const;
+    bool Searching() const { return searching_; }
+    // What OpenLink opens for the link (the serial port name, the USB path).
+    const std::string& Target(Link link) const;
+    // The text of the box a failed search or a lost link shows, in the
+    // current language, with what the user can do when a port was refused.
+    std::string UnableToOpenText() const;
+
+private:
+    struct Candidates {
+        CandidateSource source;
+        std::deque<std::string> waiting;
+        std::string target;
+    };
+
+    Candidates* SourceOf(Link link);
+    const Candidates* SourceOf(Link link) const;
+    // Opens the next candidate from source `from` on; true when one opened.
+    // `firstOfSearch`: the search view, CommitImage(true) and the device
+    // information request come with the first candidate only.
+    bool OpenNextCandidate(std::size_t from, bool firstOfSearch);
+    void CloseActiveLink();
+    // activeLink, connected and transferBusy down, the dialog hidden, the
+    // status shown.
+    void GoOffline();
+    void ShowUnableToOpen();
+    void OnLinkFailed(Link link, bool infoRequest);
+    void OnAllModesRead();
+
+    UiServices& ui_;
+    std::vector<Candidates> sources_;
+    std::unique_ptr<Transport> link_;
+    bool searching_ = false;
+    std::vector<std::string> accessHintsEnglish_;
+    std::vector<std::string> accessHintsChinese_;
+
+    std::mutex queueMutex_;
+    std::condition_variable queueSignal_;
+    std::deque<PostedMessage> queue_;
+    std::function<void()> wakeUp_;
+};
+
+}  // namespace t6
