@@ -94,8 +94,11 @@ void ExpectFollowsRecords(const Expected& e) {
 // Writes varied in-range values into every band and crossover the sets draw,
 // as a preset file or a dump from the unit would.
 void ScribbleOverRecords(int salt) {
-    int n = salt;
-    auto next = [&n](int range) { return (n = (n * 1103515245 + 12345) & 0x7fffffff) % range; };
+    std::uint32_t n = std::uint32_t(salt);
+    auto next = [&n](int range) {
+        n = n * 1103515245u + 12345u;
+        return int((n >> 8) % std::uint32_t(range));
+    };
     auto band = [&](EqBand& b) {
         b.freqCode.set(std::uint16_t(next(kFreqCodeCount)));
         b.gainCode = std::uint8_t(next(kGainCodeMax + 1));
