@@ -1,0 +1,105 @@
+// t6ctl, the command-line tool: file commands work off line; online commands
+// connect over the ports given with --port.
+//
+//   t6ctl [--port PATH]... COMMAND [ARGUMENTS]
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+
+namespace t6::cli {
+namespace {
+
+// One line per command; --help lists them in this order.
+constexpr Command kCommands[] = {
+    {"defaults", "OUT.dia", "write the factory defaults as a single preset file", &RunDefaults},
+    {"frames", "TARGET.dia UNIT.dia",
+     "print the frames that bring a unit holding UNIT to TARGET, up to the first meter poll", &RunFrames},
+};
+
+constexpr std::string_view kToolUsage = "[--port PATH]... COMMAND [ARGUMENTS]";
+
+constexpr std::string_view kGlobalOptionsHelp =
+    "  --port PATH   a serial port to try; repeat it to try several, in order\n"
+    "  --help        this list\n";
+
+int UsageError(std::string_view usage, std::string_view why = {}) {
+    std::string line = "usage: t6ctl " + std::string(usage);
+    if (!why.empty()) line += "  (" + std::string(why) + ")";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return kExitUsage;
+}
+
+std::string CommandUsage(const Command& command) {
+    return std::string(command.name) + " " + std::string(command.usage);
+}
+
+void PrintHelp() {
+    std::printf("usage: t6ctl %s\n\nglobal options:\n%s\ncommands:\n", std::string(kToolUsage).c_str(),
+                std::string(kGlobalOptionsHelp).c_str());
+    std::size_t width = 0;
+    for (const Command& command : kCommands) width = std::max(width, CommandUsage(command).size());
+    for (const Command& command : kCommands) {
+        std::printf("  %-*s  %s\n", int(width), CommandUsage(command).c_str(), std::string(command.summary).c_str());
+    }
+}
+
+const Command* FindCommand(std::string_view name) {
+    for (const Command& command : kCommands) {
+        if (command.name == name) return &command;
+    }
+    return nullptr;
+}
+
+int Run(const std::vector<std::string>& words) {
+    GlobalOptions options;
+    std::size_t next = 0;
+    for (; next < words.size() && words[next].starts_with("-"); ++next) {
+        const std::string& option = words[next];
+        if (option == "--help" || option == "-h") {
+            PrintHelp();
+            return kExitOk;
+        }
+        if (option == "--port") {
+            if (++next == words.size()) return UsageError(kToolUsage, "--port needs a PATH");
+            options.ports.push_back(words[next]);
+        } else if (option.starts_with("--port=")) {
+            options.ports.push_back(option.substr(std::string_view("--port=").size()));
+        } else {
+            return UsageError(kToolUsage, "unknown option " + option);
+        }
+    }
+    if (next == words.size()) return UsageError(kToolUsage, "t6ctl --help lists the commands");
+
+    const Command* command = FindCommand(words[next]);
+    if (!command) return UsageError(kToolUsage, "no command \"" + words[next] + "\"; t6ctl --help lists them");
+    const Arguments arguments(words.begin() + std::ptrdiff_t(next) + 1, words.end());
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::printf("usage: t6ctl %s\n  %s\n", CommandUsage(*command).c_str(), std::string(command->summary).c_str());
+        return kExitOk;
+    }
+    const int status = command->run(options, arguments);
+    if (status == kExitUsage) UsageError(CommandUsage(*command));
+    return status;
+}
+
+}  // namespace
+
+int Fail(std::string_view message) {
+    std::fprintf(stderr, "t6ctl: %.*s\n", int(message.size()), message.data());
+    return kExitFailure;
+}
+
+}  // namespace t6::cli
+
+int main(int argc, char** argv) {
+    try {
+        return t6::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& error) {
+        return t6::cli::Fail(error.what());
+    }
+}
