@@ -56,12 +56,17 @@ CFilter* CKTVEQ::GetLowPass() const {
     return section;
 }
 
-void CKTVEQ::SumCurve() {
-    DbCurve sum{};
+void CKTVEQ::SumDb(DbCurve& sum) const {
+    sum.fill(0.0);
     for (const auto& section : sections_) {
         const DbCurve& db = section->Db();
         for (int i = 0; i < kGridPoints; ++i) sum[i] += db[i];
     }
+}
+
+void CKTVEQ::SumCurve() {
+    DbCurve sum;
+    SumDb(sum);
     for (int i = 0; i < kGridPoints; ++i) curve_[i].y = float(DbToY(sum[i], plotHeight_) + kPlotOrigin.y);
 }
 

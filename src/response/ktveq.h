@@ -41,6 +41,8 @@ public:
 
     // y of every curve point from the sum of all sections' dB curves.
     void SumCurve();
+    // That sum itself: the level of the whole equaliser at every grid entry.
+    void SumDb(DbCurve& sum) const;
     // Stores the plot size, recomputes every curve point's x and passes the
     // rectangle to every section (which recalculates each of them).
     void SetRect(const Rect& plot);

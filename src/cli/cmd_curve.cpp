@@ -1,0 +1,62 @@
+// curve FILE.dia EQ [--section N]: the response of one equaliser of a preset
+// file, as the EQ graph computes it, one "frequency_hz,db" line per grid entry.
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+#include "model/model.h"
+#include "model/preset_file.h"
+#include "response/curve_sets.h"
+
+namespace t6::cli {
+namespace {
+
+std::optional<int> ParseInt(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+int RunCurve(const GlobalOptions& /*options*/, Arguments arguments) {
+    if (arguments.size() != 2 && arguments.size() != 4) return kExitUsage;
+    const std::optional<int> eq = ParseInt(arguments[1]);
+    if (!eq || *eq < 0 || *eq >= kEqChannelCount) return kExitUsage;
+    std::optional<int> section;
+    if (arguments.size() == 4) {
+        if (arguments[2] != "--section") return kExitUsage;
+        section = ParseInt(arguments[3]);
+        if (!section) return kExitUsage;
+    }
+
+    PresetRecords records;
+    if (const PresetError error = ReadPresetFile(arguments[0], records); error != PresetError::None)
+        return Fail(std::string(PresetErrorText(error, false)) + ": " + arguments[0]);
+
+    // The file's records as they stand: no links applied, imageSum untouched.
+    Model& model = TheModel();
+    model.image = records.image;
+    model.system = records.system;
+    InstallCurveSets();
+    TheCurveSets().BindAll();
+    const CKTVEQ* set = TheCurveSets().ByEqChannel(*eq);
+
+    DbCurve db;
+    if (section) {
+        const CFilter* filter = set->GetAt(*section);
+        if (!filter) return kExitUsage;
+        db = filter->Db();
+    } else {
+        set->SumDb(db);
+    }
+    const auto& hz = ResponseGrid::Get().hz;
+    for (int k = 0; k < kGridPoints; ++k) std::printf("%g,%.9f\n", hz[k], db[k]);
+    return kExitOk;
+}
+
+}  // namespace t6::cli
