@@ -43,4 +43,9 @@ int RunDefaults(const GlobalOptions& options, Arguments arguments);
 // unit holding UNIT to TARGET, up to the first meter poll.
 int RunFrames(const GlobalOptions& options, Arguments arguments);
 
+// --- curves (cmd_curve.cpp) ----------------------------------------------------
+// curve FILE.dia EQ [--section N]: the summed dB curve of equaliser EQ
+// (EqChannel 0..17) of a preset file, or of the section at position N.
+int RunCurve(const GlobalOptions& options, Arguments arguments);
+
 }  // namespace t6::cli

@@ -19,6 +19,8 @@ constexpr Command kCommands[] = {
     {"defaults", "OUT.dia", "write the factory defaults as a single preset file", &RunDefaults},
     {"frames", "TARGET.dia UNIT.dia",
      "print the frames that bring a unit holding UNIT to TARGET, up to the first meter poll", &RunFrames},
+    {"curve", "FILE.dia EQ [--section N]",
+     "print the dB curve of equaliser EQ (0..17) of a preset file, or of its section N", &RunCurve},
 };
 
 constexpr std::string_view kToolUsage = "[--port PATH]... COMMAND [ARGUMENTS]";
