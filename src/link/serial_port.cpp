@@ -182,6 +182,9 @@ void CSerialPort::ClosePort() {
     running_ = false;
     std::lock_guard port(portLock_);
     if (fd_ >= 0) {
+        // The exclusive mark lives on the line, not on this descriptor, and
+        // would outlast the close while anyone else holds the line open.
+        ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
     }

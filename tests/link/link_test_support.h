@@ -1,0 +1,273 @@
+// Shared pieces of the link and end-to-end tests: a raw pseudo-terminal
+// pair, a UI that records what the link and the connection did to it, a
+// message sink that can be waited on, and a fixture that puts the model and
+// the protocol objects back to their start state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "model/model.h"
+#include "protocol/frame.h"
+#include "protocol/messages.h"
+#include "protocol/parser.h"
+#include "protocol/protocol_state.h"
+#include "protocol/send_queue.h"
+#include "protocol/ui_services.h"
+
+namespace t6::test {
+
+using namespace std::chrono_literals;
+using ByteVector = std::vector<std::uint8_t>;
+
+// A frame as the unit sends it, checksum computed here.
+inline ByteVector WireFrame(std::uint8_t command, std::uint8_t index, const ByteVector& payload = {}) {
+    const std::size_t length = payload.size() + 3;
+    ByteVector frame = {0xFF, 0x55, std::uint8_t(length & 0xFF), std::uint8_t(length >> 8), command, index};
+    if (!payload.empty()) frame.insert(frame.end(), payload.begin(), payload.end());
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < frame.size(); ++i) sum += frame[i];
+    frame.push_back(std::uint8_t(sum));
+    return frame;
+}
+
+// A pseudo-terminal whose both ends are raw from the start, so that no byte
+// the test writes early is changed by line discipline.
+class RawPty {
+public:
+    RawPty() {
+        termios raw{};
+        ::cfmakeraw(&raw);
+        char name[128] = {};
+        if (::openpty(&master_, &slave_, name, &raw, nullptr) != 0) {
+            ADD_FAILURE() << "openpty failed";
+            return;
+        }
+        slavePath_ = name;
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    }
+    ~RawPty() {
+        CloseSlave();
+        HangUp();
+    }
+    RawPty(const RawPty&) = delete;
+    RawPty& operator=(const RawPty&) = delete;
+
+    const std::string& SlavePath() const { return slavePath_; }
+    int Master() const { return master_; }
+    // The test's own slave descriptor keeps the line up until the link opened it.
+    void CloseSlave() {
+        if (slave_ >= 0) ::close(slave_);
+        slave_ = -1;
+    }
+    // Closes the master: the link sees the line hang up.
+    void HangUp() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+
+    void Write(const ByteVector& bytes) const {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+            if (n > 0) done += std::size_t(n);
+            else ::usleep(200);
+        }
+    }
+
+    // Reads one command frame the link wrote (header FF 55, then its length);
+    // nothing when none arrives within the timeout.
+    std::optional<ByteVector> ReadFrame(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (auto frame = TakeFrame()) return frame;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, int(left.count())) <= 0) continue;
+            std::uint8_t chunk[8192];
+            ssize_t n = ::read(master_, chunk, sizeof chunk);
+            if (n > 0) pending_.insert(pending_.end(), chunk, chunk + n);
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR)) ::usleep(1000);
+        }
+    }
+
+private:
+    std::optional<ByteVector> TakeFrame() {
+        while (!pending_.empty() && pending_[0] != 0xFF) pending_.erase(pending_.begin());
+        if (pending_.size() < 4) return std::nullopt;
+        const std::size_t size = std::size_t(pending_[2] | (pending_[3] << 8)) + 4;
+        if (pending_.size() < size) return std::nullopt;
+        ByteVector frame(pending_.begin(), pending_.begin() + std::ptrdiff_t(size));
+        pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(size));
+        return frame;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+    ByteVector pending_;
+};
+
+struct Posted {
+    unsigned message = 0;
+    std::intptr_t wparam = 0;
+    std::intptr_t lparam = 0;
+};
+
+// Collects posted messages; tests wait for the one they expect.
+class WaitableSink : public MessageSink {
+public:
+    void Post(unsigned message, std::intptr_t wparam, std::intptr_t lparam) override {
+        {
+            std::lock_guard lock(mutex_);
+            messages_.push_back({message, wparam, lparam});
+        }
+        signal_.notify_all();
+    }
+    std::optional<Posted> WaitFor(unsigned message, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        std::optional<Posted> found;
+        signal_.wait_for(lock, timeout, [&] {
+            for (const Posted& p : messages_) {
+                if (p.message == message) {
+                    found = p;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+    int Count(unsigned message) {
+        std::lock_guard lock(mutex_);
+        int n = 0;
+        for (const Posted& p : messages_) n += p.message == message;
+        return n;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable signal_;
+    std::vector<Posted> messages_;
+};
+
+// Records every call; any thread.
+class RecordingUi : public UiServices {
+public:
+    struct Box {
+        std::string text;
+        std::string title;
+        bool waited = false;  // MessageBox (modal) rather than NotifyBox
+    };
+    struct Shown {
+        ProgressFace face;
+        int steps;
+    };
+
+    BoxAnswer MessageBox(const std::string& text, const std::string& title, BoxIcon, BoxButtons) override {
+        std::lock_guard lock(mutex_);
+        boxes.push_back({text, title, true});
+        return BoxAnswer::Ok;
+    }
+    void NotifyBox(const std::string& text, const std::string& title, BoxIcon) override {
+        std::lock_guard lock(mutex_);
+        boxes.push_back({text, title, false});
+    }
+    void ShowProgress(ProgressFace face, int steps, std::function<bool()>) override {
+        std::lock_guard lock(mutex_);
+        shown.push_back({face, steps});
+    }
+    void SetProgress(int position) override {
+        {
+            std::lock_guard lock(mutex_);
+            positions.push_back(position);
+        }
+        signal_.notify_all();
+    }
+    void HideProgress() override {
+        std::lock_guard lock(mutex_);
+        ++hides;
+    }
+    void UpdateStatus(bool) override {
+        std::lock_guard lock(mutex_);
+        ++statusUpdates;
+    }
+    void ShowCurrentPage() override {
+        std::lock_guard lock(mutex_);
+        ++pageReloads;
+    }
+    void SystemRecordArrived() override {
+        std::lock_guard lock(mutex_);
+        ++systemArrivals;
+    }
+    void RefreshSystemPage() override {
+        std::lock_guard lock(mutex_);
+        ++systemPageRefreshes;
+    }
+    void MetersArrived(int pollCommand) override {
+        std::lock_guard lock(mutex_);
+        meterPolls.push_back(pollCommand);
+    }
+    bool SystemPageShown() const override { return true; }
+    void SaveWholeBank() override {
+        std::lock_guard lock(mutex_);
+        ++bankSaves;
+    }
+
+    std::vector<int> Positions() {
+        std::lock_guard lock(mutex_);
+        return positions;
+    }
+    std::vector<Box> Boxes() {
+        std::lock_guard lock(mutex_);
+        return boxes;
+    }
+    bool WaitForPosition(int position, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return signal_.wait_for(lock, timeout, [&] {
+            for (int p : positions) if (p == position) return true;
+            return false;
+        });
+    }
+
+    std::vector<Box> boxes;
+    std::vector<Shown> shown;
+    std::vector<int> positions;
+    std::vector<int> meterPolls;
+    int hides = 0, statusUpdates = 0, pageReloads = 0, systemArrivals = 0, systemPageRefreshes = 0, bankSaves = 0;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable signal_;
+};
+
+// The model with its defaults, quiet frame buffers, an empty queue and no link.
+inline void ResetProtocolForTest() {
+    ResetModelForTest();
+    LoadDefaults();
+    ResetFrameBuffers();
+    ResetMeterState();
+    TheSendQueue().Clear();
+    ProtocolState& state = TheProtocolState();
+    state.activeLink = Link::None;
+    state.transferBusy = false;
+    state.unitSlotRecords = 0;
+    state.unitInfo = 0;
+}
+
+}  // namespace t6::test
