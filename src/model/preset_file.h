@@ -134,15 +134,16 @@ void AcceptBankFromUnit(bool unitSlotRecords);
 // --- whole operations --------------------------------------------------------
 
 // Called while the unit is connected, after a load replaced the records and
-// still under the link lock: the caller writes the loaded records to the unit
-// by queueing command 132 and then command 131, both with `argument` (0 after
-// a single preset, 1 after a bank; for a bank the caller also numbers the
-// progress steps). The model is not touched meanwhile.
+// still under the link lock: the caller updates its status and writes the
+// loaded records to the unit by queueing command 132 and then command 131,
+// both with `argument` (0 after a single preset, 1 after a bank; for a bank it
+// also numbers the progress steps). After any successful load the caller
+// shows the current page again (after a bank also the status, connected or not).
 using UnitWrite = std::function<void(int argument)>;
 
 struct FileContext {
     // Keeps the link thread off the records while they are copied or
-    // replaced; null when no link thread runs.
+    // replaced (the program passes its link lock); null when no link thread runs.
     std::recursive_mutex* linkLock = nullptr;
     // The unit keeps one SystemRecord per device mode (its device information).
     bool unitSlotRecords = false;
