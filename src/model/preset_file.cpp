@@ -153,14 +153,10 @@ int ApplyLoadedBank(const BankRecords& records, bool unitSlotRecords) {
     const int named = model.systemBank[0].presetNumber;
     const int mode = IsDeviceMode(named) ? named : 1;
 
-    if (model.systemBankLoaded) {
-        model.system = model.systemBank[mode - 1];
-        if (!IsDeviceMode(named)) model.system.presetNumber = std::uint8_t(mode);
-        if (!unitSlotRecords) model.systemBank[0] = model.system;
-    } else {
-        model.system = model.systemBank[0];
-        if (!IsDeviceMode(named)) model.system.presetNumber = std::uint8_t(mode);
-    }
+    model.system = model.systemBankLoaded ? model.systemBank[mode - 1] : model.systemBank[0];
+    // The settings then name the mode that became current.
+    if (!IsDeviceMode(named)) model.system.presetNumber = std::uint8_t(mode);
+    if (model.systemBankLoaded && !unitSlotRecords) model.systemBank[0] = model.system;
     model.sentSystem = model.system;
     model.image = model.bank.slots[mode - 1];
     CommitImage(false);
