@@ -1,0 +1,309 @@
+#include "protocol/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "link/link_test_support.h"
+#include "protocol/link_lock.h"
+
+namespace t6::test {
+namespace {
+
+// What every fake link did, in order: "open a", "start a", "close a".
+struct FakeWorld {
+    std::vector<std::string> log;
+    std::map<std::string, OpenStatus> openStatus;  // missing: Ok
+};
+
+class FakeLink : public Transport {
+public:
+    FakeLink(FakeWorld& world, Link kind) : world_(world), kind_(kind) {}
+    Link Kind() const override { return kind_; }
+    OpenResult Open(const std::string& target) override {
+        target_ = target;
+        world_.log.push_back("open " + target);
+        auto it = world_.openStatus.find(target);
+        const OpenStatus status = it == world_.openStatus.end() ? OpenStatus::Ok : it->second;
+        if (status == OpenStatus::AccessDenied) return {status, "hint for " + target, "提示 " + target};
+        return status;
+    }
+    bool StartMonitoring() override {
+        world_.log.push_back("start " + target_);
+        return true;
+    }
+    void Close() override {
+        if (closed_) return;
+        closed_ = true;
+        world_.log.push_back("close " + target_);
+    }
+
+private:
+    FakeWorld& world_;
+    Link kind_;
+    std::string target_;
+    bool closed_ = false;
+};
+
+CandidateSource FakeSource(FakeWorld& world, Link link, std::vector<std::string> targets) {
+    CandidateSource source;
+    source.link = link;
+    source.list = [targets] { return targets; };
+    source.make = [&world, link](const LinkHost&) -> std::unique_ptr<Transport> {
+        return std::make_unique<FakeLink>(world, link);
+    };
+    return source;
+}
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProtocolForTest(); }
+
+    Connection& Make(std::vector<std::string> serial, std::vector<std::string> usb) {
+        std::vector<CandidateSource> sources;
+        sources.push_back(FakeSource(world_, Link::Serial, std::move(serial)));
+        sources.push_back(FakeSource(world_, Link::Usb, std::move(usb)));
+        connection_ = std::make_unique<Connection>(ui_, std::move(sources));
+        return *connection_;
+    }
+    // The link thread's failure report, as the connection receives it.
+    void LinkFails(Link link, bool infoRequest) {
+        connection_->Post(WM_LINK_FAILED, static_cast<std::intptr_t>(link), infoRequest ? 1 : 0);
+        connection_->ProcessPending();
+    }
+    std::vector<std::string> QueuedCommands() {
+        std::vector<std::string> out;
+        std::lock_guard lock(LinkLock());
+        for (std::size_t i = 0; FrameRecord* f = TheSendQueue().ItemFrame(i); ++i) {
+            out.push_back(std::to_string(FrameCommand(*f)) + ":" + std::to_string(FrameIndex(*f)));
+        }
+        return out;
+    }
+    int UnableBoxes() {
+        int n = 0;
+        for (const auto& box : ui_.Boxes()) n += box.text.rfind(std::string(kUnableToOpenEnglish), 0) == 0;
+        return n;
+    }
+
+    FakeWorld world_;
+    RecordingUi ui_;
+    std::unique_ptr<Connection> connection_;
+};
+
+TEST_F(ConnectionTest, NoCandidatesAtAllSaysSoAtOnce) {
+    Connection& c = Make({}, {});
+    c.ConnectToggle();
+    EXPECT_EQ(UnableBoxes(), 1);
+    EXPECT_FALSE(c.Connected());
+    EXPECT_FALSE(c.Searching());
+    EXPECT_TRUE(world_.log.empty());
+}
+
+TEST_F(ConnectionTest, TheFirstCandidateThatOpensIsAskedForItsDeviceInformation) {
+    world_.openStatus["a"] = OpenStatus::Failed;
+    Connection& c = Make({"a", "b"}, {"u"});
+    TheModel().image.echoA.volume = 77;  // a default the unit must not get
+    c.ConnectToggle();
+    EXPECT_EQ(world_.log, (std::vector<std::string>{"open a", "open b", "start b"}));
+    EXPECT_TRUE(c.Connected());
+    EXPECT_TRUE(c.Searching());
+    EXPECT_EQ(c.ActiveLink(), Link::Serial);
+    EXPECT_EQ(c.Target(Link::Serial), "b");
+    EXPECT_EQ(QueuedCommands(), (std::vector<std::string>{"127:0"}));
+    EXPECT_EQ(TheModel().sentImage.echoA.volume, 77) << "CommitImage(true) before the first frame";
+    ASSERT_FALSE(ui_.shown.empty());
+    EXPECT_EQ(ui_.shown.back().face, ProgressFace::Searching);
+}
+
+TEST_F(ConnectionTest, AfterAFailedCandidateTheRestOfItsSourceThenTheLaterSourcesAreTried) {
+    Connection& c = Make({"a", "b"}, {"u1", "u2"});
+    c.ConnectToggle();
+    LinkFails(Link::Serial, true);
+    LinkFails(Link::Serial, true);
+    EXPECT_EQ(c.ActiveLink(), Link::Usb);
+    EXPECT_EQ(c.Target(Link::Usb), "u1");
+    LinkFails(Link::Usb, true);
+    EXPECT_EQ(c.Target(Link::Usb), "u2");
+    EXPECT_EQ(UnableBoxes(), 0);
+    LinkFails(Link::Usb, true);
+    EXPECT_EQ(world_.log, (std::vector<std::string>{"open a", "start a", "close a", "open b", "start b", "close b",
+                                                    "open u1", "start u1", "close u1", "open u2", "start u2",
+                                                    "close u2"}));
+    EXPECT_EQ(UnableBoxes(), 1);
+    EXPECT_FALSE(c.Connected());
+    EXPECT_FALSE(c.Searching());
+    EXPECT_EQ(c.ActiveLink(), Link::None);
+    EXPECT_GE(ui_.hides, 1);
+}
+
+TEST_F(ConnectionTest, AUsbFailureDoesNotGoBackToSerialPorts) {
+    world_.openStatus["a"] = OpenStatus::Failed;
+    Connection& c = Make({"a"}, {"u1"});
+    c.ConnectToggle();
+    ASSERT_EQ(c.ActiveLink(), Link::Usb);
+    LinkFails(Link::Usb, true);
+    EXPECT_EQ(world_.log, (std::vector<std::string>{"open a", "open u1", "start u1", "close u1"}));
+    EXPECT_EQ(UnableBoxes(), 1);
+}
+
+TEST_F(ConnectionTest, TheDeviceInformationStartsTheSynchronisationWith24Steps) {
+    Connection& c = Make({"a"}, {});
+    c.ConnectToggle();
+    {
+        std::lock_guard lock(LinkLock());
+        TheSendQueue().Clear();  // the link took the request
+    }
+    c.Post(WM_DEV_INFO, 0, 0);
+    c.ProcessPending();
+    const auto queued = QueuedCommands();
+    ASSERT_EQ(queued.size(), 24u);
+    EXPECT_EQ(queued.front(), "128:0");
+    EXPECT_EQ(queued[21], "128:21");
+    EXPECT_EQ(queued[22], "129:0");
+    EXPECT_EQ(queued[23], "130:0");
+    for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(TheSendQueue().ItemFrame(i)->progressStep, i + 1);
+    ASSERT_FALSE(ui_.shown.empty());
+    EXPECT_EQ(ui_.shown.back().face, ProgressFace::Counted);
+    EXPECT_EQ(ui_.shown.back().steps, 24);
+    EXPECT_FALSE(c.Searching());
+}
+
+TEST_F(ConnectionTest, ALostLinkGoesOffLineWithTheBox) {
+    Connection& c = Make({"a"}, {});
+    c.ConnectToggle();
+    LinkFails(Link::Serial, false);
+    EXPECT_FALSE(c.Connected());
+    EXPECT_EQ(c.ActiveLink(), Link::None);
+    EXPECT_EQ(UnableBoxes(), 1);
+    EXPECT_EQ(ui_.systemPageRefreshes, 1);
+    EXPECT_EQ(world_.log.back(), "close a");
+}
+
+TEST_F(ConnectionTest, AFailureReportedBeforeADisconnectIsForgotten) {
+    Connection& c = Make({"a"}, {});
+    c.ConnectToggle();
+    c.Post(WM_LINK_FAILED, 1, 0);  // posted by the link just before the user disconnects
+    c.ConnectToggle();
+    EXPECT_FALSE(c.Connected());
+    c.ConnectToggle();
+    ASSERT_TRUE(c.Connected());
+    EXPECT_EQ(c.ProcessPending(), 0);
+    EXPECT_TRUE(c.Connected());
+    EXPECT_EQ(UnableBoxes(), 0);
+}
+
+TEST_F(ConnectionTest, ARefusedPortTellsTheUserWhatToDo) {
+    world_.openStatus["a"] = OpenStatus::AccessDenied;
+    Connection& c = Make({"a"}, {});
+    c.ConnectToggle();
+    const auto boxes = ui_.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, std::string(kUnableToOpenEnglish) + "\n\nhint for a");
+    TheModel().uiChinese = true;
+    EXPECT_EQ(c.UnableToOpenText(), std::string(kUnableToOpenChinese) + "\n\n提示 a");
+}
+
+TEST_F(ConnectionTest, DeviceCommandsWhileConnectedQueueTheirFrames) {
+    struct Case {
+        int command, b;
+        std::vector<std::string> queued;
+        int presetNumber;       // -1: unchanged
+        bool waiting;           // the waiting face shows
+        int countedSteps;       // 0: no counted face
+    };
+    std::vector<std::string> allModes;
+    for (int i = 1; i <= 21; ++i) allModes.push_back("129:" + std::to_string(i));
+    for (int i = 1; i <= 21; ++i) allModes.push_back("130:" + std::to_string(i));
+    const Case cases[] = {
+        {133, 3, {"133:3"}, 3, true, 0},
+        {133, 0, {"133:0"}, 0, false, 0},
+        {134, 5, {"134:5"}, 5, true, 0},
+        {129, 0, {"129:0"}, -1, false, 0},
+        {130, 1, allModes, -1, false, 42},
+        {140, 0, {"140:" + std::to_string(int(TheModel().system.systemPassword[0]))}, -1, false, 0},
+        {136, 0, {}, -1, false, 0},
+    };
+    Connection& c = Make({"a"}, {});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.command) + " " + std::to_string(k.b));
+        if (!c.Connected()) c.ConnectToggle();
+        {
+            std::lock_guard lock(LinkLock());
+            TheSendQueue().Clear();
+        }
+        TheProtocolState().transferBusy = false;
+        TheModel().system.presetNumber = 9;
+        ui_.shown.clear();
+        c.DeviceCommand(k.command, k.b);
+        EXPECT_EQ(QueuedCommands(), k.queued);
+        EXPECT_EQ(TheModel().system.presetNumber, k.presetNumber < 0 ? 9 : k.presetNumber);
+        bool waiting = false;
+        int counted = 0;
+        for (const auto& s : ui_.shown) {
+            waiting |= s.face == ProgressFace::Waiting;
+            if (s.face == ProgressFace::Counted) counted = s.steps;
+        }
+        EXPECT_EQ(waiting, k.waiting);
+        EXPECT_EQ(counted, k.countedSteps);
+    }
+}
+
+TEST_F(ConnectionTest, RecallOffLineTakesTheModeFromALoadedBankAndSendsNothing) {
+    Connection& c = Make({}, {});
+    Model& m = TheModel();
+    for (int slot = 1; slot <= kSlotCount; ++slot) m.bank.slots[std::size_t(slot - 1)].echoA.volume = std::uint8_t(slot);
+    c.DeviceCommand(133, 3);
+    EXPECT_NE(m.image.echoA.volume, 3) << "no bank loaded: nothing happens";
+
+    m.bank.bankLoaded = true;
+    c.DeviceCommand(133, 3);
+    EXPECT_EQ(m.image.echoA.volume, 3);
+    EXPECT_EQ(m.sentImage.echoA.volume, 3);
+    EXPECT_EQ(m.system.presetNumber, 3);
+    EXPECT_TRUE(QueuedCommands().empty());
+
+    for (int slot : {0, 22, -1}) {
+        c.DeviceCommand(133, slot);
+        EXPECT_EQ(m.image.echoA.volume, 3) << "slot " << slot << " names no mode";
+    }
+    m.system.maxVolume[0] = 42;
+    c.DeviceCommand(130, 1);
+    EXPECT_EQ(m.bank.system.maxVolume[0], 42);
+    EXPECT_EQ(ui_.bankSaves, 1);
+}
+
+TEST_F(ConnectionTest, MessagesReachTheWindowsAsTheyShould) {
+    Connection& c = Make({}, {});
+    TheMeterState().refreshAllowed = false;
+    c.Post(WM_DEV_METERS, 24, 0);
+    c.Post(WM_DEV_IMAGE_READ, 0, 0);
+    c.Post(WM_DEV_SYSTEM_READ, 0, 0);
+    TheProtocolState().unitSlotRecords = 0;
+    TheModel().system.maxVolume[1] = 17;
+    c.Post(WM_DEV_ALL_MODES_READ, 0, 0);
+    c.Post(0x999, 0, 0);
+    EXPECT_EQ(c.ProcessPending(), 5);
+    EXPECT_EQ(ui_.meterPolls, std::vector<int>{24});
+    EXPECT_TRUE(TheMeterState().refreshAllowed);
+    EXPECT_EQ(ui_.pageReloads, 1);
+    EXPECT_GE(ui_.statusUpdates, 1);
+    EXPECT_EQ(ui_.systemArrivals, 1);
+    EXPECT_TRUE(TheModel().bank.bankLoaded);
+    EXPECT_EQ(TheModel().systemBank[0].maxVolume[1], 17);
+    EXPECT_EQ(ui_.bankSaves, 1);
+}
+
+TEST_F(ConnectionTest, PostingFromAnotherThreadWakesTheOwner) {
+    Connection& c = Make({}, {});
+    std::atomic<int> wakes{0};
+    c.SetWakeUp([&] { ++wakes; });
+    EXPECT_FALSE(c.WaitAndProcess(10ms));
+    std::thread poster([&] { c.Post(WM_DEV_IMAGE_READ, 0, 0); });
+    EXPECT_TRUE(c.WaitAndProcess(2000ms));
+    poster.join();
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(ui_.pageReloads, 1);
+}
+
+}  // namespace
+}  // namespace t6::test
