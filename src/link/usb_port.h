@@ -54,7 +54,8 @@ inline constexpr const char* kUsbIdsUnreadableText = "获取设备VID PID失败"
 inline constexpr const char* kUsbIdsWrongText = "设备VID PID不正确";
 inline constexpr const char* kUsbReaderFailedText = "InitThreadData 失败！";
 inline constexpr const char* kUsbNotConnectedText = "设备未连接";
-// Added to the open-failure box when the user may not open the bridge.
+// What the user can do when the bridge's device node is refused; the
+// connection adds it to the box that ends the search.
 inline constexpr const char* kUsbAccessHintEnglish =
     "No permission to open the USB bridge. Install the udev rule: "
     "sudo cp res/udev/70-t6-ch9326.rules /etc/udev/rules.d/ && "

@@ -1,0 +1,177 @@
+// Shared pieces of the USB tests: a virtual unit behind the simulated chip,
+// recorders for posted messages and for what the link shows, and a fixture
+// that starts each test from fresh protocol state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_ch9326.h"
+#include "link/usb_port.h"
+#include "model/model.h"
+#include "protocol/bulk.h"
+#include "protocol/frame.h"
+#include "protocol/link_lock.h"
+#include "protocol/messages.h"
+#include "protocol/parser.h"
+#include "protocol/protocol_state.h"
+#include "protocol/send_queue.h"
+#include "protocol/ui_services.h"
+#include "sim/unit_session.h"
+
+namespace t6::testing {
+
+using namespace std::chrono_literals;
+
+// The unit's protocol core on the chip's UART: bytes in, answers out.
+inline UartPeer SimUnitPeer(std::shared_ptr<sim::UnitSession> session) {
+    return [session](std::span<const std::uint8_t> bytes) {
+        std::vector<std::uint8_t> answers;
+        for (const sim::UnitSession::Exchange& exchange : session->Receive(bytes))
+            answers.insert(answers.end(), exchange.answer.begin(), exchange.answer.end());
+        return answers;
+    };
+}
+
+struct Posted {
+    unsigned message;
+    std::intptr_t wparam, lparam;
+};
+
+class MessageRecorder final : public MessageSink {
+public:
+    void Post(unsigned message, std::intptr_t wparam, std::intptr_t lparam) override {
+        std::lock_guard lock(mutex_);
+        posted_.push_back({message, wparam, lparam});
+        changed_.notify_all();
+    }
+    // The first posting of the message, waiting for it up to the timeout.
+    std::optional<Posted> WaitFor(unsigned message, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        std::optional<Posted> found;
+        changed_.wait_for(lock, timeout, [&] {
+            for (const Posted& p : posted_)
+                if (p.message == message) found = p;
+            return found.has_value();
+        });
+        return found;
+    }
+    int Count(unsigned message) const {
+        std::lock_guard lock(mutex_);
+        return int(std::count_if(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.message == message; }));
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Posted> posted_;
+};
+
+// Records the boxes and progress steps; answers every box with OK.
+class UiRecorder final : public UiServices {
+public:
+    BoxAnswer MessageBox(const std::string& text, const std::string&, BoxIcon, BoxButtons) override {
+        std::lock_guard lock(mutex_);
+        boxes.push_back(text);
+        return BoxAnswer::Ok;
+    }
+    void NotifyBox(const std::string& text, const std::string&, BoxIcon) override {
+        std::lock_guard lock(mutex_);
+        boxes.push_back(text);
+    }
+    void ShowProgress(ProgressFace, int, std::function<bool()>) override {}
+    void SetProgress(int position) override {
+        std::lock_guard lock(mutex_);
+        progress.push_back(position);
+    }
+    void HideProgress() override {}
+    void UpdateStatus(bool) override {}
+    void ShowCurrentPage() override { ++pagesShown; }
+    void SystemRecordArrived() override {}
+    void RefreshSystemPage() override {}
+    void MetersArrived(int) override {}
+    bool SystemPageShown() const override { return false; }
+    void SaveWholeBank() override {}
+
+    std::vector<std::string> Boxes() const {
+        std::lock_guard lock(mutex_);
+        return boxes;
+    }
+    std::vector<int> Progress() const {
+        std::lock_guard lock(mutex_);
+        return progress;
+    }
+
+    std::atomic<int> pagesShown{0};  // the current image arrived
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> boxes;
+    std::vector<int> progress;
+};
+
+// Link timings shrunk for tests that are about what is sent, not when.
+inline UsbTimings QuickTimings() {
+    UsbTimings t;
+    t.idleWait = 5ms;
+    t.inFlightWait = 5ms;
+    t.cycleSleep = 2ms;
+    t.silenceCheck = 10ms;
+    t.slowPause = 5ms;
+    t.longPause = 10ms;
+    t.closeSettle = 1ms;
+    return t;
+}
+
+inline constexpr const char* kBridgePath = "USB:1-4";
+
+// Fresh model and protocol state, one bridge with a factory-fresh unit
+// behind it, recorders wired as the program wires its windows.
+class UsbFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadDefaults();
+        ResetFrameBuffers();
+        ResetMeterState();
+        TheSendQueue().Clear();
+        TheProtocolState().activeLink = Link::Usb;
+        TheProtocolState().transferBusy = false;
+        SetParserSinks(&messages, nullptr);
+        Model& m = TheModel();
+        session = std::make_shared<sim::UnitSession>(sim::FactoryState(m.image, m.system));
+        chip = std::make_shared<FakeCh9326>(SimUnitPeer(session));
+        bus.Plug(kBridgePath, chip);
+    }
+    void TearDown() override {
+        SetParserSinks(nullptr, nullptr);
+        TheProtocolState().activeLink = Link::None;
+    }
+
+    // Opens the link, queues the device-information request and starts the
+    // worker, as the connection procedure does with a candidate.
+    void OpenAndRequestInfo(CUsbPort& port) {
+        ASSERT_TRUE(port.Open(kBridgePath).ok());
+        TheSendQueue().Clear();
+        SendBulk(kCmdDeviceInfo, 0);
+        ASSERT_TRUE(port.StartMonitoring());
+    }
+
+    MessageRecorder messages;
+    UiRecorder ui;
+    LinkHost host{&messages, &ui};
+    std::shared_ptr<sim::UnitSession> session;
+    std::shared_ptr<FakeCh9326> chip;
+    FakeUsbBackend bus;
+};
+
+}  // namespace t6::testing
