@@ -54,8 +54,9 @@ void CSLamp::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), kBackground);
     const auto& shown = m_state.Shown();
     for (int i = 0; i < kLampSegments; ++i) {
-        if (!shown[i]) continue;
         const IntRect& s = m_segments[i];
+        // Small meters have segments that are all gap.
+        if (!shown[i] || s.Height() <= 0) continue;
         p.fillRect(QRect(s.left, s.top, s.Width(), s.Height()), SegmentColour(i));
     }
 }
