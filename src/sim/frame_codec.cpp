@@ -4,26 +4,30 @@
 
 namespace t6::sim {
 
-std::uint8_t ChecksumOf(std::span<const std::uint8_t> bytes) {
-    unsigned sum = 0;
-    for (std::uint8_t b : bytes) sum += b;
-    return std::uint8_t(sum & 0xFF);
+namespace {
+
+// One record for building and checking, reused: the unit handles one frame at a time.
+FrameRecord& Scratch() {
+    thread_local FrameRecord record;
+    return record;
+}
+
+}  // namespace
+
+bool ChecksumMatches(std::span<const std::uint8_t> frame) {
+    if (frame.size() < kShortFrameSize || frame.size() > kFrameCapacity) return false;
+    FrameRecord& record = Scratch();
+    std::copy(frame.begin(), frame.end(), record.bytes.begin());
+    return FrameChecksum(record) == frame.back();
 }
 
 std::vector<std::uint8_t> BuildFrame(std::uint8_t command, std::uint8_t index,
                                      std::span<const std::uint8_t> payload) {
-    const std::size_t length = payload.size() + kMinLength;
-    std::vector<std::uint8_t> frame;
-    frame.reserve(length + 4);
-    frame.push_back(kHeader1);
-    frame.push_back(kHeader2);
-    frame.push_back(std::uint8_t(length & 0xFF));
-    frame.push_back(std::uint8_t(length >> 8));
-    frame.push_back(command);
-    frame.push_back(index);
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(ChecksumOf(std::span(frame).subspan(kLengthOffset)));
-    return frame;
+    FrameRecord& record = Scratch();
+    ClearWithHeader(record);
+    if (!t6::BuildFrame(record, command, index, payload)) return {};
+    const auto bytes = FrameBytes(record);
+    return {bytes.begin(), bytes.end()};
 }
 
 void FrameAssembler::Feed(std::span<const std::uint8_t> bytes, Clock::time_point now, const Handler& handler) {
@@ -45,29 +49,30 @@ void FrameAssembler::Drain(const Handler& handler) {
     };
     for (;;) {
         // Find a header pair.
-        while (start < buffer_.size() && buffer_[start] != kHeader1) drop(1);
+        while (start < buffer_.size() && buffer_[start] != kFrameHeader1) drop(1);
         const std::size_t left = buffer_.size() - start;
         if (left < 2) break;
-        if (buffer_[start + 1] != kHeader2) {
+        if (buffer_[start + 1] != kFrameHeader2) {
             drop(1);
             continue;
         }
-        if (left < kCommandOffset) break;
-        const std::size_t length = buffer_[start + kLengthOffset] | (buffer_[start + kLengthOffset + 1] << 8);
-        if (length < kMinLength || length > kMaxLength) {
+        if (left < kFrameLengthLead) break;
+        const std::size_t length =
+            buffer_[start + kFrameLengthOffset] | (buffer_[start + kFrameLengthOffset + 1] << 8);
+        if (length < kFrameLengthOverhead || length > kMaxFrameLength) {
             drop(1);
             continue;
         }
-        const std::size_t frameSize = length + 4;
+        const std::size_t frameSize = length + kFrameLengthLead;
         if (left < frameSize) break;
 
         const std::span<const std::uint8_t> raw(buffer_.data() + start, frameSize);
         ReceivedFrame frame;
-        frame.command = raw[kCommandOffset];
-        frame.index = raw[kIndexOffset];
-        frame.payload = raw.subspan(kPayloadOffset, length - kMinLength);
+        frame.command = raw[kFrameCommandOffset];
+        frame.index = raw[kFrameIndexOffset];
+        frame.payload = raw.subspan(kFramePayloadOffset, length - kFrameLengthOverhead);
         frame.raw = raw;
-        frame.checksumOk = ChecksumOf(raw.subspan(kLengthOffset, length + 1)) == raw[frameSize - 1];
+        frame.checksumOk = ChecksumMatches(raw);
         // Consume before calling out, so a handler that throws leaves the stream consistent.
         start += frameSize;
         handler(frame);

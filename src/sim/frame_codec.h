@@ -1,17 +1,10 @@
-// The unit's side of the frame format: finding command frames in the byte
-// stream the program sends, and building answer frames.
-//
-//   offset  size        field
-//        0     1        0xFF
-//        1     1        0x55
-//        2     2        length, little-endian: payload size + 3
-//        4     1        command
-//        5     1        index
-//        6     length-3 payload
-//   length+3   1        checksum: low byte of the sum of bytes 2 .. length+2
+// The unit's side of the frame format (protocol/frame.h has the layout):
+// finding command frames in the byte stream the program sends, and building
+// answer frames. The header, the offsets and the checksum are the protocol's
+// own; only the search for frames is the unit's.
 //
 // This is not the program's receive parser: the unit looks only for whole
-// command frames and has no notion of a frame in flight.
+// command frames, opened by FF 55, and has no notion of a frame in flight.
 #pragma once
 
 #include <chrono>
@@ -21,21 +14,15 @@
 #include <span>
 #include <vector>
 
+#include "protocol/frame.h"
+
 namespace t6::sim {
 
-inline constexpr std::uint8_t kHeader1 = 0xFF;
-inline constexpr std::uint8_t kHeader2 = 0x55;
-inline constexpr std::size_t kLengthOffset = 2;
-inline constexpr std::size_t kCommandOffset = 4;
-inline constexpr std::size_t kIndexOffset = 5;
-inline constexpr std::size_t kPayloadOffset = 6;
-inline constexpr std::size_t kMinLength = 3;   // command, index, checksum
-// The longest frame that fits a frame buffer of the program (4206 bytes).
-inline constexpr std::size_t kMaxFrameBytes = 4206;
-inline constexpr std::size_t kMaxLength = kMaxFrameBytes - 4;
+// Size of a frame without payload: header, length, command, index, checksum.
+inline constexpr std::size_t kShortFrameSize = kFrameLengthLead + kFrameLengthOverhead;
 
-// Low byte of the sum of `bytes`.
-std::uint8_t ChecksumOf(std::span<const std::uint8_t> bytes);
+// True when the last byte of `frame` (a whole frame) is its checksum.
+bool ChecksumMatches(std::span<const std::uint8_t> frame);
 
 // A sealed frame: header, length, command, index, payload, checksum.
 std::vector<std::uint8_t> BuildFrame(std::uint8_t command, std::uint8_t index,
@@ -52,7 +39,7 @@ struct ReceivedFrame {
 
 // Collects command frames from a byte stream that may arrive in any pieces.
 // Bytes before a header are dropped; a header with a length below 3 or above
-// kMaxLength is not a frame start. A frame that stays incomplete for longer
+// kMaxFrameLength is not a frame start. A frame that stays incomplete for longer
 // than the gap timeout is dropped, so noise that looks like a long frame
 // cannot swallow the program's next attempts.
 class FrameAssembler {

@@ -11,30 +11,30 @@ namespace {
 // Payload size of every command the unit knows; nothing for the others.
 std::optional<std::size_t> PayloadSize(std::uint8_t command) {
     switch (command) {
-    case cmd::kInputSelect: case cmd::kPhantomPower: case cmd::kRemoteControl: case cmd::kOutputMode:
-    case cmd::kLevelPoll: case cmd::kLimiterPoll: case cmd::kDeviceInfo: case cmd::kReadName:
-    case cmd::kReadSystem: case cmd::kReadImage: case cmd::kRecallMode:
+    case kCmdInputSelect: case kCmdPhantomPower: case kCmdRemoteControl: case kCmdOutputMode:
+    case kCmdMeterLevels: case kCmdMeterLimiters: case kCmdDeviceInfo: case kCmdReadNames:
+    case kCmdReadSystem: case kCmdReadImages: case kCmdRecallMode:
         return 0;
-    case cmd::kMasterVolume: case cmd::kEffectLevel: case cmd::kEffectMute: case cmd::kInputLevel:
-    case cmd::kEqBypass: case cmd::kLinkFlag: case cmd::kMaxVolume:
+    case kCmdMasterVolume: case kCmdLevel: case kCmdSwitch: case kCmdInputLevel:
+    case kCmdBypass: case kCmdLinkFlags: case kCmdMaxVolume:
         return 1;
-    case cmd::kTime: case cmd::kFeedback: case cmd::kOutputMute: case cmd::kMusicKey:
+    case kCmdTime: case kCmdFeedback: case kCmdOutputMute: case kCmdMusicKey:
         return 2;
-    case cmd::kCrossover: case cmd::kCompressor: case cmd::kNoiseGate:
+    case kCmdCrossover: case kCmdCompressor: case kCmdNoiseGate:
         return 4;
-    case cmd::kEqBand:
+    case kCmdEqBand:
         return sizeof(EqBand);
-    case cmd::kDynBand: case cmd::kExciter:
+    case kCmdDynEq: case kCmdExciter:
         return 10;
-    case cmd::kSystemPassword:
+    case kCmdSystemPassword:
         return 2 * kSystemPasswordLength - 1;  // the index carries the first old character
-    case cmd::kPanelPassword:
+    case kCmdPanelPassword:
         return 2 * kPanelPasswordLength - 1;
-    case cmd::kWriteSystem:
+    case kCmdWriteSystem:
         return sizeof(SystemRecord);
-    case cmd::kWriteImage:
+    case kCmdWriteImages:
         return sizeof(ParamImage);
-    case cmd::kStoreMode:
+    case kCmdStoreName:
         return kPresetNameLength;
     default:
         return std::nullopt;
@@ -107,7 +107,7 @@ EqBand* BandOfNumber(ParamImage& im, int n) {
 //   channel order 0, 2, 3, 4, 6, 1, 5, 7 (k = 0..7), source s = 0..4:
 //   index 5k + s + 8 for k <= 4, 5k + s + 18 for k >= 5
 const std::uint8_t* MixField(ParamImage& im, std::uint8_t command, int index) {
-    const bool level = command == cmd::kEffectLevel;
+    const bool level = command == kCmdLevel;
     switch (index) {
     case 0: return level ? &im.echoA.repeat : nullptr;
     case 1: return level ? &im.echoA.volume : &im.echoA.volumeMute;
@@ -222,21 +222,21 @@ Setting DecodeSetting(UnitState& state, std::uint8_t command, std::uint8_t index
     ParamImage& im = state.image;
     SystemRecord& sys = state.system;
     switch (command) {
-    case cmd::kMasterVolume: {
+    case kCmdMasterVolume: {
         // index 2, 1, 0: effect, microphone, music (bytes 1, 2, 3)
         if (index > 2) return Bad();
         return SystemByte(sys, sys.masterVolume[std::size_t(2 - index)], p[0]);
     }
-    case cmd::kEffectLevel:
-    case cmd::kEffectMute: {
+    case kCmdLevel:
+    case kCmdSwitch: {
         const std::uint8_t* field = MixField(im, command, index);
         return field ? ImageByte(im, *field, p[0]) : Bad();
     }
-    case cmd::kEqBand: {
+    case kCmdEqBand: {
         const EqBand* band = BandOfNumber(im, index);
         return band ? ImageBytes(im, *band, p) : Bad();
     }
-    case cmd::kCrossover: {
+    case kCmdCrossover: {
         const auto pair = PairOfNumber(im, index);
         if (!pair) return Bad();
         if (!pair->lowPass) return ImageBytes(im, *pair->highPass, p);
@@ -245,49 +245,49 @@ Setting DecodeSetting(UnitState& state, std::uint8_t command, std::uint8_t index
         if (side > 1) return Bad();
         return ImageBytes(im, side == 0 ? *pair->highPass : *pair->lowPass, p);
     }
-    case cmd::kTime: {
+    case kCmdTime: {
         const U16le* time = TimeOfNumber(im, index);
         return time ? ImageBytes(im, *time, p) : Bad();
     }
-    case cmd::kFeedback: {
+    case kCmdFeedback: {
         // payload: 0, then the value
         if (index > 1) return Bad();
         return ImageByte(im, index == 0 ? im.micLeft.feedback : im.micRight.feedback, p[1]);
     }
-    case cmd::kCompressor: {
+    case kCmdCompressor: {
         const CompressorRecord* c = CompressorOfNumber(im, index);
         return c ? ImageBytes(im, *c, p) : Bad();
     }
-    case cmd::kOutputMute: {
+    case kCmdOutputMute: {
         // payload: the mute byte, then 0
         if (index >= kOutputChannelCount) return Bad();
         return ImageByte(im, AddressedSet(im).channels[index].mute, p[0]);
     }
-    case cmd::kMusicKey: {
+    case kCmdMusicKey: {
         // the index is the key (high nibble of byte 9); the payload is 0, 0
         if (index > 15) return Bad();
         return SystemByte(sys, sys.sensitivityAndKey, std::uint8_t((sys.sensitivityAndKey & kLowNibble) | (index << 4)));
     }
-    case cmd::kNoiseGate: {
+    case kCmdNoiseGate: {
         // payload: threshold, attack, release, then "gate on" (derived from the threshold)
         NoiseGateRecord* gates[] = {&im.micLeft.noiseGate, &im.micRight.noiseGate, &im.musicLeft.noiseGate};
         if (index >= std::size(gates)) return Bad();
         return ImageBytes(im, *gates[index], p);
     }
-    case cmd::kInputSelect:
+    case kCmdInputSelect:
         return SystemByte(sys, sys.inputSelect, index);
-    case cmd::kDynBand: {
+    case kCmdDynEq: {
         // index 0..2 music left, 3..5 music right
         if (index >= 6) return Bad();
         MusicChannel& music = index < 3 ? im.musicLeft : im.musicRight;
         return ImageBytes(im, music.dynBands[index % 3], p);
     }
-    case cmd::kExciter: {
+    case kCmdExciter: {
         // payload: "exciter on", the 4 exciter bytes, 5 bytes of 0
         const ExciterRecord* e = ExciterOfNumber(im, index);
         return e ? ImageBytes(im, *e, p.subspan(1)) : Bad();
     }
-    case cmd::kInputLevel: {
+    case kCmdInputLevel: {
         switch (index) {
         case 0:
             return SystemByte(sys, sys.sensitivityAndKey,
@@ -298,22 +298,22 @@ Setting DecodeSetting(UnitState& state, std::uint8_t command, std::uint8_t index
         default: return Bad();
         }
     }
-    case cmd::kEqBypass: {
+    case kCmdBypass: {
         const std::uint8_t* field = BypassOfNumber(im, index);
         return field ? ImageByte(im, *field, p[0]) : Bad();
     }
-    case cmd::kLinkFlag: {
+    case kCmdLinkFlags: {
         const std::uint8_t* flag = LinkFlagOfNumber(im, index);
         return flag ? ImageByte(im, *flag, p[0]) : Bad();
     }
-    case cmd::kMaxVolume: {
+    case kCmdMaxVolume: {
         // index 0, 1, 2: music, microphone, effect (bytes 6, 5, 4)
         if (index > 2) return Bad();
         return SystemByte(sys, sys.maxVolume[std::size_t(2 - index)], p[0]);
     }
-    case cmd::kPhantomPower: return SystemByte(sys, sys.phantomPower, index);
-    case cmd::kRemoteControl: return SystemByte(sys, sys.remoteControl, index);
-    case cmd::kOutputMode: return ImageByte(im, im.outputMode, index);
+    case kCmdPhantomPower: return SystemByte(sys, sys.phantomPower, index);
+    case kCmdRemoteControl: return SystemByte(sys, sys.remoteControl, index);
+    case kCmdOutputMode: return ImageByte(im, im.outputMode, index);
     default: return Refusal(kStatusUnknown);
     }
 }
@@ -430,7 +430,7 @@ std::vector<std::uint8_t> UnitCore::Answer(const ReceivedFrame& frame) {
     ++counters_.frames;
     ++counters_.byCommand[frame.command];
     std::vector<std::uint8_t> answer = Dispatch(frame.command, frame.index, frame.payload);
-    if (answer.size() == kMinLength + 4 && answer[kIndexOffset] != kStatusAccepted) ++counters_.refusals;
+    if (answer.size() == kShortFrameSize && answer[kFrameIndexOffset] != kStatusAccepted) ++counters_.refusals;
     return answer;
 }
 
@@ -441,49 +441,49 @@ std::vector<std::uint8_t> UnitCore::Dispatch(std::uint8_t command, std::uint8_t 
 
     UnitState& s = state_;
     switch (command) {
-    case cmd::kLevelPoll:
-    case cmd::kLimiterPoll:
+    case kCmdMeterLevels:
+    case kCmdMeterLimiters:
         return MeterAnswer(command, index);
-    case cmd::kDeviceInfo: {
+    case kCmdDeviceInfo: {
         const std::uint8_t info[] = {s.storePermission};
         return BuildFrame(command, s.keepsSlotRecords ? 1 : 0, info);
     }
-    case cmd::kReadName: {
+    case kCmdReadNames: {
         if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
         const ParamImage& image = index == 0 ? s.image : s.slots[index - 1u];
         return BuildFrame(command, index, Bytes(image).first(kPresetNameLength));
     }
-    case cmd::kReadSystem: {
+    case kCmdReadSystem: {
         if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
         const bool slotRecord = index != 0 && s.keepsSlotRecords;
         return BuildFrame(command, index, Bytes(slotRecord ? s.slotSystems[index - 1u] : s.system));
     }
-    case cmd::kReadImage: {
+    case kCmdReadImages: {
         if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
         return BuildFrame(command, index, Bytes(index == 0 ? s.image : s.slots[index - 1u]));
     }
-    case cmd::kWriteSystem:
+    case kCmdWriteSystem:
         return Acknowledgement(command, WriteSystemRecord(index, payload));
-    case cmd::kWriteImage: {
+    case kCmdWriteImages: {
         if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
         ParamImage& target = index == 0 ? s.image : s.slots[index - 1u];
         std::copy(payload.begin(), payload.end(), Bytes(target).begin());
         return Acknowledgement(command, kStatusAccepted);
     }
-    case cmd::kRecallMode:
+    case kCmdRecallMode:
         return RecallMode(index);
-    case cmd::kStoreMode:
+    case kCmdStoreName:
         return Acknowledgement(command, StoreMode(index, payload));
-    case cmd::kSystemPassword:
-    case cmd::kPanelPassword: {
+    case kCmdSystemPassword:
+    case kCmdPanelPassword: {
         // The old and new characters start at the index byte.
         std::vector<std::uint8_t> oldAndNew{index};
         oldAndNew.insert(oldAndNew.end(), payload.begin(), payload.end());
-        std::span<char> password = command == cmd::kSystemPassword ? std::span<char>(s.system.systemPassword)
+        std::span<char> password = command == kCmdSystemPassword ? std::span<char>(s.system.systemPassword)
                                                                     : std::span<char>(s.system.panelPassword);
         const std::uint8_t status = ChangePassword(password, oldAndNew);
         // A confirmed system password grants the store permission.
-        if (command == cmd::kSystemPassword && status == kStatusAccepted) s.storePermission = 1;
+        if (command == kCmdSystemPassword && status == kStatusAccepted) s.storePermission = 1;
         return Acknowledgement(command, status);
     }
     default:
@@ -499,7 +499,7 @@ std::uint8_t UnitCore::ApplySetting(std::uint8_t command, std::uint8_t index, st
         return kStatusAccepted;
     }
     ParamImage& im = state_.image;
-    if (command == cmd::kLinkFlag) {
+    if (command == kCmdLinkFlags) {
         std::uint8_t& flag = *LinkFlagOfNumber(im, index);
         const bool switchedOn = !flag && setting.bytes[0];
         flag = setting.bytes[0];
@@ -512,7 +512,7 @@ std::uint8_t UnitCore::ApplySetting(std::uint8_t command, std::uint8_t index, st
 }
 
 std::vector<std::uint8_t> UnitCore::MeterAnswer(std::uint8_t command, std::uint8_t index) {
-    const bool levels = command == cmd::kLevelPoll;
+    const bool levels = command == kCmdMeterLevels;
     MeterValues values{};
     if (state_.movingMeters) {
         // One step per level poll; the limiter poll that follows reads the same step.
@@ -551,7 +551,7 @@ std::uint8_t UnitCore::StoreMode(std::uint8_t mode, std::span<const std::uint8_t
 }
 
 std::vector<std::uint8_t> UnitCore::RecallMode(std::uint8_t mode) {
-    if (mode > kSlotCount) return Acknowledgement(cmd::kRecallMode, kStatusBadRequest);
+    if (mode > kSlotCount) return Acknowledgement(kCmdRecallMode, kStatusBadRequest);
     if (mode != 0) {
         state_.image = state_.slots[mode - 1u];
         if (state_.keepsSlotRecords) {
@@ -562,7 +562,7 @@ std::vector<std::uint8_t> UnitCore::RecallMode(std::uint8_t mode) {
         }
         state_.system.presetNumber = mode;
     }
-    return BuildFrame(cmd::kRecallMode, mode, Bytes(state_.image));
+    return BuildFrame(kCmdRecallMode, mode, Bytes(state_.image));
 }
 
 std::uint8_t UnitCore::ChangePassword(std::span<char> password, std::span<const std::uint8_t> oldAndNew) {

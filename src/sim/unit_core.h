@@ -12,43 +12,6 @@
 
 namespace t6::sim {
 
-// Command codes the program sends.
-namespace cmd {
-inline constexpr std::uint8_t kMasterVolume = 1;
-inline constexpr std::uint8_t kEffectLevel = 2;     // levels of effects and output mixes
-inline constexpr std::uint8_t kEqBand = 3;
-inline constexpr std::uint8_t kCrossover = 4;
-inline constexpr std::uint8_t kTime = 5;
-inline constexpr std::uint8_t kFeedback = 6;
-inline constexpr std::uint8_t kCompressor = 7;
-inline constexpr std::uint8_t kOutputMute = 8;
-inline constexpr std::uint8_t kMusicKey = 9;
-inline constexpr std::uint8_t kNoiseGate = 10;
-inline constexpr std::uint8_t kEffectMute = 11;     // mutes of effects and output mixes
-inline constexpr std::uint8_t kLevelPoll = 12;
-inline constexpr std::uint8_t kInputSelect = 13;
-inline constexpr std::uint8_t kDynBand = 17;
-inline constexpr std::uint8_t kExciter = 18;
-inline constexpr std::uint8_t kInputLevel = 19;     // sensitivity, mic levels, input gains
-inline constexpr std::uint8_t kEqBypass = 20;
-inline constexpr std::uint8_t kLimiterPoll = 24;
-inline constexpr std::uint8_t kDeviceInfo = 127;
-inline constexpr std::uint8_t kReadName = 128;
-inline constexpr std::uint8_t kReadSystem = 129;
-inline constexpr std::uint8_t kReadImage = 130;
-inline constexpr std::uint8_t kWriteSystem = 131;
-inline constexpr std::uint8_t kWriteImage = 132;
-inline constexpr std::uint8_t kRecallMode = 133;
-inline constexpr std::uint8_t kStoreMode = 134;
-inline constexpr std::uint8_t kLinkFlag = 135;
-inline constexpr std::uint8_t kMaxVolume = 137;
-inline constexpr std::uint8_t kPhantomPower = 138;
-inline constexpr std::uint8_t kRemoteControl = 139;
-inline constexpr std::uint8_t kSystemPassword = 140;
-inline constexpr std::uint8_t kPanelPassword = 141;
-inline constexpr std::uint8_t kOutputMode = 142;
-}  // namespace cmd
-
 // The status byte of a length-3 acknowledgement (its index).
 inline constexpr std::uint8_t kStatusAccepted = 0;
 inline constexpr std::uint8_t kStatusRefused = 1;     // wrong old password, storing not permitted
