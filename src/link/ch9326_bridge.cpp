@@ -114,7 +114,7 @@ void Ch9326Bridge::StopReader() {
 
 void Ch9326Bridge::ReaderLoop() {
     using Clock = std::chrono::steady_clock;
-    std::array<std::uint8_t, kCh9326ReportSize> report{};
+    std::array<std::uint8_t, kReaderTransferSize> report{};
     Clock::time_point firstError{};
     bool failing = false;
     while (!stopReader_) {

@@ -107,6 +107,9 @@ public:
     static constexpr std::size_t kReaderCapacity = 16384;
     // Each IN poll of the reader lasts at most this long, so it stops promptly.
     static constexpr unsigned kReaderPollMs = 50;
+    // The reader's transfer buffer: room for a full-speed packet, so that an
+    // endpoint that sends more than a report cannot overflow the transfer.
+    static constexpr std::size_t kReaderTransferSize = 64;
 
 private:
     void ReaderLoop();

@@ -157,6 +157,8 @@ bool CUsbPort::Dispatch(const WaitResult& woke) {
             if (Receive()) {
                 read_.Reset();
                 nextFrame_.Set();
+            } else if (shutdown_.IsSet()) {
+                return false;  // closing: not a failure of the unit
             } else {
                 Retry(read_);
             }
@@ -198,7 +200,8 @@ bool CUsbPort::Receive() {
     }
     FrameRecord& transmit = UsbTransmitFrame();
     int silence = 0;
-    for (;;) {
+    // Closing ends the wait early, so that a close need not sit out the silence.
+    while (!shutdown_.IsSet()) {
         if (bridge_.BytesWaiting() > 0) {
             silence = 0;
         } else {
@@ -207,7 +210,7 @@ bool CUsbPort::Receive() {
                 transmit.retryCount = std::uint8_t(timings_.failAt);
                 return false;
             }
-            std::this_thread::sleep_for(timings_.silenceCheck);
+            Pause(timings_.silenceCheck);
         }
         const std::size_t count = bridge_.ReadWaiting(readBuffer_);
         if (Feed(Link::Usb, readBuffer_.data(), count) == FeedResult::Valid) {
@@ -215,8 +218,9 @@ bool CUsbPort::Receive() {
             nextFrame_.Set();
             return true;
         }
-        std::this_thread::sleep_for(timings_.silenceCheck);
+        Pause(timings_.silenceCheck);
     }
+    return false;
 }
 
 void CUsbPort::Retry(Event& step) {

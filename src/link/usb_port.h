@@ -112,6 +112,8 @@ private:
     bool Dispatch(const WaitResult& woke);
     void TakeNextFrame();
     bool Send();
+    // Waits for the answer and feeds it to the parser; false on silence, a
+    // lost bridge, or the shutdown event.
     bool Receive();
     // Counts a failed step; at failAt the link fails, else the step runs again.
     void Retry(Event& step);

@@ -15,9 +15,11 @@ namespace {
 
 std::vector<std::uint8_t> SealedFrame(std::uint8_t command, std::uint8_t index, std::span<const std::uint8_t> payload) {
     const std::size_t length = payload.size() + 3;
-    std::vector<std::uint8_t> frame{0xFF, 0x55, std::uint8_t(length), std::uint8_t(length >> 8), command, index};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(std::uint8_t(std::accumulate(frame.begin() + 2, frame.end(), 0u)));
+    std::vector<std::uint8_t> frame(length + 4);
+    const std::uint8_t head[] = {0xFF, 0x55, std::uint8_t(length), std::uint8_t(length >> 8), command, index};
+    std::copy(std::begin(head), std::end(head), frame.begin());
+    std::copy(payload.begin(), payload.end(), frame.begin() + 6);
+    frame.back() = std::uint8_t(std::accumulate(frame.begin() + 2, frame.end() - 1, 0u));
     return frame;
 }
 
@@ -318,6 +320,18 @@ TEST_F(UsbLinkTest, AUnitThatNeverAnswersEndsTheSearchAfterAboutThreeSeconds) {
     EXPECT_LE(elapsed, 4500ms);
     port.Close();
     EXPECT_EQ(chip->OutReports().size(), 1u) << "the request is not sent again on this link";
+}
+
+TEST_F(UsbLinkTest, ClosingWhileAnAnswerIsAwaitedIsNoLinkFailure) {
+    chip->SetUnitSilent(true);
+    CUsbPort port(host, bus);
+    OpenAndRequestInfo(port);
+    std::this_thread::sleep_for(500ms);  // the request is out, the link waits
+    const auto start = std::chrono::steady_clock::now();
+    port.Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms) << "the close did not sit out the silence";
+    EXPECT_FALSE(port.IsRunning());
+    EXPECT_FALSE(messages.WaitFor(WM_LINK_FAILED, 100ms));
 }
 
 class UsbLossTest : public UsbFixture {
