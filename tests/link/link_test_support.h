@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -96,9 +97,11 @@ public:
         for (;;) {
             if (auto frame = TakeFrame()) return frame;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, int(left.count())) <= 0) continue;
+            if (::poll(&p, 1, int(std::max<long long>(left.count(), 0))) <= 0) {
+                if (left.count() <= 0) return std::nullopt;
+                continue;
+            }
             std::uint8_t chunk[8192];
             ssize_t n = ::read(master_, chunk, sizeof chunk);
             if (n > 0) pending_.insert(pending_.end(), chunk, chunk + n);
