@@ -43,6 +43,9 @@ QPalette DarkPalette() {
     palette.setColor(QPalette::ButtonText, QColor(0xdf, 0xe3, 0xe8));
     palette.setColor(QPalette::Light, QColor(0x4a, 0x50, 0x59));
     palette.setColor(QPalette::Dark, QColor(0x0e, 0x10, 0x13));
+    palette.setColor(QPalette::Base, QColor(0x10, 0x12, 0x16));
+    palette.setColor(QPalette::Text, QColor(0x8f, 0xd6, 0xff));
+    palette.setColor(QPalette::Highlight, QColor(0x1f, 0x6f, 0xc4));
     return palette;
 }
 
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
     app.setFont(font);
 
     Panel panel;
-    panel.resize(640, 400);
+    panel.resize(780, 400);
     std::vector<std::pair<QString, QWidget*>> shots;
 
     // The master strip of the main window.
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
     const int values[] = {40, 84, 12};
     for (int i = 0; i < 3; ++i) {
         const int y = 6 + i * 0;
-        const int x = 8 + i * 205;
+        const int x = 8 + i * 218;
         auto* label = new CFontStatic(&panel, QString::fromLatin1(labels[i]));
         label->SetTextColor(QColor(0xc8, 0xcd, 0xd4));
         label->setGeometry(x, y, 80, 16);
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
         mute->SetBitmaps(kBmpMasterMute, kBmpMasterMute, kBmpMasterMute, kBmpMasterMuteOn, kBmpMasterMuteOn,
                          kBmpMasterMuteOn);
         mute->SetCheck(i == 1);
-        mute->setGeometry(x + 160, y + 18, 30, 22);
+        mute->setGeometry(x + 184, y + 18, 30, 22);
         if (i == 0) {
             shots.emplace_back("master_slider", slider);
             shots.emplace_back("master_value", value);
@@ -103,13 +106,13 @@ int main(int argc, char** argv) {
     connect->SetBitmaps(kBmpFace, kBmpFace, kBmpFace);
     connect->SetTextColors(Qt::white, Qt::white, Qt::white);
     connect->setText(QStringLiteral("Connect"));
-    connect->setGeometry(540, 8, 90, 26);
+    connect->setGeometry(676, 8, 96, 26);
     shots.emplace_back("face_button", connect);
 
     auto* status = new CFontStatic(&panel, QStringLiteral("1:Karaoke"));
     status->SetTextColor(Qt::white);
     status->SetCentered();
-    status->setGeometry(540, 38, 90, 18);
+    status->setGeometry(676, 38, 96, 18);
 
     // The tab control as the main window sets it up, on white.
     CEnTabCtrl::EnableCustomLook(true, kTabFlat | kTabColour | kTabSelection | kTabGradient | kTabBackTabs);
@@ -124,7 +127,7 @@ int main(int argc, char** argv) {
     for (const char* text : {"Music", "DEQ", "Mic", "Effect", "Main", "Center", "SUB", "Rear", "Surround", "System"})
         tabs->InsertItem(tabs->GetItemCount(), QString::fromLatin1(text));
     tabs->SetCurSel(9);
-    tabs->setGeometry(4, 70, 632, 70);
+    tabs->setGeometry(4, 70, 772, 70);
     shots.emplace_back("tabs_white", tabs);
 
     // One EQ band strip's gain column.

@@ -215,7 +215,7 @@ void CBitmapSlider::EndPress() {
 void CBitmapSlider::keyPressEvent(QKeyEvent* event) {
     const auto key = SliderKeyOf(event->key());
     if (!key || !isEnabled()) return QWidget::keyPressEvent(event);
-    SetPos(KeyTargetPos(*key, m_pos, m_page, m_min, m_max, m_vertical));
+    SetPos(KeyTargetPos(*key, m_pos, kPageStep, m_min, m_max, m_vertical));
     Post(kSliderChanged);
 }
 

@@ -41,14 +41,12 @@ public:
     // The inverted position (max + min - pos); not clamped.
     void SetValue(int value);
     int GetValue() const { return m_max + m_min - m_pos; }
-    void SetPageStep(int page) { m_page = page; }
     void Enable(bool enabled) { setEnabled(enabled); }
     void SetFocusLook(bool focusLook);
     bool FocusLook() const { return m_focusLook; }
 
     int Min() const { return m_min; }
     int Max() const { return m_max; }
-    bool IsVertical() const { return m_vertical; }
     // The thumb centre of the current position, along the slider's axis.
     int ThumbCentre() const { return PixelOfPos(Axis(), m_pos); }
 
@@ -92,11 +90,12 @@ private:
     void Post(int message);
     void EndPress();
 
+    static constexpr int kPageStep = 20;  // Page Up / Page Down
+
     int m_controlId = 0;
     int m_min = 0;
     int m_max = 100;
     int m_pos = 0;
-    int m_page = 20;
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
     int m_grabOffset = 0;
     bool m_moved = false;

@@ -33,8 +33,6 @@ public:
     int GetCode();
     void SetLinkedSlider(CBitmapSlider* slider) { m_linkedSlider = slider; }
 
-    const NumEditFormat& Format() const { return m_format; }
-
 signals:
     // Sent: connected handlers run before the edit goes on.
     void notify(int message, int controlId, int value);
