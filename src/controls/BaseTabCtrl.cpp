@@ -140,7 +140,7 @@ void CBaseTabCtrl::SelectByUser(int index) {
     if (index < 0 || index >= GetItemCount() || index == m_selected) return;
     m_selected = index;
     update();
-    emit selectionChanged(index);
+    Q_EMIT selectionChanged(index);
 }
 
 void CBaseTabCtrl::mousePressEvent(QMouseEvent* event) {

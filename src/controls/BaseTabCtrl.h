@@ -45,7 +45,7 @@ public:
 
     QSize sizeHint() const override { return {400, 200}; }
 
-signals:
+Q_SIGNALS:
     void selectionChanged(int index);
 
 protected:

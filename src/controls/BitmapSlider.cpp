@@ -133,7 +133,7 @@ void CBitmapSlider::Post(int message) {
     const int pos = m_pos;
     // Queued on this object: delivered from the event loop, and dropped if the
     // slider is gone by then.
-    QMetaObject::invokeMethod(this, [this, message, id, pos] { emit notify(message, id, pos); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, message, id, pos] { Q_EMIT notify(message, id, pos); }, Qt::QueuedConnection);
 }
 
 void CBitmapSlider::paintEvent(QPaintEvent*) {

@@ -52,7 +52,7 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+Q_SIGNALS:
     // Posted: the handler runs from the event loop, after this call returns.
     void notify(int message, int controlId, int position);
 

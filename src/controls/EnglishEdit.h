@@ -15,7 +15,7 @@ public:
     int ControlId() const { return m_controlId; }
     void SetControlId(int id) { m_controlId = id; }
 
-signals:
+Q_SIGNALS:
     // Sent after every typed character that was taken, Backspace included;
     // not for Delete, pasting or texts set by the program.
     void typed(int controlId);

@@ -60,7 +60,7 @@ void CNumEdit::RewriteText() {
     setText(QString::fromStdString(NumEditText(m_format, m_code)));
 }
 
-void CNumEdit::SendEditChanged() { emit notify(kEditChanged, m_controlId, 0); }
+void CNumEdit::SendEditChanged() { Q_EMIT notify(kEditChanged, m_controlId, 0); }
 
 void CNumEdit::Commit() {
     m_code = CommitCode(m_format, text().toStdString(), m_code, m_modified);

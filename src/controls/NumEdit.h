@@ -33,7 +33,7 @@ public:
     int GetCode();
     void SetLinkedSlider(CBitmapSlider* slider) { m_linkedSlider = slider; }
 
-signals:
+Q_SIGNALS:
     // Sent: connected handlers run before the edit goes on.
     void notify(int message, int controlId, int value);
 

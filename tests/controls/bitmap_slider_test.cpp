@@ -27,7 +27,7 @@ struct Notice {
 class Notices {
 public:
     explicit Notices(CBitmapSlider& slider) : spy_(&slider, &CBitmapSlider::notify) {}
-    // What arrived without the event loop running.
+    // What has arrived so far (nothing, until the event loop runs).
     int Immediate() const { return static_cast<int>(spy_.count()); }
     std::vector<Notice> Delivered() {
         QCoreApplication::processEvents();
@@ -131,6 +131,14 @@ TEST_F(GainSliderTest, AQuickClickBesideTheThumbIsStillReported) {
     EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanged, kId, 89}}));
 }
 
+TEST_F(GainSliderTest, AHeldClickBesideTheThumbIsReportedByTheTimerOnly) {
+    slider.SetPos(90);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, At(20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.Immediate() >= 1; }, 5000)) << "the 50 ms tick";
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, At(20));
+    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanging, kId, 89}}));
+}
+
 TEST_F(GainSliderTest, HoldingTheButtonPostsChangingOnTheTimer) {
     slider.SetPos(90);
     const int centre = slider.ThumbCentre();
@@ -138,6 +146,7 @@ TEST_F(GainSliderTest, HoldingTheButtonPostsChangingOnTheTimer) {
     QTest::mouseMove(&slider, At(centre + 20));
     const int dragged = slider.GetPos();
     EXPECT_GT(dragged, 90);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.Immediate() >= 1; }, 5000)) << "the 50 ms tick";
     QTest::qWait(120);
     auto got = notices.Delivered();
     ASSERT_EQ(got.size(), 1u) << "one tick reports the move, later ticks have nothing new";
