@@ -11,8 +11,8 @@ namespace {
 
 constexpr double kTenOverLn10 = 10.0 / std::numbers::ln10;
 
-// 10 log10(p), through the natural logarithm (cheaper than log10, same value
-// to a few ulp).
+// 10 log10 of a power ratio through the natural logarithm (cheaper than
+// log10, same value to a few ulp).
 inline double PowerDb(double p) { return kTenOverLn10 * std::log(p); }
 
 }  // namespace
@@ -90,26 +90,40 @@ BiquadCoeffs DesignFirstOrder(CrossoverSide side, double hz) {
 
 // N = b0 + b1 e^-jw + b2 e^-2jw and D = 1 + a1 e^-jw + a2 e^-2jw, term by
 // term from the grid's cos and -sin; H = N / D.
-void EvaluateResponse(const BiquadCoeffs& c, ComplexCurve& out) {
+void EvaluateResponse(const BiquadCoeffs& coeffs, ComplexCurve& out) {
+    const BiquadCoeffs c = coeffs;  // a local copy cannot alias the output
     const ResponseGrid& g = ResponseGrid::Get();
+    const double* __restrict cos1 = g.cos1.data();
+    const double* __restrict negSin1 = g.negSin1.data();
+    const double* __restrict cos2 = g.cos2.data();
+    const double* __restrict negSin2 = g.negSin2.data();
+    double* __restrict re = out.re.data();
+    double* __restrict im = out.im.data();
     for (int i = 0; i < kGridPoints; ++i) {
-        const double nr = c.b0 + c.b1 * g.cos1[i] + c.b2 * g.cos2[i];
-        const double ni = c.b1 * g.negSin1[i] + c.b2 * g.negSin2[i];
-        const double dr = 1.0 + c.a1 * g.cos1[i] + c.a2 * g.cos2[i];
-        const double di = c.a1 * g.negSin1[i] + c.a2 * g.negSin2[i];
+        const double nr = c.b0 + c.b1 * cos1[i] + c.b2 * cos2[i];
+        const double ni = c.b1 * negSin1[i] + c.b2 * negSin2[i];
+        const double dr = 1.0 + c.a1 * cos1[i] + c.a2 * cos2[i];
+        const double di = c.a1 * negSin1[i] + c.a2 * negSin2[i];
         const double den = dr * dr + di * di;
-        out[i] = {(nr * dr + ni * di) / den, (ni * dr - nr * di) / den};
+        re[i] = (nr * dr + ni * di) / den;
+        im[i] = (ni * dr - nr * di) / den;
     }
 }
 
-void AccumulatePower(const BiquadCoeffs& c, DbCurve& power) {
+void AccumulatePower(const BiquadCoeffs& coeffs, DbCurve& power) {
+    const BiquadCoeffs c = coeffs;
     const ResponseGrid& g = ResponseGrid::Get();
+    const double* __restrict cos1 = g.cos1.data();
+    const double* __restrict negSin1 = g.negSin1.data();
+    const double* __restrict cos2 = g.cos2.data();
+    const double* __restrict negSin2 = g.negSin2.data();
+    double* __restrict p = power.data();
     for (int i = 0; i < kGridPoints; ++i) {
-        const double nr = c.b0 + c.b1 * g.cos1[i] + c.b2 * g.cos2[i];
-        const double ni = c.b1 * g.negSin1[i] + c.b2 * g.negSin2[i];
-        const double dr = 1.0 + c.a1 * g.cos1[i] + c.a2 * g.cos2[i];
-        const double di = c.a1 * g.negSin1[i] + c.a2 * g.negSin2[i];
-        power[i] *= (nr * nr + ni * ni) / (dr * dr + di * di);
+        const double nr = c.b0 + c.b1 * cos1[i] + c.b2 * cos2[i];
+        const double ni = c.b1 * negSin1[i] + c.b2 * negSin2[i];
+        const double dr = 1.0 + c.a1 * cos1[i] + c.a2 * cos2[i];
+        const double di = c.a1 * negSin1[i] + c.a2 * negSin2[i];
+        p[i] *= (nr * nr + ni * ni) / (dr * dr + di * di);
     }
 }
 
@@ -119,8 +133,8 @@ void PowerToDb(const DbCurve& power, DbCurve& db) {
 
 void ResponseToDb(const ComplexCurve& response, DbCurve& db) {
     for (int i = 0; i < kGridPoints; ++i) {
-        const double re = response[i].real();
-        const double im = response[i].imag();
+        const double re = response.re[i];
+        const double im = response.im[i];
         db[i] = PowerDb(re * re + im * im);
     }
 }

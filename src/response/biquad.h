@@ -16,7 +16,13 @@
 
 namespace t6 {
 
-using ComplexCurve = std::array<std::complex<double>, kGridPoints>;
+// The complex response at every grid entry, real and imaginary parts in
+// separate arrays so that the evaluation runs on whole vectors.
+struct ComplexCurve {
+    std::array<double, kGridPoints> re{};
+    std::array<double, kGridPoints> im{};
+    std::complex<double> operator[](int k) const { return {re[std::size_t(k)], im[std::size_t(k)]}; }
+};
 
 enum class SectionType { HighPass, LowPass, Peaking, LowShelf, HighShelf };
 

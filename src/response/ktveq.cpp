@@ -57,11 +57,14 @@ CFilter* CKTVEQ::GetLowPass() const {
 }
 
 void CKTVEQ::SumDb(DbCurve& sum) const {
-    sum.fill(0.0);
+    // Summed in a local array: the compiler then knows no section's curve
+    // aliases it and adds whole vectors.
+    DbCurve total{};
     for (const auto& section : sections_) {
         const DbCurve& db = section->Db();
-        for (int i = 0; i < kGridPoints; ++i) sum[i] += db[i];
+        for (int i = 0; i < kGridPoints; ++i) total[i] += db[i];
     }
+    sum = total;
 }
 
 void CKTVEQ::SumCurve() {

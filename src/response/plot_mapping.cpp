@@ -12,11 +12,4 @@ double FreqToX(double hz, int w) { return (std::log10(hz) - 1.0) * w / kDecades;
 
 double XToFreq(int x, int w) { return std::pow(10.0, kDecades * x / w + 1.0); }
 
-double DbToY(double db, int h) { return h / kPlotSpanDb * (kPlotTopDb - db); }
-
-double YToDb(int y, int h) {
-    const double v = kPlotTopDb - kPlotSpanDb * y / h;
-    return v > 0 ? v + 0.5 : v - 0.5;
-}
-
 }  // namespace t6

@@ -17,9 +17,15 @@ inline constexpr double kPlotRightHz = 30000.0;
 
 double FreqToX(double hz, int w);
 double XToFreq(int x, int w);
-double DbToY(double db, int h);
+
+// Inline: every curve point of every redraw goes through it.
+inline double DbToY(double db, int h) { return h / kPlotSpanDb * (kPlotTopDb - db); }
+
 // The level at offset y, moved half a decibel away from zero (the callers
 // quantise it, so this rounds to the nearer step away from 0 dB).
-double YToDb(int y, int h);
+inline double YToDb(int y, int h) {
+    const double v = kPlotTopDb - kPlotSpanDb * y / h;
+    return v > 0 ? v + 0.5 : v - 0.5;
+}
 
 }  // namespace t6

@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Runs response_bench and, in the same run, the same 22-section computation in
+numpy (trigonometry precomputed, every section vectorised over the grid and
+all sections at once), and prints the ratios of the engine's times to numpy's.
+
+    /usr/bin/python3 bench/response/compare_numpy.py BUILD/bench/response/response_bench
+
+Goals: a full re-bind of the 22-section set takes at most 1/5 of numpy's time
+for the whole computation, one drag step at most 1/50 of it.
+"""
+import json
+import math
+import subprocess
+import sys
+import timeit
+
+import numpy as np
+
+FS = 192000.0
+BANDS = 20
+
+# The grid: 1000 * 2^((k - 239) / 36) Hz to three significant digits, halves
+# up; 94, 95, 97 and 99 Hz at k = 116..119.
+def grid_hz():
+    hz = []
+    for k in range(420):
+        v = 1000.0 * 2.0 ** ((k - 239) / 36.0)
+        e = math.floor(math.log10(v))
+        tenths = round(math.floor(v / 10 ** (e - 2) + 0.5) * 10 ** (e - 1))
+        hz.append(tenths / 10.0)
+    hz[116:120] = [94.0, 95.0, 97.0, 99.0]
+    return np.array(hz)
+
+
+HZ = grid_hz()
+W = np.pi * np.trunc(HZ * 10 + 0.5) / 960000.0
+COS1, SIN1, COS2, SIN2 = np.cos(W), np.sin(W), np.cos(2 * W), np.sin(2 * W)
+
+Q_LIST = [0.4, 0.42, 0.45, 0.47, 0.5, 0.53, 0.56, 0.59, 0.63, 0.67, 0.71, 0.75, 0.79, 0.84, 0.89, 0.94, 1.0,
+          1.06, 1.12, 1.19, 1.26, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1, 2.2, 2.4, 2.5, 2.7, 2.8, 3.0,
+          3.2, 3.4, 3.6, 3.8, 4.0, 4.2, 4.5, 4.8, 5.0, 5.3, 5.7, 6.0, 6.3, 6.7, 7.1, 7.6, 8.0, 8.5, 9.0, 9.5,
+          10.1, 10.7, 11.3, 12.0, 12.7, 13.5, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 27, 29, 30, 32, 34,
+          36, 38, 40, 43, 45, 48, 51, 54, 57, 60, 64, 68, 72, 76, 81, 85, 91, 96, 102, 108, 114, 121, 128]
+
+# The same records as response_bench: band i at code 5 + 18 i, gain code
+# 60 + 9 i, Q index 5 i, kinds peaking / low shelf / high shelf in turn;
+# crossovers 36 dB Butterworth (Q 0.5177, 0.7071, 1.932) at codes 40 and 330.
+CODE_HZ = HZ[35:397]
+BAND_HZ = np.array([CODE_HZ[5 + 18 * i] for i in range(BANDS)])
+BAND_GAIN = np.array([(60 + 9 * i) * 0.2 - 24 for i in range(BANDS)])
+BAND_Q = np.array([Q_LIST[5 * i] for i in range(BANDS)])
+BAND_KIND = np.array([1 + i % 3 for i in range(BANDS)])
+XOVER_Q = np.array([0.5177, 0.7071, 1.932])
+HP_HZ, LP_HZ = CODE_HZ[40], CODE_HZ[330]
+
+
+def coeffs():
+    """Normalised b0, b1, b2, a1, a2 of the 20 bands and the 6 crossover sections, one column each."""
+    w0 = 2 * np.pi * BAND_HZ / FS
+    cs, sn = np.cos(w0), np.sin(w0)
+    alpha = sn / (2 * BAND_Q)
+    a = 10 ** (BAND_GAIN / 40)
+    s = 2 * np.sqrt(a) * alpha
+    peak = np.stack([1 + alpha * a, -2 * cs, 1 - alpha * a, 1 + alpha / a, -2 * cs, 1 - alpha / a])
+    low = np.stack([a * ((a + 1) - (a - 1) * cs + s), 2 * a * ((a - 1) - (a + 1) * cs),
+                    a * ((a + 1) - (a - 1) * cs - s), (a + 1) + (a - 1) * cs + s,
+                    -2 * ((a - 1) + (a + 1) * cs), (a + 1) + (a - 1) * cs - s])
+    high = np.stack([a * ((a + 1) + (a - 1) * cs + s), -2 * a * ((a - 1) + (a + 1) * cs),
+                     a * ((a + 1) + (a - 1) * cs - s), (a + 1) - (a - 1) * cs + s,
+                     2 * ((a - 1) - (a + 1) * cs), (a + 1) - (a - 1) * cs - s])
+    bands = np.where(BAND_KIND == 1, peak, np.where(BAND_KIND == 2, low, high))
+
+    xhz = np.repeat([HP_HZ, LP_HZ], 3)
+    xq = np.tile(XOVER_Q, 2)
+    w0 = 2 * np.pi * xhz / FS
+    cs, sn = np.cos(w0), np.sin(w0)
+    alpha = sn / (2 * xq)
+    hp = np.array([True] * 3 + [False] * 3)
+    b0 = np.where(hp, (1 + cs) / 2, (1 - cs) / 2)
+    b1 = np.where(hp, -(1 + cs), 1 - cs)
+    xover = np.stack([b0, b1, b0, 1 + alpha, -2 * cs, 1 - alpha])
+
+    c = np.concatenate([bands, xover], axis=1)
+    return c[[0, 1, 2, 4, 5]] / c[3]
+
+
+def full_computation():
+    """Design, evaluate on the grid, dB of every section, and their sum."""
+    b0, b1, b2, a1, a2 = (row[:, None] for row in coeffs())
+    nr = b0 + b1 * COS1 + b2 * COS2
+    ni = -b1 * SIN1 - b2 * SIN2
+    dr = 1 + a1 * COS1 + a2 * COS2
+    di = -a1 * SIN1 - a2 * SIN2
+    den = dr * dr + di * di
+    re = (nr * dr + ni * di) / den
+    im = (ni * dr - nr * di) / den
+    db = 20 * np.log10(np.sqrt(re * re + im * im))
+    return db.sum(axis=0)
+
+
+def numpy_seconds():
+    timer = timeit.Timer(full_computation)
+    number, _ = timer.autorange()
+    return min(timer.repeat(repeat=7, number=number)) / number
+
+
+def bench_seconds(binary):
+    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=5",
+                          "--benchmark_report_aggregates_only=true"],
+                         check=True, capture_output=True, text=True).stdout
+    times = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+        times[b["run_name"]] = b["real_time"] * scale
+    return times
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    numpy_before = numpy_seconds()
+    engine = bench_seconds(sys.argv[1])
+    numpy_time = min(numpy_before, numpy_seconds())
+    print(f"numpy full 22-section computation: {numpy_time * 1e6:9.2f} us")
+    for name, label in [("BM_BandSetter", "(a) one band setter"), ("BM_SumCurve", "(b) SumCurve, 22 sections"),
+                        ("BM_DragStep", "(c) drag step"), ("BM_FullRebind", "(d) full re-bind")]:
+        t = engine[name]
+        print(f"{label:28s} {t * 1e6:9.2f} us   ratio to numpy 1/{numpy_time / t:7.1f}")
+    goals = [("BM_FullRebind", 5, "full re-bind <= 1/5 of numpy"), ("BM_DragStep", 50, "drag step <= 1/50 of numpy")]
+    failed = False
+    for name, factor, text in goals:
+        met = engine[name] * factor <= numpy_time
+        failed |= not met
+        print(f"goal {text}: {'met' if met else 'MISSED'}")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
