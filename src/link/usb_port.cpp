@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <system_error>
 
 #include "protocol/change.h"
 #include "protocol/link_lock.h"
@@ -25,6 +26,9 @@ bool NextReport(FrameRecord& record, UsbReport& report) {
 
 namespace {
 
+// The title of the link's boxes, as the connection's.
+constexpr const char* kBoxTitle = "T6";
+
 // A report whose write failed is cut again on the next attempt.
 void RewindReport(FrameRecord& record) {
     record.chunkPos.set(std::uint16_t(record.chunkPos.get() - kUsbReportBytes));
@@ -46,10 +50,6 @@ CUsbPort::CUsbPort(const LinkHost& host, UsbBackend& backend, UsbTimings timings
     : host_(host), timings_(timings), bridge_(backend), readBuffer_(Ch9326Bridge::kReaderCapacity) {}
 
 CUsbPort::~CUsbPort() { CloseDevice(); }
-
-namespace {
-constexpr const char* kBoxTitle = "T6";
-}  // namespace
 
 void CUsbPort::ShowOpenBox(const std::string& text) {
     if (host_.ui) host_.ui->MessageBox(text, kBoxTitle, BoxIcon::Warning);

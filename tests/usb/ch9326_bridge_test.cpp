@@ -157,6 +157,22 @@ TEST_F(BridgeTest, ReaderCollectsSmallReportsAndHandsOutAnyPortion) {
     EXPECT_EQ(bridge.BytesWaiting(), 0u);
 }
 
+TEST_F(BridgeTest, AFullReaderBufferKeepsWhatCameFirst) {
+    ASSERT_EQ(bridge.Open("USB:1-4"), UsbStatus::Ok);
+    ASSERT_TRUE(bridge.SetLine(kUnitLine));
+    ASSERT_TRUE(bridge.StartReader());
+    const std::size_t reports = Ch9326Bridge::kReaderCapacity / 31 + 20;
+    for (std::size_t r = 0; r < reports; ++r) {
+        std::vector<std::uint8_t> data(31, std::uint8_t(r));
+        ASSERT_TRUE(bridge.WriteReport(data));
+    }
+    ASSERT_TRUE(Eventually([&] { return bridge.BytesWaiting() == Ch9326Bridge::kReaderCapacity; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::vector<std::uint8_t> kept = ReadAll(bridge);
+    ASSERT_EQ(kept.size(), Ch9326Bridge::kReaderCapacity);
+    for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], std::uint8_t(i / 31)) << i;
+}
+
 TEST_F(BridgeTest, UnplugIsSeenByTheReaderAndByWrites) {
     ASSERT_EQ(bridge.Open("USB:1-4"), UsbStatus::Ok);
     ASSERT_TRUE(bridge.StartReader());
@@ -199,10 +215,10 @@ TEST_F(BridgeTest, RefusedClaimHandsTheInterfaceBackToTheDriver) {
 TEST(Ch9326List, OnlyBridgesAreListed) {
     FakeUsbBackend bus;
     EXPECT_TRUE(Ch9326Bridge::ListPaths(bus).empty());
-    auto echo = [](std::span<const std::uint8_t>) { return std::vector<std::uint8_t>{}; };
-    bus.Plug("USB:1-2", std::make_shared<FakeCh9326>(echo));
-    bus.Plug("USB:1-3", std::make_shared<FakeCh9326>(echo, UsbDeviceIds{0x1A86, 0x7523, 0x0254}));  // a CH340
-    bus.Plug("USB:3-1.4", std::make_shared<FakeCh9326>(echo));
+    auto quiet = [](std::span<const std::uint8_t>) { return std::vector<std::uint8_t>{}; };
+    bus.Plug("USB:1-2", std::make_shared<FakeCh9326>(quiet));
+    bus.Plug("USB:1-3", std::make_shared<FakeCh9326>(quiet, UsbDeviceIds{0x1A86, 0x7523, 0x0254}));  // a CH340
+    bus.Plug("USB:3-1.4", std::make_shared<FakeCh9326>(quiet));
     EXPECT_EQ(Ch9326Bridge::ListPaths(bus), (std::vector<std::string>{"USB:1-2", "USB:3-1.4"}));
 }
 
