@@ -57,11 +57,13 @@ class CandidateList {
 public:
     template <typename Field>
     void Image(const Field& field, std::uint8_t command, int index, Encoding encoding = Encoding::Bytes) {
+        static_assert(sizeof(Field) <= kMaxFieldSize);
         Add(Source::Image, OffsetIn(kImageShape, field), sizeof(Field), 0xFF, command, index, encoding);
     }
     template <typename Field>
     void System(const Field& field, std::uint8_t command, int index, Encoding encoding = Encoding::Bytes,
                 std::uint8_t mask = 0xFF) {
+        static_assert(sizeof(Field) <= kMaxFieldSize);
         Add(Source::System, OffsetIn(kSystemShape, field), sizeof(Field), mask, command, index, encoding);
     }
     std::vector<Candidate> Take() { return std::move(list_); }
@@ -69,7 +71,6 @@ public:
 private:
     void Add(Source source, std::uint16_t offset, std::size_t size, std::uint8_t mask, std::uint8_t command,
              int index, Encoding encoding) {
-        static_assert(kMaxFieldSize <= 255);
         list_.push_back({source, offset, std::uint8_t(size), mask, command, std::uint8_t(index), encoding});
     }
     std::vector<Candidate> list_;

@@ -32,8 +32,10 @@ public:
 };
 
 // Shows a modal message box with an OK button and the given fixed text. The
-// parser raises the box "11" from the link thread when an image answer names
-// another slot than the one that was requested.
+// parser raises the box "11" when an image answer names another slot than the
+// one that was requested. It calls from the link thread with the link lock
+// held, so an implementation that waits for the user must not need that lock
+// on the thread that shows the box.
 class MessageBoxSink {
 public:
     virtual ~MessageBoxSink() = default;
