@@ -48,4 +48,19 @@ int RunFrames(const GlobalOptions& options, Arguments arguments);
 // (EqChannel 0..17) of a preset file, or of the section at position N.
 int RunCurve(const GlobalOptions& options, Arguments arguments);
 
+// --- online (cmd_online.cpp) --------------------------------------------------
+// Each connects (the --port ports, else every port and bridge), reads the
+// unit's settings, does its job and disconnects; no unit: "Unable to Open
+// Device!" on stderr and kExitFailure.
+int RunInfo(const GlobalOptions& options, Arguments arguments);
+int RunPull(const GlobalOptions& options, Arguments arguments);
+int RunPush(const GlobalOptions& options, Arguments arguments);
+int RunGet(const GlobalOptions& options, Arguments arguments);
+int RunSet(const GlobalOptions& options, Arguments arguments);
+int RunFields(const GlobalOptions& options, Arguments arguments);
+int RunRecall(const GlobalOptions& options, Arguments arguments);
+int RunPullBank(const GlobalOptions& options, Arguments arguments);
+int RunPushBank(const GlobalOptions& options, Arguments arguments);
+int RunMeters(const GlobalOptions& options, Arguments arguments);
+
 }  // namespace t6::cli

@@ -21,6 +21,16 @@ constexpr Command kCommands[] = {
      "print the frames that bring a unit holding UNIT to TARGET, up to the first meter poll", &RunFrames},
     {"curve", "FILE.dia EQ [--section N]",
      "print the dB curve of equaliser EQ (0..17) of a preset file, or of its section N", &RunCurve},
+    {"info", "", "connect and print the port, the current mode, the 21 mode names and the unit's flags", &RunInfo},
+    {"pull", "OUT.dia", "save the unit's current mode and system settings as a single preset file", &RunPull},
+    {"push", "IN.dia", "load a single preset file and write it to the unit", &RunPush},
+    {"get", "FIELD", "print one setting of the unit (t6ctl fields lists the names)", &RunGet},
+    {"set", "FIELD VALUE", "change one setting of the unit", &RunSet},
+    {"fields", "", "list every setting name that get and set take", &RunFields},
+    {"recall", "N", "make stored mode N (1..21) current and print its name", &RunRecall},
+    {"pull-bank", "OUT.dat", "read all 21 modes from the unit and save them as a bank file", &RunPullBank},
+    {"push-bank", "IN.dat", "load a bank file and write all 21 modes to the unit", &RunPushBank},
+    {"meters", "[--count N]", "print the unit's level and limiter readings as they arrive (10 lines)", &RunMeters},
 };
 
 constexpr std::string_view kToolUsage = "[--port PATH]... COMMAND [ARGUMENTS]";

@@ -1,0 +1,392 @@
+// Online commands: t6ctl connects as the program does (the ports given with
+// --port, else every serial port and USB bridge of the machine), runs the
+// synchronisation, then does its one job and disconnects.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include <unistd.h>
+
+#include "cli/commands.h"
+#include "cli/field_table.h"
+#include "link/discovery.h"
+#include "link/usb_discovery.h"
+#include "model/fixed_text.h"
+#include "model/model.h"
+#include "model/preset_file.h"
+#include "protocol/connection.h"
+#include "protocol/frame.h"
+#include "protocol/link_lock.h"
+#include "protocol/parser.h"
+#include "protocol/protocol_state.h"
+#include "protocol/send_queue.h"
+
+namespace t6::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Longest wait for one step after the connection stands (a whole-bank read
+// with its 21 one-second pauses, or a bank write with its 4-second pauses).
+constexpr auto kStepTimeout = 180s;
+
+// The UI of the tool: boxes as lines on stderr, a progress bar on stderr
+// when it is a terminal, and counters the commands wait on.
+class ConsoleUi final : public UiServices {
+public:
+    ConsoleUi() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+
+    BoxAnswer MessageBox(const std::string& text, const std::string&, BoxIcon, BoxButtons) override {
+        Print(text);
+        return BoxAnswer::Ok;
+    }
+    void NotifyBox(const std::string& text, const std::string&, BoxIcon) override { Print(text); }
+    void ShowProgress(ProgressFace face, int steps, std::function<bool()>) override {
+        std::lock_guard lock(mutex_);
+        total_ = face == ProgressFace::Counted ? steps : 0;
+        if (total_ > 0) DrawBar(0);
+    }
+    void SetProgress(int position) override {
+        std::lock_guard lock(mutex_);
+        if (total_ <= 0) return;
+        DrawBar(position);
+        if (position >= total_) EndBar();
+    }
+    void HideProgress() override {
+        std::lock_guard lock(mutex_);
+        EndBar();
+    }
+    void UpdateStatus(bool) override {}
+    void ShowCurrentPage() override { ++imageArrivals; }
+    void SystemRecordArrived() override { ++systemArrivals; }
+    void RefreshSystemPage() override {}
+    void MetersArrived(int pollCommand) override { onMeters(pollCommand); }
+    bool SystemPageShown() const override { return TheModel().view.currentPage == kSystemPageIndex; }
+    void SaveWholeBank() override {
+        ++bankArrivals;
+        if (onBank) onBank();
+    }
+
+    int imageArrivals = 0, systemArrivals = 0, bankArrivals = 0;
+    std::function<void()> onBank;
+    std::function<void(int)> onMeters = [](int) {};
+
+private:
+    void Print(const std::string& text) {
+        std::lock_guard lock(mutex_);
+        EndBar();
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    void DrawBar(int position) {
+        if (!terminal_) return;
+        constexpr int kWidth = 40;
+        const int filled = total_ > 0 ? position * kWidth / total_ : 0;
+        std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(std::size_t(filled), '#').c_str(),
+                     std::string(std::size_t(kWidth - filled), ' ').c_str(), position, total_);
+        std::fflush(stderr);
+        barShown_ = true;
+    }
+    void EndBar() {
+        if (barShown_) std::fprintf(stderr, "\n");
+        barShown_ = false;
+        total_ = 0;
+    }
+
+    const bool terminal_;
+    std::mutex mutex_;
+    int total_ = 0;
+    bool barShown_ = false;
+};
+
+std::vector<CandidateSource> Sources(const GlobalOptions& options) {
+    std::vector<CandidateSource> sources;
+    if (!options.ports.empty()) {
+        sources.push_back(SerialCandidateSource(options.ports, false));
+        return sources;
+    }
+    sources.push_back(SerialCandidateSource({}, true));
+    sources.push_back(UsbCandidateSource());
+    return sources;
+}
+
+// One connection for the length of a command.
+class Session {
+public:
+    explicit Session(const GlobalOptions& options) {
+        LoadDefaults();
+        ResetFrameBuffers();
+        ResetMeterState();
+        connection_ = std::make_unique<Connection>(ui, Sources(options));
+    }
+    ~Session() {
+        if (connection_->Connected()) connection_->Disconnect();
+    }
+
+    // Searches, connects and reads the unit's settings. False (the reason
+    // already on stderr) when no unit answered or the link failed.
+    bool Connect() {
+        connection_->ConnectToggle();
+        return RunUntil([&] { return ui.imageArrivals > 0 && !TheSendQueue().HasItems(); }, kStepTimeout);
+    }
+
+    // Handles posted messages until `done` holds. False when the link is
+    // lost (the reason on stderr) or the time is up (said on stderr unless
+    // the caller explains it itself).
+    bool RunUntil(const std::function<bool()>& done, Clock::duration timeout, bool reportTimeout = true) {
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            connection_->ProcessPending();
+            if (!connection_->Connected()) return false;
+            if (done()) return true;
+            if (Clock::now() >= deadline) {
+                if (reportTimeout) Fail("the unit did not finish in time");
+                return false;
+            }
+            connection_->WaitAndProcess(5ms);
+        }
+    }
+
+    // Waits until the frames queued so far have gone out and been answered.
+    bool Drain() {
+        return RunUntil(
+            [] {
+                std::lock_guard lock(LinkLock());
+                const std::uint8_t inFlight = FrameCommand(ChangeFrame());
+                return !TheSendQueue().HasItems() && !TheProtocolState().transferBusy &&
+                       inFlight != kCmdWriteImages && inFlight != kCmdWriteSystem;
+            },
+            kStepTimeout);
+    }
+
+    Connection& connection() { return *connection_; }
+    FileContext Files() {
+        FileContext context;
+        context.linkLock = &LinkLock();
+        context.unitSlotRecords = TheProtocolState().unitSlotRecords != 0;
+        return context;
+    }
+
+    ConsoleUi ui;
+
+private:
+    std::unique_ptr<Connection> connection_;
+};
+
+int FileFailure(const std::filesystem::path& path, PresetError error) {
+    return Fail(path.string() + ": " + std::string(PresetErrorText(error, false)));
+}
+
+std::optional<unsigned> ParseNumber(const std::string& text, unsigned maximum) {
+    if (text.empty() || text.size() > 6) return std::nullopt;
+    unsigned value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        value = value * 10 + unsigned(ch - '0');
+    }
+    if (value > maximum) return std::nullopt;
+    return value;
+}
+
+std::string ModeLabel(int number) {
+    // Modes 17..21 are the F modes.
+    return number > 16 ? "F" + std::to_string(number - 16) : std::to_string(number);
+}
+
+const FieldInfo* FieldOrSuggest(const std::string& name) {
+    if (const FieldInfo* field = FindField(name)) return field;
+    std::string line = "no field \"" + name + "\"; close names:";
+    for (const std::string& close : CloseFieldNames(name)) line += " " + close;
+    std::fprintf(stderr, "t6ctl: %s; t6ctl fields lists them all\n", line.c_str());
+    return nullptr;
+}
+
+}  // namespace
+
+int RunFields(const GlobalOptions&, Arguments arguments) {
+    if (!arguments.empty()) return kExitUsage;
+    for (const FieldInfo& field : AllFields()) {
+        std::printf("%s%s\n", field.name.c_str(), field.width == 2 ? "  (u16)" : "");
+    }
+    return kExitOk;
+}
+
+int RunInfo(const GlobalOptions& options, Arguments arguments) {
+    if (!arguments.empty()) return kExitUsage;
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    Connection& c = session.connection();
+    std::lock_guard lock(LinkLock());
+    const Model& m = TheModel();
+    const Link link = c.ActiveLink();
+    std::printf("port: %s\n", c.Target(link).c_str());
+    std::printf("mode: %s %s\n", ModeLabel(m.system.presetNumber).c_str(), ReadFixedText(m.image.presetName).c_str());
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        std::printf("slot %2d: %s\n", slot, ReadFixedText(m.bank.slots[std::size_t(slot - 1)].presetName).c_str());
+    }
+    std::printf("unitSlotRecords: %d\n", TheProtocolState().unitSlotRecords.load());
+    std::printf("store permission: %d\n", TheProtocolState().unitInfo.load());
+    return kExitOk;
+}
+
+int RunPull(const GlobalOptions& options, Arguments arguments) {
+    if (arguments.size() != 1) return kExitUsage;
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    const std::filesystem::path chosen(arguments[0]);
+    if (const PresetError error = SavePreset(chosen, session.Files()); error != PresetError::None)
+        return FileFailure(PresetSavePath(chosen), error);
+    std::printf("%s\n", PresetSavePath(chosen).c_str());
+    return kExitOk;
+}
+
+int RunPush(const GlobalOptions& options, Arguments arguments) {
+    if (arguments.size() != 1) return kExitUsage;
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    Connection& c = session.connection();
+    FileContext context = session.Files();
+    context.writeToUnit = [&c](int argument) {
+        c.DeviceCommand(kCmdWriteImages, argument);
+        c.DeviceCommand(kCmdWriteSystem, argument);
+    };
+    if (const PresetError error = LoadPreset(arguments[0], context); error != PresetError::None)
+        return FileFailure(arguments[0], error);
+    return session.Drain() ? kExitOk : kExitFailure;
+}
+
+int RunPullBank(const GlobalOptions& options, Arguments arguments) {
+    if (arguments.size() != 1) return kExitUsage;
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    const std::filesystem::path chosen(arguments[0]);
+    PresetError saved = PresetError::None;
+    session.ui.onBank = [&] { saved = SaveBank(chosen, session.Files()); };
+    session.connection().DeviceCommand(kCmdReadImages, 1);
+    if (!session.RunUntil([&] { return session.ui.bankArrivals > 0; }, kStepTimeout)) return kExitFailure;
+    if (saved != PresetError::None) return FileFailure(BankSavePath(chosen), saved);
+    std::printf("%s\n", BankSavePath(chosen).c_str());
+    return kExitOk;
+}
+
+int RunPushBank(const GlobalOptions& options, Arguments arguments) {
+    if (arguments.size() != 1) return kExitUsage;
+    if (!IsBankPath(arguments[0])) return Fail(arguments[0] + ": a bank file's name contains \".dat\"");
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    Connection& c = session.connection();
+    FileContext context = session.Files();
+    context.writeToUnit = [&c](int argument) {
+        c.DeviceCommand(kCmdWriteImages, argument);
+        c.DeviceCommand(kCmdWriteSystem, argument);
+        c.NumberProgressSteps();
+    };
+    if (const PresetError error = LoadBank(arguments[0], context); error != PresetError::None)
+        return FileFailure(arguments[0], error);
+    return session.Drain() ? kExitOk : kExitFailure;
+}
+
+int RunGet(const GlobalOptions& options, Arguments arguments) {
+    if (arguments.size() != 1) return kExitUsage;
+    const FieldInfo* field = FieldOrSuggest(arguments[0]);
+    if (!field) return kExitUsage;
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    std::lock_guard lock(LinkLock());
+    std::printf("%u\n", ReadField(*field, TheModel().image, TheModel().system));
+    return kExitOk;
+}
+
+int RunSet(const GlobalOptions& options, Arguments arguments) {
+    if (arguments.size() != 2) return kExitUsage;
+    const FieldInfo* field = FieldOrSuggest(arguments[0]);
+    if (!field) return kExitUsage;
+    const auto value = ParseNumber(arguments[1], FieldMaximum(*field));
+    if (!value) {
+        std::fprintf(stderr, "t6ctl: %s takes a whole number 0..%u\n", field->name.c_str(), FieldMaximum(*field));
+        return kExitUsage;
+    }
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    Model& m = TheModel();
+    {
+        std::lock_guard lock(LinkLock());
+        WriteField(*field, *value, m.image, m.system);
+    }
+    // The change detector takes the field into the sent copy when it builds
+    // the frame; the frame is answered once the link has moved past it.
+    std::optional<FrameRecord> edit;
+    const bool taken = session.RunUntil(
+        [&] {
+            std::lock_guard lock(LinkLock());
+            if (ReadField(*field, m.sentImage, m.sentSystem) != *value) return false;
+            edit = ChangeFrame();
+            return true;
+        },
+        3s, false);
+    if (!taken) {
+        if (session.connection().Connected()) {
+            std::fprintf(stderr, "t6ctl: %s is not one of the settings the unit is sent\n", field->name.c_str());
+        }
+        return kExitFailure;
+    }
+    const bool answered = session.RunUntil(
+        [&] {
+            std::lock_guard lock(LinkLock());
+            return !std::equal(edit->bytes.begin(), edit->bytes.begin() + 8, ChangeFrame().bytes.begin());
+        },
+        kStepTimeout);
+    return answered ? kExitOk : kExitFailure;
+}
+
+int RunRecall(const GlobalOptions& options, Arguments arguments) {
+    if (arguments.size() != 1) return kExitUsage;
+    const auto mode = ParseNumber(arguments[0], kSlotCount);
+    if (!mode || *mode == 0) {
+        std::fprintf(stderr, "t6ctl: the mode is a number 1..%d\n", kSlotCount);
+        return kExitUsage;
+    }
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    Connection& c = session.connection();
+    const int images = session.ui.imageArrivals, systems = session.ui.systemArrivals;
+    c.DeviceCommand(kCmdRecallMode, int(*mode));
+    c.DeviceCommand(kCmdReadSystem, 0);
+    if (!session.RunUntil([&] { return session.ui.imageArrivals > images && session.ui.systemArrivals > systems; },
+                          kStepTimeout))
+        return kExitFailure;
+    std::lock_guard lock(LinkLock());
+    std::printf("%s %s\n", ModeLabel(TheModel().system.presetNumber).c_str(),
+                ReadFixedText(TheModel().image.presetName).c_str());
+    return kExitOk;
+}
+
+int RunMeters(const GlobalOptions& options, Arguments arguments) {
+    unsigned count = 10;
+    if (arguments.size() == 2 && arguments[0] == "--count") {
+        const auto parsed = ParseNumber(arguments[1], 100000);
+        if (!parsed || *parsed == 0) return kExitUsage;
+        count = *parsed;
+    } else if (!arguments.empty()) {
+        return kExitUsage;
+    }
+    Session session(options);
+    // The unit's meter answers are reported while the system page shows.
+    TheModel().view.currentPage = kSystemPageIndex;
+    if (!session.Connect()) return kExitFailure;
+    unsigned printed = 0;
+    session.ui.onMeters = [&](int pollCommand) {
+        const LevelMeterState& meters = TheMeterState();
+        const std::size_t first = pollCommand == kCmdMeterLevels ? 0 : kMeterCount;
+        std::string line = pollCommand == kCmdMeterLevels ? "levels:  " : "limiters:";
+        for (std::size_t i = 0; i < kMeterCount; ++i) line += " " + std::to_string(meters.meters[first + i].load());
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        ++printed;
+    };
+    return session.RunUntil([&] { return printed >= count; }, kStepTimeout) ? kExitOk : kExitFailure;
+}
+
+}  // namespace t6::cli
