@@ -2,6 +2,7 @@
 // CommitImage, the link copies and ResetEq, addressed by EqChannel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <span>
 
@@ -227,6 +228,28 @@ TEST_F(CurveSetsTest, ResetEqSevenAndUnknownNumbersTouchNoSet) {
     TheCurveSets().BindEqBand(0, 15);  // position 15 is the high-pass side, not a band
     TheCurveSets().BindEqBand(16, 3);
     for (const Expected& e : AllSets()) ExpectFollowsRecords(e);
+}
+
+TEST_F(CurveSetsTest, AnyBytesInTheImageGiveFiniteCurvesAndLabels) {
+    // A damaged file or dump: codes past the lists, undefined kinds and slopes.
+    std::uint32_t n = 99;
+    for (int round = 0; round < 20; ++round) {
+        for (std::uint8_t& byte : Bytes(TheModel().image)) {
+            n = n * 1103515245u + 12345u;
+            byte = std::uint8_t(n >> 16);
+        }
+        CommitImage(false);
+        for (const Expected& e : AllSets()) {
+            e.set->SetRect({0, 0, 600, 300});
+            e.set->SumCurve();
+            for (const PointF& p : e.set->Curve()) ASSERT_TRUE(std::isfinite(p.y)) << e.name;
+            for (int s = 0; s < e.set->GetSize(); ++s) {
+                CFilter* section = e.set->GetAt(s);
+                EXPECT_FALSE(section->GetLabelText().empty());
+                EXPECT_LE(section->Band() ? section->Band()->qIndex : 0, kQIndexCount - 1);
+            }
+        }
+    }
 }
 
 TEST_F(CurveSetsTest, EqChannelNamesTheSetsAndOutputsFollowTheEffectiveSet) {
