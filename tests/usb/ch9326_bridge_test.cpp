@@ -222,5 +222,15 @@ TEST(Ch9326List, OnlyBridgesAreListed) {
     EXPECT_EQ(Ch9326Bridge::ListPaths(bus), (std::vector<std::string>{"USB:1-2", "USB:3-1.4"}));
 }
 
+// The real backend, on whatever bus this machine has (maybe none): a path no
+// device has does not open, and listing does not fail.
+TEST(LibusbBackend, APathWithoutADeviceDoesNotOpen) {
+    Ch9326Bridge bridge{LibusbBackend()};
+    const UsbStatus status = bridge.Open("USB:250-1.2.3");
+    EXPECT_TRUE(status == UsbStatus::NotFound || status == UsbStatus::Io) << UsbStatusText(status);
+    EXPECT_FALSE(bridge.IsOpen());
+    for (const std::string& path : Ch9326Bridge::ListPaths(LibusbBackend())) EXPECT_EQ(path.rfind("USB:", 0), 0u);
+}
+
 }  // namespace
 }  // namespace t6
