@@ -1,0 +1,65 @@
+// Renders the program's own window-level artwork at 1x and 2x: the window
+// icon (128). Run by hand after changing the drawing:
+//   QT_QPA_PLATFORM=offscreen t6appartwork <repo>/res/app
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kIconSize = 32;  // logical pixels
+
+// A dark rounded tile with a lit response curve and three level bars: the
+// unit's look, readable at 16 pixels too.
+QImage DrawIcon(int scale) {
+    const int side = kIconSize * scale;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+
+    QLinearGradient tile(0, 0, 0, kIconSize);
+    tile.setColorAt(0, QColor(0x34, 0x3a, 0x44));
+    tile.setColorAt(1, QColor(0x16, 0x18, 0x1c));
+    p.setPen(QPen(QColor(0x4a, 0x52, 0x5e), 1));
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(0.5, 0.5, kIconSize - 1, kIconSize - 1), 6, 6);
+
+    // Level bars.
+    const QColor bar(0x8f, 0xd6, 0xff);
+    const double heights[] = {9, 15, 11};
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(bar.darker(130 + 20 * i));
+        p.drawRoundedRect(QRectF(7 + i * 7, 27 - heights[i], 4, heights[i]), 1, 1);
+    }
+
+    // The response curve across the tile.
+    QPainterPath curve;
+    curve.moveTo(4, 15);
+    curve.cubicTo(10, 15, 11, 6, 16, 8);
+    curve.cubicTo(21, 10, 22, 16, 28, 12);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x2f, 0x9b, 0xff), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(curve);
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: t6appartwork <output dir>\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    bool ok = DrawIcon(1).save(dir + QStringLiteral("/128.png"));
+    ok = DrawIcon(2).save(dir + QStringLiteral("/128@2x.png")) && ok;
+    return ok ? 0 : 1;
+}

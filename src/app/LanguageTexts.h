@@ -1,0 +1,66 @@
+// The texts of the main window, the about box and the progress dialog, each
+// in Chinese and English. Which one shows is chosen when the text is set, by
+// Model::uiChinese (pages::Pick).
+#pragma once
+
+#include <array>
+
+#include "pages/BiText.h"
+
+namespace t6::app {
+
+using pages::BiText;
+using pages::Pick;
+
+inline constexpr int kTabCount = 10;
+
+// Tab texts by tab index: 0 Music ... 9 System. Kept for the whole run.
+inline constexpr std::array<BiText, kTabCount> kTabTexts{{
+    {"音乐", "Music"},
+    {"动态均衡", "DEQ"},
+    {"话筒", "Mic"},
+    {"效果", "Effect"},
+    {"主输出", "Main"},
+    {"中置", "Center"},
+    {"超低音", "SUB"},
+    {"后置", "Rear"},
+    {"环绕", "Surround"},
+    {"系统", "System"},
+}};
+
+namespace text {
+
+// Labels of the three master strips (3800, 3801, 3802).
+inline constexpr BiText kMusicVolume{"音乐音量", "Music Vol"};
+inline constexpr BiText kMicVolume{"话筒音量", "Mic Vol"};
+inline constexpr BiText kEffectVolume{"效果音量", "Effect Vol"};
+
+inline constexpr BiText kCaption{"多功能音频处理器 SV-1.06", "T6 Muti-Purpose Audio Processor SV-1.06"};
+
+// The mode list 1025, item 0 and item 1.
+inline constexpr BiText kEasyMode{"简易模式", "Easy Mode"};
+inline constexpr BiText kFullMode{"全功能模式", "Full Mode"};
+
+// The connect button 3831 and the status label 3830.
+inline constexpr BiText kConnect{"联机", "Connect"};
+inline constexpr BiText kDisconnect{"断开", "Disconnect"};
+inline constexpr BiText kOffLine{"脱机", "Off Line"};
+
+// The language button names the language a press switches to.
+inline constexpr BiText kLanguageButton{"English", "中文"};
+
+// The progress dialog.
+inline constexpr BiText kTransferCaption{"数据传输", "Data transmission"};
+inline constexpr BiText kTransferWaiting{"数据正在传输中", "Data transmission"};
+inline constexpr BiText kLookupText{"设备查找中", "Device lookup"};
+inline constexpr BiText kLookupCaption{"设备查找中", "Device lookup "};
+
+// Chinese only: the about box and its menu item.
+inline constexpr const char* kAboutMenuItem = "关于(&A)...";
+inline constexpr const char* kAboutCaption = "关于";
+inline constexpr const char* kAboutVersion = "1.0 版";
+inline constexpr const char* kAboutOk = "确定";
+
+}  // namespace text
+
+}  // namespace t6::app

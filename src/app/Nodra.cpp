@@ -1,0 +1,241 @@
+#include "app/Nodra.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLocale>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "app/LanguageTexts.h"
+#include "app/NodraDlg.h"
+#include "link/discovery.h"
+#include "link/usb_discovery.h"
+#include "model/model.h"
+#include "protocol/frame.h"
+#include "protocol/parser.h"
+#include "response/curve_sets.h"
+#include "sim/virtual_unit.h"
+
+#ifndef T6_START_LANGUAGE_VALUE
+#define T6_START_LANGUAGE_VALUE 0
+#endif
+#ifndef T6_VERSION
+#define T6_VERSION "0"
+#endif
+
+// The resources of a static library are registered by hand.
+static void InitAppResources() { Q_INIT_RESOURCE(app); }
+
+namespace t6::app {
+
+namespace {
+
+constexpr int kWindowFontPoints = 9;
+// How long a screenshot run waits for the synchronisation before it takes
+// the picture anyway.
+constexpr int kScreenshotPatienceMs = 30000;
+constexpr int kScreenshotPollMs = 50;
+// The screenshot shows the window at its designed size whatever the screen.
+const QSize kDesignedScreen(1920, 1080);
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailure = 1;
+
+// Boxes of runs that nobody watches: printed, answered with OK.
+BoxAnswer PrintBox(const BoxRequest& request) {
+    std::fprintf(stderr, "t6-control: %s\n", request.text.c_str());
+    return BoxAnswer::Ok;
+}
+
+// Waits until the connection has settled (read the unit, or given up) and
+// the progress dialog is gone, then renders the window to a PNG and ends the
+// event loop.
+void ArrangeScreenshot(CNodraDlg& window, const CommandLine& line, int& exitCode) {
+    auto* poll = new QTimer(&window);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, &line, &exitCode, poll, waited] {
+        const LinkPhase phase = window.Phase();
+        const bool settled = (phase == LinkPhase::Online || phase == LinkPhase::Failed) &&
+                             window.progressDialog().CurrentFace() == CShow_Dlg::Face::Hidden;
+        const bool patienceOver = waited->elapsed() > kScreenshotPatienceMs;
+        if (!settled && !patienceOver) return;
+        poll->stop();
+        delete waited;
+        if (patienceOver) std::fprintf(stderr, "t6-control: the unit did not settle; taking the picture as it is\n");
+        if (line.page >= 0 && line.page < kTabCount) {
+            window.Tabs().SetCurSel(line.page);
+            window.SelectPage(line.page);
+        }
+        QCoreApplication::processEvents();
+        if (window.grab().save(line.screenshot, "PNG")) {
+            std::printf("%s\n", qPrintable(line.screenshot));
+            exitCode = 0;
+        } else {
+            std::fprintf(stderr, "t6-control: cannot write %s\n", qPrintable(line.screenshot));
+            exitCode = kExitFailure;
+        }
+        QCoreApplication::quit();
+    });
+    poll->start(kScreenshotPollMs);
+}
+
+// Prints the time from main() to the first painted frame of the window, then
+// ends the event loop.
+class StartupClock : public QObject {
+public:
+    explicit StartupClock(std::chrono::steady_clock::time_point start) : m_start(start) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint || m_done) return false;
+        m_done = true;
+        const auto shown = std::chrono::steady_clock::now() - m_start;
+        std::printf("startup-to-shown-ms %.1f\n", std::chrono::duration<double, std::milli>(shown).count());
+        std::fflush(stdout);
+        QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+        return false;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    bool m_done = false;
+};
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Control program for the T6 multi-purpose audio processor."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Serial port to try first (repeatable), e.g. /dev/ttyUSB0."),
+                                  QStringLiteral("PATH"));
+    const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                      QStringLiteral("Start a virtual unit on a pseudo-terminal and try it first."));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Connect, wait for the unit's settings, save the window as a PNG to FILE and exit."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("With --screenshot: the tab to show, 0 (Music) .. 9 (System)."),
+                                  QStringLiteral("N"));
+    QCommandLineOption measure(QStringLiteral("measure-startup"),
+                               QStringLiteral("Print the time to the first painted frame and exit."));
+    measure.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({port, simulate, screenshot, page, measure});
+    parser.process(arguments);
+
+    CommandLine line;
+    for (const QString& path : parser.values(port)) line.ports.push_back(path.toStdString());
+    line.simulate = parser.isSet(simulate);
+    line.screenshot = parser.value(screenshot);
+    line.measureStartup = parser.isSet(measure);
+    if (parser.isSet(page)) {
+        bool ok = false;
+        line.page = parser.value(page).toInt(&ok);
+        if (!ok || line.page < 0 || line.page >= kTabCount) {
+            std::fprintf(stderr, "t6-control: --page takes a tab number 0..9\n");
+            return std::nullopt;
+        }
+        if (line.screenshot.isEmpty()) {
+            std::fprintf(stderr, "t6-control: --page goes with --screenshot\n");
+            return std::nullopt;
+        }
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "t6-control: unexpected argument %s\n", qPrintable(parser.positionalArguments().first()));
+        return std::nullopt;
+    }
+    return line;
+}
+
+StartLanguage BuiltStartLanguage() { return StartLanguage(T6_START_LANGUAGE_VALUE); }
+
+bool SystemIsSimplifiedChinese() {
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::Chinese && system.territory() == QLocale::China;
+}
+
+void PrepareModel() {
+    InstallCurveSets();
+    LoadDefaults();
+    ResetFrameBuffers();
+    ResetMeterState();
+}
+
+QString ChineseFamily() {
+    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    for (const QString& preferred : {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                                     QStringLiteral("Source Han Sans SC")}) {
+        if (families.contains(preferred)) return preferred;
+    }
+    return families.isEmpty() ? QString() : families.first();
+}
+
+QFont WindowFont() {
+    QFont font(QStringLiteral("Arial"), kWindowFontPoints);
+    QStringList families{QStringLiteral("Arial")};
+    if (const QString chinese = ChineseFamily(); !chinese.isEmpty()) families << chinese;
+    font.setFamilies(families);
+    return font;
+}
+
+CNodraApp::CNodraApp(int& argc, char** argv) : m_app(argc, argv) {
+    InitAppResources();
+    QCoreApplication::setApplicationName(QStringLiteral("t6-control"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(T6_VERSION));
+}
+
+int CNodraApp::InitInstance() {
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<CommandLine> line = ParseCommandLine(QCoreApplication::arguments());
+    if (!line) return kExitUsage;
+
+    QApplication::setFont(WindowFont());
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/app/128.png"));
+    icon.addFile(QStringLiteral(":/app/128@2x.png"));
+    QApplication::setWindowIcon(icon);
+
+    PrepareModel();
+
+    std::vector<std::string> ports = line->ports;
+    std::unique_ptr<sim::VirtualUnit> unit;
+    if (line->simulate) {
+        sim::VirtualUnitOptions options;
+        options.state = sim::FactoryState(TheModel().image, TheModel().system);
+        unit = std::make_unique<sim::VirtualUnit>(std::move(options));
+        if (const auto error = unit->Start()) {
+            std::fprintf(stderr, "t6-control: the virtual unit did not start: %s\n", error->c_str());
+            return kExitFailure;
+        }
+        ports.insert(ports.begin(), unit->SlavePath());
+    }
+
+    CNodraDlg::Options options;
+    options.sources.push_back(SerialCandidateSource(ports, true));
+    options.sources.push_back(UsbCandidateSource());
+    options.startLanguage = BuiltStartLanguage();
+    options.systemIsSimplifiedChinese = SystemIsSimplifiedChinese();
+    const bool unattended = !line->screenshot.isEmpty() || line->measureStartup;
+    if (unattended) options.boxes = PrintBox;
+    if (!line->screenshot.isEmpty()) options.screenSize = kDesignedScreen;
+
+    int exitCode = 0;
+    CNodraDlg window(std::move(options));
+    StartupClock clock(started);
+    if (line->measureStartup) window.Client().installEventFilter(&clock);
+    if (!line->screenshot.isEmpty()) ArrangeScreenshot(window, *line, exitCode);
+    window.show();
+    const int loopCode = m_app.exec();
+    return exitCode != 0 ? exitCode : loopCode;
+}
+
+}  // namespace t6::app

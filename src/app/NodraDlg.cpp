@@ -1,0 +1,539 @@
+#include "app/NodraDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/LanguageTexts.h"
+#include "controls/Bitmaps.h"
+#include "controls/ControlMath.h"
+#include "controls/Notifications.h"
+#include "model/model.h"
+#include "model/preset_file.h"
+
+namespace t6::app {
+
+namespace {
+
+using controls::CBitButton;
+using controls::CBitmapSlider;
+using controls::CEdit_Static;
+using controls::CFontStatic;
+
+constexpr int kTabControlId = 1028;
+constexpr int kLanguageButtonId = 3832;
+constexpr int kSystemTab = 9;
+constexpr unsigned kTabLook = controls::kTabFlat | controls::kTabColour | controls::kTabSelection |
+                              controls::kTabGradient | controls::kTabBackTabs;
+constexpr int kTabDrawSelf = 2;
+
+// The client area is the size of the background picture.
+constexpr int kClientWidth = 1139, kClientHeight = 628;
+
+// Placement of the controls on the background's top band (63 pixels high)
+// and of the tab control below it.
+constexpr int kStripLeft = 16, kStripPitch = 262;
+constexpr int kStripLabelTop = 8, kStripRowTop = 32;
+constexpr int kMuteToSlider = 34, kSliderToValue = 6;
+const QSize kStripLabelSize(120, 18);
+const QSize kMuteSize(30, 22);
+const QSize kValueSize(36, 22);
+const QRect kModeListRect(868, 8, 146, 24);
+const QRect kStatusRect(868, 36, 146, 20);
+const QRect kConnectRect(1028, 6, 96, 26);
+const QRect kLanguageRect(1028, 34, 96, 26);
+const QRect kTabRect(6, 68, kClientWidth - 12, kClientHeight - 74);
+
+// Inside the tab control's client rectangle: below the tab row and the frame.
+QRect PageRectIn(QRect tabClient) { return tabClient.adjusted(1, 21, -1, -1); }
+
+const QColor kLabelColour(0xdf, 0xe3, 0xe8);
+const QColor kValueColour(0x8f, 0xd6, 0xff);
+
+const QEvent::Type kDrainEvent = QEvent::Type(QEvent::registerEventType());
+
+// The tab control draws itself only when the look is set before it is made.
+QWidget* WithTabLook(QWidget* parent) {
+    controls::CEnTabCtrl::EnableCustomLook(true, kTabLook);
+    return parent;
+}
+
+QMessageBox::Icon QtIcon(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Information:
+            return QMessageBox::Information;
+        case BoxIcon::Warning:
+            return QMessageBox::Warning;
+        case BoxIcon::Error:
+            return QMessageBox::Critical;
+        case BoxIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (request.buttons == BoxButtons::OkCancel) buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    if (request.buttons == BoxButtons::YesNo) buttons = QMessageBox::Yes | QMessageBox::No;
+    QMessageBox box(QtIcon(request.icon), QString::fromStdString(request.title), QString::fromStdString(request.text),
+                    buttons, parent);
+    switch (box.exec()) {
+        case QMessageBox::Cancel:
+            return BoxAnswer::Cancel;
+        case QMessageBox::Yes:
+            return BoxAnswer::Yes;
+        case QMessageBox::No:
+            return BoxAnswer::No;
+        default:
+            return BoxAnswer::Ok;
+    }
+}
+
+bool IsCommitKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
+
+}  // namespace
+
+// --- client area and about box ---------------------------------------------------
+
+void CClientArea::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), controls::LoadBitmap(controls::kBmpMainBackground, devicePixelRatioF()));
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8(text::kAboutCaption));
+    auto* icon = new QLabel(this);
+    icon->setPixmap(windowIcon().pixmap(QSize(48, 48)));
+    if (parent) icon->setPixmap(parent->windowIcon().pixmap(QSize(48, 48)));
+    auto* version = new QLabel(QString::fromUtf8(text::kAboutVersion), this);
+    auto* name = new QLabel(QString::fromUtf8(text::kCaption.english), this);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QString::fromUtf8(text::kAboutOk), QDialogButtonBox::AcceptRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(name);
+    texts->addWidget(version);
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addLayout(texts, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// --- construction --------------------------------------------------------------------
+
+CNodraDlg::CNodraDlg(Options options, QWidget* parent)
+    : QWidget(parent),
+      m_options(std::move(options)),
+      m_scroller(this),
+      m_client(),
+      m_modeList(&m_client),
+      m_status(&m_client),
+      m_language(&m_client, kLanguageButtonId),
+      m_connect(&m_client, kConnectButtonId),
+      m_tabs(WithTabLook(&m_client), kTabControlId),
+      m_musicPage(&m_tabs),
+      m_deqPage(&m_tabs),
+      m_micPage(&m_tabs),
+      m_effectPage(&m_tabs),
+      m_outputPage(&m_tabs),
+      m_sysPage(&m_tabs),
+      m_progress(this) {
+    for (std::size_t i = 0; i < m_strips.size(); ++i) {
+        const MasterStrip& strip = kMasterStrips[i];
+        m_strips[i] = {&strip, new CFontStatic(&m_client), new CBitButton(&m_client, strip.muteId),
+                       new CBitmapSlider(&m_client, strip.sliderId), new CEdit_Static(&m_client)};
+    }
+    m_connection = std::make_unique<Connection>(*this, std::move(m_options.sources));
+    m_connection->SetWakeUp([this] { QCoreApplication::postEvent(this, new QEvent(kDrainEvent)); });
+
+    // The window, then its client area inside a scroller that only small
+    // screens get to use.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&m_scroller);
+    m_scroller.setFrameShape(QFrame::NoFrame);
+    m_scroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_client.setFixedSize(kClientWidth, kClientHeight);
+    m_scroller.setWidget(&m_client);
+    setFixedSize(kClientWidth, kClientHeight);
+    // The focus that Enter and Escape move here commits an edit in progress.
+    setFocusPolicy(Qt::ClickFocus);
+
+    auto* about = new QAction(QString::fromUtf8(text::kAboutMenuItem), this);
+    connect(about, &QAction::triggered, this, &CNodraDlg::ShowAbout);
+    m_client.addAction(about);
+    m_client.setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    const LanguageChoice language = ChooseStartLanguage(m_options.startLanguage, m_options.systemIsSimplifiedChinese);
+    TheModel().uiChinese = language.chinese;
+    m_language.setVisible(language.languageButtonVisible);
+
+    SetupControls();
+    UpdateTexts();
+
+    pages::SetMainWindow(this);
+    qApp->installEventFilter(this);
+    m_connection->Post(WM_AUTO_CONNECT, 0, 0);
+
+    QSize screen = m_options.screenSize;
+    if (screen.isEmpty() && QGuiApplication::primaryScreen()) screen = QGuiApplication::primaryScreen()->size();
+    if (IsSmallScreen(screen.width(), screen.height())) AdaptToSmallScreen(screen);
+}
+
+CNodraDlg::~CNodraDlg() {
+    m_connection->SetWakeUp({});
+    m_connection.reset();
+    if (pages::MainWindow() == this) pages::SetMainWindow(nullptr);
+    m_scroller.takeWidget();
+}
+
+void CNodraDlg::SetupControls() {
+    m_status.SetTextColor(Qt::white);
+    m_status.SetCentered();
+    for (CBitButton* button : {&m_connect, &m_language}) {
+        button->SetBitmaps(controls::kBmpFace, controls::kBmpFace, controls::kBmpFace);
+        button->SetTextColors(Qt::white, Qt::white, Qt::white);
+    }
+    for (StripControls& strip : m_strips) {
+        strip.label->SetTextColor(kLabelColour);
+        strip.slider->SetBitmapChannel(controls::kBmpMasterChannel, controls::kBmpMasterChannelActive);
+        strip.slider->SetBitmapThumb(controls::kBmpMasterThumb, 0);
+        strip.slider->SetMargin(0, 0, 0, 0);
+        strip.slider->SetRange(0, strip.strip->range);
+        strip.value->SetRange(0, strip.strip->range);
+        strip.value->SetFormat(1, 1, 0, {});
+        strip.value->SetKind(DisplayKind::Integer);
+        strip.value->SetTextColor(kValueColour);
+        strip.mute->SetBitmaps(controls::kBmpMasterMute, controls::kBmpMasterMute, controls::kBmpMasterMute,
+                               controls::kBmpMasterMuteOn, controls::kBmpMasterMuteOn, controls::kBmpMasterMuteOn);
+
+        connect(strip.slider, &CBitmapSlider::notify, this, [this](int message, int controlId, int) {
+            if (message == controls::kSliderChanging || message == controls::kSliderChanged) OnMasterSlider(controlId);
+        });
+        const int muteId = strip.strip->muteId;
+        connect(strip.mute, &CBitButton::clicked, this, [this, muteId] { OnMute(muteId); });
+    }
+    connect(&m_connect, &CBitButton::clicked, this, [this] { m_connection->ConnectToggle(); });
+    connect(&m_language, &CBitButton::clicked, this, &CNodraDlg::SwitchLanguage);
+    connect(&m_modeList, &QComboBox::activated, this, &CNodraDlg::SetMode);
+
+    // The tab control on white, drawn by itself, with the ten tabs.
+    QPalette light = m_tabs.palette();
+    light.setColor(QPalette::Button, QColor(0xf0, 0xf0, 0xf0));
+    light.setColor(QPalette::WindowText, Qt::black);
+    m_tabs.setPalette(light);
+    m_tabs.SetBkgndColor(Qt::white);
+    m_tabs.EnableDraw(kTabDrawSelf);
+    m_tabs.update();
+    for (int i = 0; i < kTabCount; ++i) m_tabs.InsertItem(i, Pick(kTabTexts[std::size_t(i)], true));
+    connect(&m_tabs, &controls::CEnTabCtrl::selectionChanged, this, [this](int) { SelectPage(m_tabs.GetCurSel()); });
+
+    PlaceControls();
+    m_tabs.SetCurSel(8);
+    SelectPage(kSystemTab);
+    m_tabs.SetCurSel(kSystemTab);
+}
+
+void CNodraDlg::PlaceControls() {
+    for (std::size_t i = 0; i < m_strips.size(); ++i) {
+        const StripControls& strip = m_strips[i];
+        const int left = kStripLeft + int(i) * kStripPitch;
+        strip.label->setGeometry(QRect(QPoint(left, kStripLabelTop), kStripLabelSize));
+        strip.mute->setGeometry(QRect(QPoint(left, kStripRowTop), kMuteSize));
+        strip.slider->move(left + kMuteToSlider, kStripRowTop);
+        strip.slider->resize(strip.slider->sizeHint());
+        const int valueLeft = left + kMuteToSlider + strip.slider->width() + kSliderToValue;
+        strip.value->setGeometry(QRect(QPoint(valueLeft, kStripRowTop), kValueSize));
+    }
+    m_modeList.setGeometry(kModeListRect);
+    m_status.setGeometry(kStatusRect);
+    m_connect.setGeometry(kConnectRect);
+    m_language.setGeometry(kLanguageRect);
+    m_tabs.setGeometry(kTabRect);
+
+    const QRect pageRect = PageRectIn(m_tabs.rect());
+    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) {
+        Page(tab).setGeometry(pageRect);
+        Page(tab).hide();
+    }
+}
+
+void CNodraDlg::AdaptToSmallScreen(QSize) {
+    m_smallScreen = true;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(kSmallScreenWindowWidth, kSmallScreenWindowHeight);
+    m_scroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+pages::CPageDlg& CNodraDlg::Page(int tab) {
+    switch (tab) {
+        case 0:
+            return m_musicPage;
+        case 1:
+            return m_deqPage;
+        case 2:
+            return m_micPage;
+        case 3:
+            return m_effectPage;
+        case kSystemTab:
+            return m_sysPage;
+        default:
+            return m_outputPage;
+    }
+}
+
+// --- texts ------------------------------------------------------------------------------
+
+void CNodraDlg::UpdateTexts() {
+    for (int i = 0; i < kTabCount; ++i) m_tabs.SetItemText(i, Pick(kTabTexts[std::size_t(i)]));
+    m_strips[kMusicStrip].label->SetText(Pick(text::kMusicVolume));
+    m_strips[kMicStrip].label->SetText(Pick(text::kMicVolume));
+    m_strips[kEffectStrip].label->SetText(Pick(text::kEffectVolume));
+    m_language.setText(Pick(text::kLanguageButton));
+    setWindowTitle(Pick(text::kCaption));
+    {
+        const QSignalBlocker quiet(m_modeList);
+        m_modeList.clear();
+        m_modeList.addItem(Pick(text::kEasyMode));
+        m_modeList.addItem(Pick(text::kFullMode));
+        m_modeList.setCurrentIndex(TheModel().fullMode);
+    }
+    UpdateStatus(false);
+    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) Page(tab).UpdateTexts();
+    update();
+}
+
+void CNodraDlg::SwitchLanguage() {
+    TheModel().uiChinese = !TheModel().uiChinese;
+    UpdateTexts();
+}
+
+void CNodraDlg::UpdateStatus(bool full) {
+    const Model& model = TheModel();
+    const bool connected = model.connected;
+    if (!full) m_connect.SetCheck(connected ? 1 : 0);
+    m_connect.setText(Pick(connected ? text::kDisconnect : text::kConnect));
+    if (!connected) {
+        m_status.SetText(Pick(text::kOffLine));
+    } else if (full) {
+        // Mode names are typed through an edit that takes single-byte
+        // characters only.
+        m_status.SetText(QString::fromLatin1(ModeStatusText(model.system.presetNumber, model.image.presetName)));
+    }
+    if (full && !connected && (m_phase == LinkPhase::Searching || m_phase == LinkPhase::Reading))
+        SetPhase(LinkPhase::Failed);
+}
+
+// --- pages ---------------------------------------------------------------------------------
+
+void CNodraDlg::SelectPage(int index) {
+    Model& model = TheModel();
+    if (index == model.view.currentPage) return;
+    model.view.currentPage = index;
+    pages::CPageDlg& shown = Page(index);
+    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) {
+        if (&Page(tab) != &shown) Page(tab).hide();
+    }
+    shown.show();
+    if (&shown == &m_outputPage) m_outputPage.ShowOutputTab();
+    ShowCurrentPage();
+}
+
+void CNodraDlg::ShowCurrentPage() {
+    pages::CPageDlg& shown = Page(TheModel().view.currentPage);
+    shown.show();
+    shown.UpdateFromImage();
+    LoadMasterStrips();
+    {
+        const QSignalBlocker quiet(m_modeList);
+        m_modeList.setCurrentIndex(TheModel().fullMode);
+    }
+    UpdateAllEnables();
+    if (m_phase == LinkPhase::Reading && TheModel().connected) SetPhase(LinkPhase::Online);
+}
+
+void CNodraDlg::UpdateAllEnables() {
+    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) Page(tab).UpdateEnables();
+    update();
+}
+
+void CNodraDlg::SetMode(int fullMode) {
+    TheModel().fullMode = fullMode;
+    UpdateAllEnables();
+}
+
+// --- master strips ------------------------------------------------------------------------------
+
+CNodraDlg::StripControls& CNodraDlg::ControlsOf(const MasterStrip& strip) {
+    for (StripControls& controls : m_strips) {
+        if (controls.strip == &strip) return controls;
+    }
+    return m_strips[kMusicStrip];
+}
+
+void CNodraDlg::ShowStrip(const StripControls& controls, std::uint8_t volumeByte) {
+    controls.value->SetValue(VolumeOf(volumeByte));
+    controls.slider->SetPos(VolumeOf(volumeByte));
+    controls.mute->SetCheck(MutedOf(volumeByte) ? 1 : 0);
+}
+
+void CNodraDlg::LoadMasterStrips() {
+    const SystemRecord& system = TheModel().system;
+    for (const StripControls& controls : m_strips) ShowStrip(controls, system.masterVolume[controls.strip->volumeIndex]);
+}
+
+void CNodraDlg::OnMasterSlider(int sliderId) {
+    const MasterStrip* strip = StripOfSlider(sliderId);
+    if (!strip) return;
+    StripControls& controls = ControlsOf(*strip);
+    SystemRecord& system = TheModel().system;
+    const int maximum = system.maxVolume[strip->volumeIndex];
+    const int position = controls.slider->GetPos();
+    const int volume = ClampToMaximum(position, maximum);
+    if (volume != position) controls.slider->SetPos(volume);
+    controls.value->SetValue(volume);
+    // A single byte: the link thread's change detector reads it without the lock.
+    system.masterVolume[strip->volumeIndex] = std::uint8_t(volume);
+    controls.mute->SetCheck(0);
+}
+
+void CNodraDlg::OnMute(int muteId) {
+    const MasterStrip* strip = StripOfMute(muteId);
+    if (!strip) return;
+    StripControls& controls = ControlsOf(*strip);
+    const bool mute = controls.mute->GetCheck() == 0;
+    controls.mute->SetCheck(mute ? 1 : 0);
+    std::uint8_t& volumeByte = TheModel().system.masterVolume[strip->volumeIndex];
+    volumeByte = WithMute(volumeByte, mute);
+}
+
+void CNodraDlg::ClampStrip(const MasterStrip& strip) {
+    std::uint8_t& volumeByte = TheModel().system.masterVolume[strip.volumeIndex];
+    const int maximum = TheModel().system.maxVolume[strip.volumeIndex];
+    if (VolumeOf(volumeByte) <= maximum) return;
+    volumeByte = std::uint8_t(maximum);
+    ShowStrip(ControlsOf(strip), volumeByte);
+}
+
+// --- device commands and the connection's services ------------------------------------------------
+
+void CNodraDlg::DeviceCommand(int command, int b) { m_connection->DeviceCommand(command, b); }
+
+BoxAnswer CNodraDlg::Present(const BoxRequest& request) {
+    return m_options.boxes ? m_options.boxes(request) : ShowModalBox(this, request);
+}
+
+BoxAnswer CNodraDlg::MessageBox(const std::string& text, const std::string& title, BoxIcon icon,
+                                BoxButtons buttons) {
+    if (!TheModel().connected && m_phase != LinkPhase::Online) SetPhase(LinkPhase::Failed);
+    return Present({text, title, icon, buttons});
+}
+
+void CNodraDlg::NotifyBox(const std::string& text, const std::string& title, BoxIcon icon) {
+    BoxRequest request{text, title, icon, BoxButtons::Ok};
+    QMetaObject::invokeMethod(this, [this, request] { Present(request); }, Qt::QueuedConnection);
+}
+
+void CNodraDlg::ShowProgress(ProgressFace face, int steps, std::function<bool()> busy) {
+    switch (face) {
+        case ProgressFace::Counted:
+            SetPhase(LinkPhase::Reading);
+            m_progress.StartProgress(steps);
+            break;
+        case ProgressFace::Waiting:
+            m_progress.ShowWaiting(std::move(busy));
+            break;
+        case ProgressFace::Searching:
+            SetPhase(LinkPhase::Searching);
+            m_progress.ShowSearching(std::move(busy));
+            break;
+    }
+}
+
+void CNodraDlg::SetProgress(int position) { m_progress.PostProgress(position); }
+
+void CNodraDlg::HideProgress() {
+    m_progress.HideWaiting();
+    m_progress.HideSearching();
+}
+
+void CNodraDlg::SystemRecordArrived() {
+    RefreshSystemPage();
+    LoadMasterStrips();
+}
+
+void CNodraDlg::RefreshSystemPage() {
+    if (SystemPageShown()) m_sysPage.UpdateFromImage();
+}
+
+void CNodraDlg::MetersArrived(int pollCommand) {
+    if (SystemPageShown()) m_sysPage.UpdateMeters(pollCommand);
+}
+
+bool CNodraDlg::SystemPageShown() const { return TheModel().view.currentPage == kSystemTab; }
+
+void CNodraDlg::SaveWholeBank() {
+    const QString chosen = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("*.dat"));
+    if (chosen.isEmpty()) return;
+    if (const PresetError error = SaveBank(chosen.toStdString()); error != PresetError::None) {
+        const bool chinese = TheModel().uiChinese;
+        Present({std::string(PresetErrorText(error, chinese)), "T6", BoxIcon::Warning, BoxButtons::Ok});
+    }
+}
+
+void CNodraDlg::ShowAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CNodraDlg::SetPhase(LinkPhase phase) {
+    if (phase == m_phase) return;
+    m_phase = phase;
+    Q_EMIT phaseChanged(phase);
+}
+
+// --- events ----------------------------------------------------------------------------------------
+
+bool CNodraDlg::event(QEvent* event) {
+    if (event->type() == kDrainEvent) {
+        m_connection->ProcessPending();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool CNodraDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    if (!IsCommitKey(static_cast<QKeyEvent*>(event)->key())) return false;
+    // Each dialog on the way up takes the focus in turn, so that the focus
+    // ends here and an edit in progress commits; the key goes on as usual.
+    for (QWidget* on = widget; on && on != this; on = on->parentWidget()) {
+        if (qobject_cast<pages::CPageDlg*>(on)) on->setFocus(Qt::OtherFocusReason);
+    }
+    setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+}  // namespace t6::app

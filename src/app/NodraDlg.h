@@ -1,0 +1,198 @@
+// The main window: the master strips (music, microphone and effect volume
+// with mute), the easy/full mode list, the mode status, the connect and
+// language buttons above ten tabs holding the six pages (the five output tabs
+// share one page). It owns the connection to the unit and is what the
+// connection procedure and the links show things through (UiServices), and
+// what the pages ask for device commands (CPageHost).
+//
+// Threads: the window lives on the UI thread. Link threads reach it only
+// through the connection's posted-message queue, which wakes the window with
+// a posted event and is drained here, and through the two UiServices calls
+// that may come from any thread (SetProgress, NotifyBox), which are queued.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Show_Dlg.h"
+#include "app/WindowMath.h"
+#include "controls/BitButton.h"
+#include "controls/BitmapSlider.h"
+#include "controls/EnTabCtrl.h"
+#include "controls/Edit_Static.h"
+#include "controls/FontStatic.h"
+#include "pages/DEQ_Dlg.h"
+#include "pages/Effect_Dlg.h"
+#include "pages/MainDlg.h"
+#include "pages/Mic_Dlg.h"
+#include "pages/MusicDlg.h"
+#include "pages/PageHost.h"
+#include "pages/SysDlg.h"
+#include "protocol/connection.h"
+#include "protocol/ui_services.h"
+
+namespace t6::app {
+
+// A message box as the connection or a link asks for it.
+struct BoxRequest {
+    std::string text;
+    std::string title;
+    BoxIcon icon = BoxIcon::None;
+    BoxButtons buttons = BoxButtons::Ok;
+};
+// Shows a box and returns the answer; runs on the UI thread. The program
+// shows a modal QMessageBox; tests and the screenshot run record or print.
+using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
+
+// Where the connection stands, as the window has seen it.
+enum class LinkPhase { Idle, Searching, Reading, Online, Failed };
+
+// The client area: the background picture, on which every control sits.
+class CClientArea : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The about box: the icon, the version and an OK button.
+class CAboutDlg : public QDialog {
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+class CNodraDlg : public QWidget, public UiServices, public pages::CPageHost {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // The candidate families, tried in order (serial first, then USB).
+        std::vector<CandidateSource> sources;
+        StartLanguage startLanguage = StartLanguage::EnglishOnly;
+        // The system's default locale is Chinese (PRC); read once at start-up.
+        bool systemIsSimplifiedChinese = false;
+        // The size of the screen the window opens on; empty: the primary
+        // screen's.
+        QSize screenSize;
+        // Empty: modal QMessageBox.
+        BoxPresenter boxes;
+    };
+
+    // Creates and initialises the window: controls, pages, texts, the hidden
+    // progress dialog, the small-screen adaptation; posts WM_AUTO_CONNECT so
+    // that the first connection attempt starts once the event loop runs.
+    explicit CNodraDlg(Options options, QWidget* parent = nullptr);
+    ~CNodraDlg() override;
+
+    // --- operations of the window -------------------------------------------
+    void UpdateTexts();
+    void SelectPage(int index);
+    void ShowCurrentPage() override;
+    void UpdateAllEnables();
+    void UpdateStatus(bool full) override;
+    void ClampEffectVolume() override { ClampStrip(kMasterStrips[kEffectStrip]); }
+    void ClampMicVolume() override { ClampStrip(kMasterStrips[kMicStrip]); }
+    void ClampMusicVolume() override { ClampStrip(kMasterStrips[kMusicStrip]); }
+    void DeviceCommand(int command, int b) override;
+    // The language button.
+    void SwitchLanguage();
+    // The mode list: 0 easy, 1 full.
+    void SetMode(int fullMode);
+    // A master slider's notification (SliderChanging or SliderChanged) with
+    // the slider's control id; other ids are ignored.
+    void OnMasterSlider(int sliderId);
+    // A mute button pressed.
+    void OnMute(int muteId);
+    void ShowAbout();
+
+    // --- UiServices ------------------------------------------------------------
+    BoxAnswer MessageBox(const std::string& text, const std::string& title, BoxIcon icon,
+                         BoxButtons buttons = BoxButtons::Ok) override;
+    void NotifyBox(const std::string& text, const std::string& title, BoxIcon icon) override;
+    void ShowProgress(ProgressFace face, int steps, std::function<bool()> busy) override;
+    void SetProgress(int position) override;
+    void HideProgress() override;
+    void SystemRecordArrived() override;
+    void RefreshSystemPage() override;
+    void MetersArrived(int pollCommand) override;
+    bool SystemPageShown() const override;
+    void SaveWholeBank() override;
+
+    // --- what the window shows (tests, the screenshot run) -------------------
+    Connection& connection() { return *m_connection; }
+    CShow_Dlg& progressDialog() { return m_progress; }
+    LinkPhase Phase() const { return m_phase; }
+    bool SmallScreenAdapted() const { return m_smallScreen; }
+    controls::CBitmapSlider& Slider(std::size_t strip) { return *m_strips[strip].slider; }
+    controls::CEdit_Static& Value(std::size_t strip) { return *m_strips[strip].value; }
+    controls::CBitButton& Mute(std::size_t strip) { return *m_strips[strip].mute; }
+    controls::CFontStatic& Label(std::size_t strip) { return *m_strips[strip].label; }
+    controls::CFontStatic& StatusLabel() { return m_status; }
+    controls::CBitButton& ConnectButton() { return m_connect; }
+    controls::CBitButton& LanguageButton() { return m_language; }
+    QComboBox& ModeList() { return m_modeList; }
+    controls::CEnTabCtrl& Tabs() { return m_tabs; }
+    QWidget& Client() { return m_client; }
+    pages::CPageDlg& Page(int tab);
+    pages::CMainDlg& OutputPage() { return m_outputPage; }
+
+Q_SIGNALS:
+    void phaseChanged(LinkPhase phase);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab never moves the focus between controls.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    struct StripControls {
+        const MasterStrip* strip;
+        controls::CFontStatic* label;
+        controls::CBitButton* mute;
+        controls::CBitmapSlider* slider;
+        controls::CEdit_Static* value;
+    };
+
+    void SetupControls();
+    void PlaceControls();
+    void AdaptToSmallScreen(QSize screen);
+    void LoadMasterStrips();
+    void ShowStrip(const StripControls& controls, std::uint8_t volumeByte);
+    void ClampStrip(const MasterStrip& strip);
+    StripControls& ControlsOf(const MasterStrip& strip);
+    void SetPhase(LinkPhase phase);
+    BoxAnswer Present(const BoxRequest& request);
+
+    Options m_options;
+    QScrollArea m_scroller;
+    CClientArea m_client;
+    QComboBox m_modeList;
+    std::array<StripControls, 3> m_strips{};
+    controls::CFontStatic m_status;
+    controls::CBitButton m_language;
+    controls::CBitButton m_connect;
+    controls::CEnTabCtrl m_tabs;
+    pages::CMusicDlg m_musicPage;
+    pages::CDEQ_Dlg m_deqPage;
+    pages::CMic_Dlg m_micPage;
+    pages::CEffect_Dlg m_effectPage;
+    pages::CMainDlg m_outputPage;
+    pages::CSysDlg m_sysPage;
+    CShow_Dlg m_progress;
+    bool m_smallScreen = false;
+    LinkPhase m_phase = LinkPhase::Idle;
+    // Last: the links close before any widget goes.
+    std::unique_ptr<Connection> m_connection;
+};
+
+}  // namespace t6::app

@@ -1,0 +1,156 @@
+#include "app/Show_Dlg.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <limits>
+
+#include "app/LanguageTexts.h"
+#include "app/WindowMath.h"
+
+namespace t6::app {
+
+namespace {
+
+constexpr int kClientWidth = 300, kClientHeight = 96;
+constexpr int kMargin = 24;
+const QRect kTextRect(kMargin, 16, kClientWidth - 2 * kMargin, 24);
+const QRect kBarRect(kMargin, 50, kClientWidth - 2 * kMargin, 20);
+// The bar counts in 16 bits.
+constexpr int kBarMaximum = std::numeric_limits<std::uint16_t>::max();
+
+}  // namespace
+
+CShow_Dlg::CShow_Dlg(QWidget* owner)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_text(this),
+      m_bar(this),
+      m_owner(owner) {
+    setFixedSize(kClientWidth, kClientHeight);
+    m_text.setGeometry(kTextRect);
+    m_text.setAlignment(Qt::AlignCenter);
+    m_bar.setGeometry(kBarRect);
+    m_bar.setTextVisible(false);
+    m_text.setText(Pick(text::kTransferWaiting));
+
+    m_waitingTimer.setInterval(kWaitingPollMs);
+    m_searchingTimer.setInterval(kSearchingPollMs);
+    m_waitingLinger.setSingleShot(true);
+    m_waitingLinger.setInterval(kWaitingLingerMs);
+    m_searchingLinger.setSingleShot(true);
+    m_searchingLinger.setInterval(kSearchingLingerMs);
+    connect(&m_waitingTimer, &QTimer::timeout, this,
+            [this] { PollBusy(Face::Waiting, m_waitingTimer, m_waitingBusy); });
+    connect(&m_searchingTimer, &QTimer::timeout, this,
+            [this] { PollBusy(Face::Searching, m_searchingTimer, m_searchingBusy); });
+    connect(&m_waitingLinger, &QTimer::timeout, this, [this] { EndFace(Face::Waiting, m_waitingTimer); });
+    connect(&m_searchingLinger, &QTimer::timeout, this, [this] { EndFace(Face::Searching, m_searchingTimer); });
+}
+
+void CShow_Dlg::StartProgress(int total) {
+    m_total = total;
+    m_bar.show();
+    m_text.hide();
+    m_bar.setRange(0, std::clamp(total, 0, kBarMaximum));
+    m_bar.setValue(0);
+    Place();
+    ShowFace(Face::Counted, Pick(text::kTransferCaption));
+}
+
+void CShow_Dlg::SetProgress(int position) {
+    m_bar.setValue(std::clamp(position, 0, m_bar.maximum()));
+    if (position == m_total) {
+        SetOwnerEnabled(true);
+        m_face = Face::Hidden;
+        hide();
+    }
+}
+
+void CShow_Dlg::PostProgress(int position) {
+    QMetaObject::invokeMethod(this, [this, position] { SetProgress(position); }, Qt::QueuedConnection);
+}
+
+void CShow_Dlg::ShowWaiting(std::function<bool()> busy) {
+    m_text.setText(Pick(text::kTransferWaiting));
+    m_bar.hide();
+    m_text.show();
+    m_waitingBusy = std::move(busy);
+    m_waitingLinger.stop();
+    m_waitingTimer.start();
+    ShowFace(Face::Waiting, Pick(text::kTransferCaption));
+}
+
+void CShow_Dlg::ShowSearching(std::function<bool()> busy) {
+    m_text.setText(Pick(text::kLookupText));
+    m_bar.hide();
+    m_text.show();
+    Place();
+    m_searchingBusy = std::move(busy);
+    m_searchingLinger.stop();
+    m_searchingTimer.start();
+    ShowFace(Face::Searching, Pick(text::kLookupCaption));
+}
+
+void CShow_Dlg::HideWaiting() {
+    SetOwnerEnabled(true);
+    m_waitingTimer.stop();
+    m_waitingLinger.stop();
+    m_face = Face::Hidden;
+    hide();
+}
+
+void CShow_Dlg::HideSearching() {
+    SetOwnerEnabled(true);
+    m_searchingTimer.stop();
+    m_searchingLinger.stop();
+    m_face = Face::Hidden;
+    hide();
+}
+
+void CShow_Dlg::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void CShow_Dlg::showEvent(QShowEvent* event) {
+    // Kept above the owner's window without being its child.
+    if (QWindow* mine = windowHandle(); mine && m_owner && m_owner->window()->windowHandle())
+        mine->setTransientParent(m_owner->window()->windowHandle());
+    QDialog::showEvent(event);
+}
+
+void CShow_Dlg::ShowFace(Face face, const QString& caption) {
+    m_face = face;
+    setWindowTitle(caption);
+    SetOwnerEnabled(false);
+    show();
+}
+
+void CShow_Dlg::Place() {
+    if (!m_owner) return;
+    const QWidget* client = m_owner->window();
+    const Offset offset = CentredPlacement(client->width(), client->height(), width(), height());
+    move(client->mapToGlobal(QPoint(offset.x, offset.y)));
+}
+
+void CShow_Dlg::SetOwnerEnabled(bool enabled) {
+    if (m_owner) m_owner->setEnabled(enabled);
+}
+
+void CShow_Dlg::EndFace(Face face, QTimer& poll) {
+    if (m_face != face) {
+        poll.stop();
+        return;
+    }
+    if (face == Face::Waiting) {
+        HideWaiting();
+    } else {
+        HideSearching();
+    }
+}
+
+void CShow_Dlg::PollBusy(Face face, QTimer& poll, const std::function<bool()>& busy) {
+    if (busy && busy()) return;
+    poll.stop();
+    (face == Face::Waiting ? m_waitingLinger : m_searchingLinger).start();
+}
+
+}  // namespace t6::app

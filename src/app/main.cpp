@@ -1,0 +1,6 @@
+#include "app/Nodra.h"
+
+int main(int argc, char** argv) {
+    t6::app::CNodraApp app(argc, argv);
+    return app.InitInstance();
+}

@@ -1,0 +1,7 @@
+#include "pages/Effect_Dlg.h"
+
+namespace t6::pages {
+
+CEffect_Dlg::CEffect_Dlg(QWidget* parent) : CPageDlg(parent, 146, {"效果", "Effect"}) {}
+
+}  // namespace t6::pages

@@ -1,0 +1,47 @@
+// The common ground of the six pages inside the main window's tab control:
+// the three operations the main window calls on every page, and the page's
+// themed background with its title.
+#pragma once
+
+#include <QWidget>
+
+#include "pages/BiText.h"
+
+namespace t6::pages {
+
+class CPageDlg : public QWidget {
+    Q_OBJECT
+
+public:
+    // `dialogId` names the page as the main window's table does (135 music,
+    // 144 dynamic EQ, 145 microphone, 146 effect, 149 output, 164 system).
+    CPageDlg(QWidget* parent, int dialogId, BiText title);
+
+    int DialogId() const { return m_dialogId; }
+    // The title as it is shown now.
+    QString Title() const { return m_shownTitle; }
+
+    // Every text of the page in the current language.
+    virtual void UpdateTexts();
+    // Enables or disables the page's controls by the operating mode
+    // (Model::fullMode).
+    virtual void UpdateEnables();
+    // Loads every control from the image and the system record.
+    void UpdateFromImage();
+
+Q_SIGNALS:
+    // The page has reloaded from the model.
+    void loadedFromImage();
+
+protected:
+    virtual void LoadFromImage() {}
+    void SetTitle(BiText title);
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_dialogId;
+    BiText m_title;
+    QString m_shownTitle;
+};
+
+}  // namespace t6::pages

@@ -1,0 +1,12 @@
+#include "pages/PageHost.h"
+
+namespace t6::pages {
+
+namespace {
+CPageHost* g_mainWindow = nullptr;
+}
+
+CPageHost* MainWindow() { return g_mainWindow; }
+void SetMainWindow(CPageHost* host) { g_mainWindow = host; }
+
+}  // namespace t6::pages
