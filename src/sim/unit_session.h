@@ -22,7 +22,7 @@ struct FaultPlan {
     double corruptProbability = 0.0;            // spoils an answer's checksum
     std::uint8_t refuseStatus = 0;              // answers with this status (1..3) instead; 0 never
     double refuseProbability = 1.0;             // how often a refusal happens while refuseStatus is set
-    std::optional<std::uint64_t> hangUpAfter;   // hangs up once this many frames were answered
+    std::optional<std::uint64_t> hangUpAfter;   // hangs up once this many frames were handled, faulty or not
     std::set<std::uint8_t> commands;            // empty: every command
     std::optional<std::uint64_t> limit;         // at most this many faulty answers
     std::uint64_t randomState = 1;              // start value of the fault generator

@@ -55,12 +55,17 @@
 // - A fault that keeps the unit silent or makes it refuse leaves the command
 //   undone; a dropped or spoilt answer is lost after the unit acted on it.
 //   A refusal is a length-3 frame with the chosen status. Hang-up: after the
-//   N-th answered frame the unit closes its end of the line and stops.
+//   N-th readable frame (answered or not) the unit closes its end of the line
+//   and stops serving; the slave path goes away with it.
 // - On the line: the answer starts when the command's last byte would have
 //   arrived at 115200 baud 8N1 (10 bits a byte, about 87 us) plus the reply
-//   delay, and leaves at the same pace. A frame that stays incomplete for
-//   100 ms is dropped. When the program closes the port the unit waits for
-//   it to open it again and forgets any partial frame.
+//   delay (1 ms), and leaves at the same pace. The program purges its port
+//   right after writing, so an answer that came back faster than a real line
+//   allows could be thrown away; an unpaced unit (baud 0) is for tests that
+//   read the slave themselves. A frame that stays incomplete for 100 ms is
+//   dropped. When the program closes the port the unit waits for it to open
+//   it again and forgets any partial frame. A write that makes no progress
+//   for 2 s (nobody reads) gives the answer up.
 // - Factory state: the given image and system record in every mode, modes
 //   named "Mode 1".."Mode 16" and "F1".."F5", mode 1 current. A ".dat" state
 //   file makes the mode named by its record 1 current (1 when it names none);
