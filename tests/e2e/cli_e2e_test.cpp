@@ -1,0 +1,230 @@
+// t6ctl as a user runs it, against the virtual unit on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include "e2e/e2e_support.h"
+#include "model/fixed_text.h"
+#include "model/preset_file.h"
+
+#ifdef T6CTL_PATH
+
+namespace t6::test {
+namespace {
+
+struct Outcome {
+    int exit = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs t6ctl with the arguments (none of which holds a quote), stdout and
+// stderr captured apart.
+Outcome RunTool(const std::vector<std::string>& args) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto out = dir / ("t6ctl_out_" + std::to_string(::getpid()));
+    const auto err = dir / ("t6ctl_err_" + std::to_string(::getpid()));
+    std::string command = std::string("'") + T6CTL_PATH + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = ReadAll(out);
+    outcome.err = ReadAll(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return outcome;
+}
+
+class ToolTest : public EndToEndTest {
+protected:
+    void SetUp() override { unit_ = &AddUnit(DistinctUnitState()); }
+    Outcome Online(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--port", unit_->SlavePath()});
+        return RunTool(args);
+    }
+    std::filesystem::path Temp(const std::string& name) {
+        auto path = std::filesystem::temp_directory_path() / ("t6_e2e_" + std::to_string(::getpid()) + "_" + name);
+        made_.push_back(path);
+        return path;
+    }
+    void TearDown() override {
+        for (const auto& path : made_) std::filesystem::remove(path);
+        EndToEndTest::TearDown();
+    }
+
+    sim::VirtualUnit* unit_ = nullptr;
+    std::vector<std::filesystem::path> made_;
+};
+
+TEST(ToolUsageTest, HelpListsTheOnlineCommands) {
+    const Outcome o = RunTool({"--help"});
+    EXPECT_EQ(o.exit, 0);
+    for (const char* name : {"info", "pull", "push", "get", "set", "fields", "recall", "pull-bank", "push-bank",
+                             "meters", "--port"}) {
+        EXPECT_NE(o.out.find(name), std::string::npos) << name;
+    }
+}
+
+TEST(ToolUsageTest, WrongArgumentsAndMissingUnitsAreReported) {
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        const char* err;  // part of stderr
+    };
+    const Case cases[] = {
+        {{"get", "echoA.volum"}, 2, "echoA.volume"},
+        {{"set", "musicLeft.bands[3].gainCod", "1"}, 2, "musicLeft.bands[3].gainCode"},
+        {{"set", "echoA.volume", "256"}, 2, "0..255"},
+        {{"set", "outputSets[1].channels[4].delay", "65536"}, 2, "0..65535"},
+        {{"set", "echoA.volume"}, 2, "usage: t6ctl set FIELD VALUE"},
+        {{"recall", "22"}, 2, "1..21"},
+        {{"recall", "0"}, 2, "1..21"},
+        {{"meters", "--count", "x"}, 2, "usage: t6ctl meters"},
+        {{"push-bank", "bank.txt"}, 1, ".dat"},
+        {{"--port"}, 2, "--port needs a PATH"},
+        {{"--port", "/dev/pts/99999", "info"}, 1, "Unable to Open Device!"},
+        {{"--port", "/dev/null", "--port", "/nonexistent", "get", "echoA.volume"}, 1, "Unable to Open Device!"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        const Outcome o = RunTool(c.args);
+        EXPECT_EQ(o.exit, c.exit) << joined << o.err;
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << joined << "\n" << o.err;
+        EXPECT_TRUE(o.out.empty()) << joined << o.out;
+    }
+}
+
+TEST(ToolUsageTest, FieldsListsEveryNameOfTheTable) {
+    const Outcome o = RunTool({"fields"});
+    EXPECT_EQ(o.exit, 0);
+    for (const char* name : {"echoA.volume\n", "musicLeft.bands[3].gainCode\n", "micRight.compressor.ratio\n",
+                             "outputSets[1].channels[4].delay  (u16)\n", "outputSets[0].channels[2].mix[1].level\n",
+                             "outputMode\n", "musicLink\n", "system.masterVolume[2]\n", "system.maxVolume[0]\n",
+                             "system.inputSelect\n"}) {
+        EXPECT_NE(o.out.find(name), std::string::npos) << name;
+    }
+    EXPECT_GT(std::count(o.out.begin(), o.out.end(), '\n'), 2000);
+}
+
+TEST_F(ToolTest, InfoShowsThePortTheModeAndTheNames) {
+    const Outcome o = Online({"info"});
+    ASSERT_EQ(o.exit, 0) << o.err;
+    EXPECT_NE(o.out.find("port: " + unit_->SlavePath() + "\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("mode: 1 Mode 1\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("slot 16: Mode 16\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("slot 21: F5\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("unitSlotRecords: 1\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("store permission: 1\n"), std::string::npos) << o.out;
+}
+
+TEST_F(ToolTest, SetChangesTheUnitAndGetReadsItBack) {
+    struct Case {
+        const char* field;
+        unsigned value;
+        std::function<unsigned(const sim::UnitState&)> held;
+    };
+    const Case cases[] = {
+        {"echoA.volume", 41, [](const sim::UnitState& s) { return unsigned(s.image.echoA.volume); }},
+        {"outputSets[0].channels[2].mix[1].level", 77,
+         [](const sim::UnitState& s) { return unsigned(s.image.outputSets[0].channels[2].mix[1].level); }},
+        {"outputSets[0].channels[4].delay", 1234,
+         [](const sim::UnitState& s) { return unsigned(s.image.outputSets[0].channels[4].delay.get()); }},
+        {"system.maxVolume[0]", 66, [](const sim::UnitState& s) { return unsigned(s.system.maxVolume[0]); }},
+    };
+    for (const Case& c : cases) {
+        const Outcome set = Online({"set", c.field, std::to_string(c.value)});
+        ASSERT_EQ(set.exit, 0) << c.field << ": " << set.err;
+        EXPECT_EQ(c.held(unit_->State()), c.value) << c.field;
+        const Outcome get = Online({"get", c.field});
+        ASSERT_EQ(get.exit, 0) << c.field << ": " << get.err;
+        EXPECT_EQ(get.out, std::to_string(c.value) + "\n") << c.field;
+    }
+    // A field the change detector never sends is refused rather than left hanging.
+    const Outcome o = Online({"set", "musicRight.compressor.ratio", "3"});
+    EXPECT_EQ(o.exit, 1);
+    EXPECT_NE(o.err.find("not one of the settings"), std::string::npos) << o.err;
+}
+
+TEST_F(ToolTest, RecallMakesAStoredModeCurrent) {
+    const Outcome o = Online({"recall", "18"});
+    ASSERT_EQ(o.exit, 0) << o.err;
+    EXPECT_EQ(o.out, "F2 F2\n");
+    EXPECT_EQ(unit_->State().system.presetNumber, 18);
+    EXPECT_EQ(unit_->State().image.echoA.volume, 10 + 18);
+}
+
+TEST_F(ToolTest, MetersPrintTheRequestedNumberOfReadings) {
+    const Outcome o = Online({"meters", "--count", "4"});
+    ASSERT_EQ(o.exit, 0) << o.err;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 4);
+    EXPECT_NE(o.out.find("levels:"), std::string::npos);
+    EXPECT_NE(o.out.find("limiters:"), std::string::npos);
+}
+
+TEST_F(ToolTest, APulledPresetPushedBackGoesOutAs132Then131) {
+    const auto file = Temp("pulled.dia");
+    const Outcome pulled = Online({"pull", file.string()});
+    ASSERT_EQ(pulled.exit, 0) << pulled.err;
+    PresetRecords records;
+    ASSERT_EQ(ReadPresetFile(file, records), PresetError::None);
+    EXPECT_EQ(records.system.maxVolume, unit_->State().system.maxVolume);
+    EXPECT_EQ(records.image.reverb.volume, unit_->State().image.reverb.volume);
+
+    records.image.micLeft.level = 29;
+    records.system.inputSelect = 6;
+    const auto edited = Temp("edited.dia");
+    {
+        const auto bytes = SerialisePreset(records);
+        std::ofstream(edited, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    const Outcome pushed = Online({"push", edited.string()});
+    ASSERT_EQ(pushed.exit, 0) << pushed.err;
+    EXPECT_EQ(unit_->State().image.micLeft.level, 29);
+    EXPECT_EQ(unit_->State().system.inputSelect, 6);
+    auto commands = CommandsReceived(*unit_);
+    std::erase_if(commands, [](const std::string& s) { return !s.starts_with("131") && !s.starts_with("132"); });
+    EXPECT_EQ(commands, (std::vector<std::string>{"132:0", "131:0"}));
+}
+
+TEST_F(ToolTest, AWholeBankPulledAndPushedBackArrivesUnchanged) {
+    const auto file = Temp("bank.dat");
+    const Outcome pulled = Online({"pull-bank", file.string()});
+    ASSERT_EQ(pulled.exit, 0) << pulled.err;
+    BankRecords bank;
+    ASSERT_EQ(ReadBankFile(file, bank), PresetError::None);
+    const sim::UnitState before = unit_->State();
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        EXPECT_EQ(ReadFixedText(bank.slots[std::size_t(slot - 1)].presetName), sim::FactoryModeName(slot));
+        EXPECT_EQ(bank.slots[std::size_t(slot - 1)].echoA.volume, before.slots[std::size_t(slot - 1)].echoA.volume);
+    }
+    const Outcome pushed = Online({"push-bank", file.string()});
+    ASSERT_EQ(pushed.exit, 0) << pushed.err;
+    auto commands = CommandsReceived(*unit_);
+    std::erase_if(commands, [](const std::string& s) { return !s.starts_with("132"); });
+    EXPECT_EQ(commands.size(), 21u);
+    const sim::UnitState after = unit_->State();
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        EXPECT_EQ(std::memcmp(&after.slots[std::size_t(slot - 1)], &before.slots[std::size_t(slot - 1)],
+                              sizeof(ParamImage)), 0) << "slot " << slot;
+    }
+}
+
+}  // namespace
+}  // namespace t6::test
+
+#endif
