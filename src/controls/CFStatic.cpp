@@ -1,0 +1,465 @@
+#include "controls/CFStatic.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <cmath>
+
+#include "model/model.h"
+#include "response/curve_sets.h"
+#include "response/plot_mapping.h"
+
+namespace t6::controls {
+
+namespace eqgraph {
+
+Rect PlotRectOf(int clientWidth, int clientHeight) {
+    return {kPlotInsetLeft, kPlotInsetTop, clientWidth - kPlotInsetRight, clientHeight - kPlotInsetBottom};
+}
+
+std::array<int, kGridLineCount> GridXs(int plotWidth) {
+    std::array<int, kGridLineCount> xs{};
+    for (int i = 0; i < kGridLineCount; ++i)
+        xs[std::size_t(i)] = int(FreqToX(kGridHz[std::size_t(i)], plotWidth)) + kPlotOrigin.x;
+    return xs;
+}
+
+int LevelLineY(const Rect& plot, int i) { return plot.top + int(plot.Height() / double(kLevelLineCount) * i); }
+
+std::array<AxisText, kAxisTextCount> AxisTexts(const Rect& plot, const std::array<int, kGridLineCount>& gridX) {
+    const int h = plot.Height();
+    const int twelfth = h / 12;
+    const int bottom = plot.bottom;
+    auto at = [&](int gridIndex, int shift) { return Point{gridX[std::size_t(gridIndex)] - shift, bottom}; };
+    return {{
+        {"+12", {6, 5}},
+        {"+6", {6, twelfth * 2 + 3}},
+        {"0", {6, twelfth * 4 + 3}},
+        {"-6dB", {6, twelfth * 6 + 5}},
+        {"-12", {6, twelfth * 8 + 9}},
+        {"-18", {6, twelfth * 10 + 9}},
+        {"-24", {6, h}},
+        {"10", {30, bottom}},
+        {"20", at(1, 8)},
+        {"50", at(4, 8)},
+        {"100", at(9, 10)},
+        {"200", at(10, 10)},
+        {"500", at(13, 10)},
+        {"1K", at(18, 8)},
+        {"2K", at(19, 8)},
+        {"5K", at(22, 8)},
+        {"10K", at(27, 10)},
+        {"20K", at(28, 15)},
+        {"30K", at(29, 15)},
+    }};
+}
+
+NameAlignment MarkerNameAlignment(const Rect& marker, const Rect& plot, double frequencyHz) {
+    if (marker.right == plot.right) return NameAlignment::Left;
+    if (frequencyHz <= 20.0) return NameAlignment::Right;
+    if (frequencyHz < 20600.0) return NameAlignment::Centre;
+    return NameAlignment::Left;
+}
+
+namespace {
+
+constexpr EqChannel kEqReverbSpareChannel = 7;
+
+// The eqBypass byte of the equaliser a set index names; null for the
+// dynamic EQ, for outputs under Auto and for numbers that name nothing.
+const std::uint8_t* BypassByte(const ParamImage& image, int setIndex) {
+    switch (setIndex) {
+    case kEqMusicL: return &image.musicLeft.eqBypass;
+    case kEqMusicR: return &image.musicRight.eqBypass;
+    case kEqMicL: return &image.micLeft.eqBypass;
+    case kEqMicR: return &image.micRight.eqBypass;
+    case kEqEchoA: return &image.echoA.eqBypass;
+    case kEqEchoB: return &image.echoB.eqBypass;
+    case kEqReverb: return &image.reverb.eqBypass;
+    case kEqReverbSpareChannel: return &image.reverbSpare.eqBypass;
+    default: break;
+    }
+    if (setIndex >= kEqOutput && setIndex < kEqOutput + kOutputChannelCount && image.outputMode != kOutputAuto &&
+        image.outputMode <= image.outputSets.size())
+        return &image.outputSets[std::size_t(image.outputMode - 1)].channels[std::size_t(setIndex - kEqOutput)].eqBypass;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ShowsBypassBanner(const ParamImage& image, int setIndex) {
+    const std::uint8_t* flag = BypassByte(image, setIndex);
+    return flag && *flag != 0;
+}
+
+bool IgnoresMouseMoves(const ParamImage& image, int setIndex) {
+    return setIndex >= kEqOutput && setIndex < kEqOutput + kOutputChannelCount && image.outputMode == kOutputAuto;
+}
+
+}  // namespace eqgraph
+
+using namespace eqgraph;
+
+namespace {
+
+const QColor kFrameBorder(100, 100, 100);
+const QColor kAxisText(100, 100, 100);
+const QColor kPlotBorder(0, 180, 0);
+const QColor kGridLine(21, 100, 21);
+const QColor kSectionArea(68, 86, 98);
+const QColor kCurve(255, 49, 68);
+const QColor kMarkerBorder(255, 0, 0);
+const QColor kBannerGlow(94, 104, 116, 32);
+const QColor kBannerFill(155, 155, 155);
+constexpr double kCurveWidth = 2.0;
+constexpr int kBannerGlowPasses = 7;
+constexpr int kBannerPixels = 48;
+constexpr int kAxisFontPixels = 12;
+constexpr int kNameFontPixels = 11;
+const char* const kBannerText = "EQ BYPASS";
+
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+QFont GraphFont(int pixels, bool bold = false) {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// A rectangle with a 1-pixel border inside its edges, as the unit's tools
+// draw boxes: the border colour over the whole box, the fill inside.
+void FrameBox(QPainter& p, const QRect& box, const QColor& border, const QColor& fill) {
+    p.fillRect(box, border);
+    p.fillRect(box.adjusted(1, 1, -1, -1), fill);
+}
+
+Qt::Alignment QtAlignment(NameAlignment a) {
+    switch (a) {
+    case NameAlignment::Left: return Qt::AlignLeft;
+    case NameAlignment::Right: return Qt::AlignRight;
+    case NameAlignment::Centre: break;
+    }
+    return Qt::AlignHCenter;
+}
+
+QPixmap TransparentPixmap(QSize size, qreal ratio) {
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+}  // namespace
+
+CFStatic::CFStatic(QWidget* parent, int controlId) : QWidget(parent), m_controlId(controlId) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CFStatic::Init() {
+    m_frame = {0, 0, width(), height()};
+    m_plot = PlotRectOf(width(), height());
+    m_gridX = GridXs(m_plot.Width());
+    m_layers = {};
+}
+
+void CFStatic::SetupSets(int family) {
+    CurveSets& sets = TheCurveSets();
+    auto give = [&](std::initializer_list<CKTVEQ*> list) {
+        for (CKTVEQ* set : list) set->SetRect(m_plot);
+    };
+    switch (family) {
+    case 0: give({&sets.eqMusicL, &sets.eqMusicR}); break;
+    case 1: give({&sets.deqMusicL, &sets.deqMusicR}); break;
+    case 2: give({&sets.eqMicL, &sets.eqMicR}); break;
+    case 3: give({&sets.eqEchoA, &sets.eqEchoB, &sets.eqReverb, &sets.eqReverbSpare}); break;
+    default:
+        if (family < kFamilyCount && family > 3)
+            for (auto& outputSet : sets.eqOut)
+                for (CKTVEQ& set : outputSet) set.SetRect(m_plot);
+        break;
+    }
+}
+
+void CFStatic::SelectSet(int setIndex) {
+    m_setIndex = setIndex;
+    m_shown = TheCurveSets().ByEqChannel(setIndex);
+    m_active = nullptr;
+    Redraw(-1, false);
+}
+
+void CFStatic::Redraw(int selectedIndex, bool forgetActive) {
+    m_selectedIndex = selectedIndex;
+    if (forgetActive) m_active = nullptr;
+    update();
+}
+
+CFilter* CFStatic::HighlightedSection() const {
+    if (m_selectedIndex >= 0) return m_shown ? m_shown->GetAt(m_selectedIndex) : nullptr;
+    return m_active;
+}
+
+// ------------------------------------------------------------------ paint ----
+
+const CFStatic::Layers& CFStatic::LayersFor(qreal ratio) {
+    if (m_layers.size == size() && m_layers.ratio == ratio) return m_layers;
+    m_layers.size = size();
+    m_layers.ratio = ratio;
+    m_layers.background = TransparentPixmap(size(), ratio);
+    m_layers.grid = TransparentPixmap(size(), ratio);
+    m_layers.banner = TransparentPixmap(size(), ratio);
+    {
+        QPainter p(&m_layers.background);
+        PaintBackground(p);
+    }
+    {
+        QPainter p(&m_layers.grid);
+        PaintGrid(p);
+    }
+    {
+        QPainter p(&m_layers.banner);
+        PaintBanner(p);
+    }
+    return m_layers;
+}
+
+void CFStatic::PaintBackground(QPainter& p) const {
+    FrameBox(p, ToQRect(m_frame), kFrameBorder, Qt::black);
+    p.setFont(GraphFont(kAxisFontPixels));
+    p.setPen(kAxisText);
+    for (const AxisText& t : AxisTexts(m_plot, m_gridX))
+        p.drawText(QRect(t.topLeft.x, t.topLeft.y, 100, 100), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(t.text));
+    FrameBox(p, ToQRect(m_plot), kPlotBorder, Qt::black);
+}
+
+void CFStatic::PaintGrid(QPainter& p) const {
+    for (int i = kFirstDrawnGridLine; i <= kLastDrawnGridLine; ++i)
+        p.fillRect(QRect(m_gridX[std::size_t(i)], m_plot.top, 1, m_plot.Height()), kGridLine);
+    for (int i = 1; i <= kLevelLineCount; ++i)
+        p.fillRect(QRect(m_plot.left, LevelLineY(m_plot, i), m_plot.Width(), 1), kGridLine);
+}
+
+void CFStatic::PaintBanner(QPainter& p) const {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kBannerPixels);
+    QPainterPath path;
+    path.addText(0, 0, font, QString::fromLatin1(kBannerText));
+    // Centred on the plot's middle, its top at a third of the plot's height.
+    const QRectF box = path.boundingRect();
+    const double centreX = m_plot.left + m_plot.Width() / 2;
+    const double top = m_plot.top + m_plot.Height() / 3;
+    path.translate(centreX - box.center().x(), top - box.top());
+
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int width = 1; width <= kBannerGlowPasses; ++width) {
+        p.strokePath(path, QPen(kBannerGlow, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    p.fillPath(path, kBannerFill);
+}
+
+void CFStatic::PaintCurve(QPainter& p) {
+    if (!m_shown) {
+        // No set: the flat line at 0 dB.
+        const double y = DbToY(0.0, m_plot.Height()) + m_plot.top;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kCurve, kCurveWidth));
+        p.drawLine(QPointF(m_plot.left, y), QPointF(m_plot.right, y));
+        p.restore();
+        return;
+    }
+    m_shown->SumCurve();
+    const auto& curve = m_shown->Curve();
+    std::array<QPointF, kGridPoints> points;
+    for (std::size_t i = 0; i < points.size(); ++i) points[i] = QPointF(curve[i].x, curve[i].y);
+    p.save();
+    p.setClipRect(ToQRect(m_plot));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kCurve, kCurveWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.drawPolyline(points.data(), int(points.size()));
+    p.restore();
+}
+
+void CFStatic::PaintNames(QPainter& p) const {
+    if (!m_shown) return;
+    p.setFont(GraphFont(kNameFontPixels, true));
+    p.setPen(Qt::white);
+    for (int i = m_shown->GetSize() - 1; i >= 0; --i) {
+        const CFilter& s = *m_shown->GetAt(i);
+        const FilterKind kind = s.GetKind();
+        const QString name = kind == FilterKind::HighPass ? QStringLiteral("H")
+                             : kind == FilterKind::LowPass ? QStringLiteral("L")
+                                                           : QString::number(i + 1);
+        const Qt::Alignment align = QtAlignment(MarkerNameAlignment(s.Marker(), m_plot, s.Frequency()));
+        p.drawText(ToQRect(s.Marker()), int(align | Qt::AlignVCenter | Qt::TextSingleLine), name);
+    }
+}
+
+void CFStatic::PaintHighlight(QPainter& p, CFilter& section) const {
+    FrameBox(p, ToQRect(section.Marker()), kMarkerBorder, kSectionArea);
+    p.setPen(Qt::white);
+    p.setFont(GraphFont(kNameFontPixels, true));
+    p.drawText(ToQRect(section.Marker()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+               QString::fromStdString(section.GetName()));
+    p.setFont(GraphFont(kAxisFontPixels));
+    p.drawText(ToQRect(section.LabelBox()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+               QString::fromStdString(section.GetLabelText()));
+}
+
+void CFStatic::Paint(QPainter& p) {
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
+    const Layers& layers = LayersFor(ratio);
+    p.drawPixmap(0, 0, layers.background);
+
+    CFilter* highlighted = HighlightedSection();
+    if (highlighted) {
+        const auto& points = highlighted->CurvePoints();
+        QPolygon polygon(int(points.size()));
+        for (std::size_t i = 0; i < points.size(); ++i) polygon.setPoint(int(i), points[i].x, points[i].y);
+        p.setPen(kSectionArea);
+        p.setBrush(kSectionArea);
+        p.drawPolygon(polygon);
+        p.setBrush(Qt::NoBrush);
+    }
+    p.drawPixmap(0, 0, layers.grid);
+
+    PaintCurve(p);
+    if (ShowsBypassBanner(TheModel().image, m_setIndex)) p.drawPixmap(0, 0, layers.banner);
+    PaintNames(p);
+    if (highlighted) PaintHighlight(p, *highlighted);
+}
+
+void CFStatic::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    Paint(p);
+}
+
+void CFStatic::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Init();
+}
+
+// ------------------------------------------------------------------ mouse ----
+
+namespace {
+
+Point PointOf(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+}  // namespace
+
+void CFStatic::HoverSearch(Point point) {
+    if (!m_shown) return;
+    for (int i = 0; i < m_shown->GetSize(); ++i) {
+        CFilter* s = m_shown->GetAt(i);
+        if (!Contains(s->Marker(), point)) continue;
+        m_active = s;
+        s->hot = true;
+        m_activeIndex = i;
+        Redraw(-1, false);
+        m_overMarker = true;
+        return;
+    }
+    m_overMarker = false;
+}
+
+void CFStatic::FinishBandDragStep(bool handled, bool startedInside, Point point) {
+    if (handled) m_changed = true;
+    Redraw(-1, false);
+    // Inside the box the pointer may now be over the moved box; outside it the
+    // drag goes on with the marker following the pointer.
+    m_overMarker = startedInside && Contains(m_active->Marker(), point);
+}
+
+void CFStatic::HandleMove(Point point) {
+    CFilter* a = m_active;
+    if (!a) return HoverSearch(point);
+    const bool inside = Contains(a->Marker(), point);
+    const FilterKind kind = a->GetKind();
+    if (IsBandKind(kind)) {
+        if (a->dragging) return FinishBandDragStep(a->DragBand(point), inside, point);
+        if (a->qDragging) return FinishBandDragStep(a->DragQ(point.x), inside, point);
+        if (inside) {
+            a->hot = true;
+            m_overMarker = true;
+            return;
+        }
+        return HoverSearch(point);
+    }
+    if (IsCrossoverKind(kind)) {
+        if (a->dragging) {
+            if (a->DragCrossover(point)) {
+                m_changed = true;
+                Redraw(-1, false);
+            }
+            m_overMarker = true;
+            return;
+        }
+        if (inside) {
+            m_overMarker = true;
+            return;
+        }
+        m_active = nullptr;
+        m_overMarker = false;
+    }
+}
+
+void CFStatic::mouseMoveEvent(QMouseEvent* event) {
+    const Point point = PointOf(event);
+    if (!IgnoresMouseMoves(TheModel().image, m_setIndex)) HandleMove(point);
+    if (m_changed && m_notifyWindow) {
+        m_changed = false;
+        Post();
+    }
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (m_active && Contains(m_active->Marker(), point))
+        shape = IsCrossoverKind(m_active->GetKind()) ? Qt::SizeHorCursor : Qt::SizeAllCursor;
+    if (cursor().shape() != shape) setCursor(shape);
+}
+
+void CFStatic::mousePressEvent(QMouseEvent* event) {
+    const Point point = PointOf(event);
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton) {
+        if (m_overMarker && m_active && m_active->hot) {
+            m_active->dragging = true;
+            m_active->BeginDrag(point);
+        }
+        m_changed = false;
+        if (m_notifyWindow) Post();
+    } else if (event->button() == Qt::RightButton) {
+        if (m_overMarker && m_active && IsBandKind(m_active->GetKind()) && m_active->hot) {
+            m_active->qDragging = true;
+            m_active->BeginQDrag();
+            m_active->BeginDrag(point);
+        }
+    }
+}
+
+void CFStatic::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+    if (m_active && m_active->hot) {
+        m_active->dragging = false;
+        m_active->hot = false;
+        m_active->qDragging = false;
+        m_overMarker = false;
+    }
+}
+
+void CFStatic::Post() {
+    const int setIndex = m_setIndex;
+    const int activeIndex = m_activeIndex;
+    QMetaObject::invokeMethod(
+        this, [this, setIndex, activeIndex] { Q_EMIT notify(kEqGraphNotify, setIndex, activeIndex); },
+        Qt::QueuedConnection);
+}
+
+}  // namespace t6::controls

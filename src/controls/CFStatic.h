@@ -1,0 +1,172 @@
+// The EQ graph of the equaliser pages: a dark plot with a logarithmic
+// frequency axis (10 Hz .. 30 kHz) and a level axis (+12 .. -24 dB), the
+// summed curve of one curve set, the numbered marker of every section and,
+// for the section under the pointer or chosen by the page, its filled
+// response, a red marker box, its name and its one-line description.
+//
+// Left-dragging a band marker moves the band's frequency and gain,
+// right-dragging it its Q, left-dragging a crossover marker the side's
+// frequency. The drags write the bound records of the parameter image
+// through the sections; the graph posts kEqGraphNotify to its page, which
+// reloads its controls. Nothing is sent from here: the change detector finds
+// the edits.
+//
+// What does not change between redraws (frame, axis texts, plot background,
+// grid and the bypass banner) is kept in pixmaps keyed on the size and the
+// device pixel ratio; the curve and the markers are drawn over them on every
+// paint. User-interface thread only.
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+#include "model/records.h"
+#include "response/filter.h"
+#include "response/geometry.h"
+#include "response/ktveq.h"
+
+namespace t6::controls {
+
+// Posted to the notify window on every left press and after every mouse move
+// that followed a value-changing drag step: (message, set index, active index).
+inline constexpr int kEqGraphNotify = 1124;
+
+namespace eqgraph {
+
+// The plot lies inside the client area with these insets.
+inline constexpr int kPlotInsetLeft = 35, kPlotInsetTop = 10, kPlotInsetRight = 10, kPlotInsetBottom = 20;
+// SetupSets families: 0 music, 1 dynamic EQ, 2 microphone, 3 effects, 4..8 outputs.
+inline constexpr int kFamilyCount = 9;
+inline constexpr int kGridLineCount = 30;
+// 10, 20 .. 90, 100 .. 900, 1000 .. 9000, 10000, 20000, 30000 Hz.
+inline constexpr std::array<double, kGridLineCount> kGridHz = {
+    10,   20,   30,   40,   50,   60,   70,   80,   90,   100,  200,   300,   400,   500,   600,
+    700,  800,  900,  1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000, 30000,
+};
+// The vertical lines drawn are entries 1..28 (20 Hz .. 20 kHz).
+inline constexpr int kFirstDrawnGridLine = 1, kLastDrawnGridLine = 28;
+inline constexpr int kLevelLineCount = 12;  // every 3 dB; line 4 is 0 dB
+
+Rect PlotRectOf(int clientWidth, int clientHeight);
+// Client x of every grid frequency: trunc(FreqToX(f, w)) + 35.
+std::array<int, kGridLineCount> GridXs(int plotWidth);
+// Client y of horizontal line i (1..12): plot top + trunc(h / 12 * i).
+int LevelLineY(const Rect& plot, int i);
+
+struct AxisText {
+    const char* text;
+    Point topLeft;
+};
+inline constexpr int kAxisTextCount = 19;
+// The seven level texts, then the twelve frequency texts, with their
+// top-left corners in client coordinates.
+std::array<AxisText, kAxisTextCount> AxisTexts(const Rect& plot, const std::array<int, kGridLineCount>& gridX);
+
+// How a section's name sits in its marker box: left-aligned when the box
+// touches the plot's right edge, right-aligned at 20 Hz and below, centred
+// below 20600 Hz, else left-aligned.
+enum class NameAlignment { Left, Right, Centre };
+NameAlignment MarkerNameAlignment(const Rect& marker, const Rect& plot, double frequencyHz);
+
+// True when the equaliser of a set index shows the "EQ BYPASS" banner: its
+// eqBypass byte is set. Output channels (8..15) read the set outputMode
+// names, so none shows it under Auto; the dynamic EQ (16, 17) never does.
+bool ShowsBypassBanner(const ParamImage& image, int setIndex);
+// Output channels under Auto take no mouse moves.
+bool IgnoresMouseMoves(const ParamImage& image, int setIndex);
+
+// The box test the marker hover uses: right and bottom lie outside.
+inline bool Contains(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+inline bool IsBandKind(FilterKind k) { return k >= FilterKind::Bypass && k <= FilterKind::HighShelf; }
+inline bool IsCrossoverKind(FilterKind k) { return k == FilterKind::HighPass || k == FilterKind::LowPass; }
+
+}  // namespace eqgraph
+
+class CFStatic : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CFStatic(QWidget* parent = nullptr, int controlId = 0);
+
+    int ControlId() const { return m_controlId; }
+
+    // Where kEqGraphNotify goes; without one nothing is posted.
+    void SetNotifyWindow(QObject* window) { m_notifyWindow = window; }
+    // Reads the client size and derives the plot rectangle and the grid.
+    void Init();
+    // Gives the plot rectangle to every set of a family (0..8); others do nothing.
+    void SetupSets(int family);
+    // Shows the set of an EqChannel (0..17) and forgets the active section.
+    void SelectSet(int setIndex);
+    // Highlights the section at `selectedIndex` (-1: the active section) and
+    // draws again; with `forgetActive` the active section is forgotten.
+    void Redraw(int selectedIndex = -1, bool forgetActive = false);
+
+    // Draws the whole graph in client coordinates: what a paint shows.
+    void Paint(QPainter& painter);
+
+    // --- state, for the page and for tests ---
+    CKTVEQ* ShownSet() const { return m_shown; }
+    CFilter* ActiveSection() const { return m_active; }
+    int ActiveIndex() const { return m_activeIndex; }
+    int SelectedIndex() const { return m_selectedIndex; }
+    int SetIndex() const { return m_setIndex; }
+    bool OverMarker() const { return m_overMarker; }
+    const Rect& PlotRect() const { return m_plot; }
+    const std::array<int, eqgraph::kGridLineCount>& GridX() const { return m_gridX; }
+    // The section drawn highlighted now, if any.
+    CFilter* HighlightedSection() const;
+
+Q_SIGNALS:
+    // Posted to the notify window: the handler runs from the event loop.
+    void notify(int message, int setIndex, int activeIndex);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Pixmaps that depend only on size and ratio.
+    struct Layers {
+        QSize size;
+        qreal ratio = 0;
+        QPixmap background;  // frame, axis texts, plot background and border
+        QPixmap grid;        // grid lines on transparent
+        QPixmap banner;      // "EQ BYPASS" on transparent
+    };
+    const Layers& LayersFor(qreal ratio);
+    void PaintBackground(QPainter& p) const;
+    void PaintGrid(QPainter& p) const;
+    void PaintBanner(QPainter& p) const;
+    void PaintCurve(QPainter& p);
+    void PaintNames(QPainter& p) const;
+    void PaintHighlight(QPainter& p, CFilter& section) const;
+
+    void HandleMove(Point point);
+    void HoverSearch(Point point);
+    // One step of a band drag (DragBand or DragQ already applied: `handled`).
+    void FinishBandDragStep(bool handled, bool startedInside, Point point);
+    void Post();
+
+    int m_controlId;
+    QPointer<QObject> m_notifyWindow;
+    CKTVEQ* m_shown = nullptr;
+    CFilter* m_active = nullptr;
+    std::array<int, eqgraph::kGridLineCount> m_gridX{};
+    Rect m_frame;
+    Rect m_plot;
+    bool m_overMarker = false;
+    bool m_changed = false;
+    int m_activeIndex = -1;
+    int m_selectedIndex = -1;
+    int m_setIndex = 0;
+    Layers m_layers;
+};
+
+}  // namespace t6::controls

@@ -1,0 +1,196 @@
+#include "controls/EQDlg.h"
+
+#include <QKeyEvent>
+
+#include "controls/BitmapSlider.h"
+#include "controls/Bitmaps.h"
+#include "controls/CFStatic.h"
+#include "controls/FontStatic.h"
+#include "controls/NumEdit.h"
+#include "controls/Notifications.h"
+#include "model/codes.h"
+#include "response/curve_sets.h"
+
+namespace t6::controls {
+
+namespace {
+
+// Layout of the strip in pixels: one column, the slider's channel bitmap
+// (36 x 104) fixing the middle.
+constexpr int kStripWidth = 46;
+constexpr int kRowHeight = 18;
+constexpr int kNumberY = 0, kTypeY = 19, kGainEditY = 42, kSliderY = 63, kFreqEditY = 170, kQEditY = 191;
+constexpr int kStripHeight = kQEditY + kRowHeight;
+constexpr int kControlPixels = 11;
+
+// The strips serve the equalisers with band strips: EqChannel 0..15.
+CKTVEQ* StripSet(EqChannel setIndex) {
+    if (setIndex < 0 || setIndex >= kEqDynMusicL) return nullptr;
+    return TheCurveSets().ByEqChannel(setIndex);
+}
+
+}  // namespace
+
+void CEQDlg::SliderLink::SetValue(int gainCode) { m_slider->SetValue(gainCode); }
+
+CEQDlg::CEQDlg(QWidget* parent)
+    : QWidget(parent),
+      m_number(new CFontStatic(this, QStringLiteral("Static"))),
+      m_type(new QComboBox(this)),
+      m_gainEdit(new CNumEdit(this, kStripGainEditId)),
+      m_gainSlider(new CBitmapSlider(this, kStripGainSliderId)),
+      m_freqEdit(new CNumEdit(this, kStripFreqEditId)),
+      m_qEdit(new CNumEdit(this, kStripQEditId)),
+      m_link(m_gainSlider) {
+    setFocusPolicy(Qt::StrongFocus);  // Enter and Escape park the focus here
+    QFont small = font();
+    small.setPixelSize(kControlPixels);
+
+    m_number->SetCentered();
+    m_number->setGeometry(0, kNumberY, kStripWidth, kRowHeight);
+
+    for (std::string_view name : kEqKindNames) m_type->addItem(QString::fromLatin1(name.data(), int(name.size())));
+    m_type->setFont(small);
+    m_type->setGeometry(0, kTypeY, kStripWidth, 21);
+    connect(m_type, &QComboBox::activated, this, &CEQDlg::OnTypeChosen);
+
+    m_gainEdit->SetType(NumEditType::Linear, QString());
+    m_gainEdit->SetStep(0.2);
+    m_gainEdit->SetOffset(24.0);
+    m_gainEdit->SetRange(0, kStripGainMax);
+    m_gainEdit->SetLinkedSlider(m_gainSlider);
+
+    m_gainSlider->SetBitmapChannel(kBmpGainChannel, kBmpGainChannel, false, QColor(0xFF000000u), {0, 0});
+    m_gainSlider->SetBitmapThumb(kBmpGainThumb, kBmpGainThumb, true, QColor(), {0, 0});
+    m_gainSlider->SetVertical(true);
+    m_gainSlider->SetRange(0, kStripGainMax, false);
+    m_gainSlider->SetMargin(18, 1, 0, 2);
+    m_gainSlider->move((kStripWidth - m_gainSlider->width()) / 2, kSliderY);
+
+    m_freqEdit->SetType(NumEditType::EqFreq, QString());
+    m_freqEdit->SetRange(0, kFreqCodeMax);
+    m_qEdit->SetType(NumEditType::Q, QString());
+    m_qEdit->SetRange(0, kQIndexCount - 1);
+
+    const std::pair<CNumEdit*, int> edits[] = {{m_gainEdit, kGainEditY}, {m_freqEdit, kFreqEditY}, {m_qEdit, kQEditY}};
+    for (auto [edit, y] : edits) {
+        edit->setFont(small);
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setGeometry(0, y, kStripWidth, kRowHeight);
+        connect(edit, &CNumEdit::notify, this, [this](int message, int id, int) {
+            if (message == kEditChanged) OnEditChanged(id);
+        });
+    }
+    connect(m_gainSlider, &CBitmapSlider::notify, this, [this](int message, int, int) {
+        if (message == kSliderChanging || message == kSliderChanged) OnSlider();
+    });
+    resize(StripSize());
+}
+
+CEQDlg::~CEQDlg() {
+    // The section outlives the strip; it must not move a slider that is gone.
+    if (m_section && m_section->GetLinkedSlider() == &m_link) m_section->SetLinkedSlider(nullptr);
+}
+
+QSize CEQDlg::StripSize() { return {kStripWidth, kStripHeight}; }
+int CEQDlg::TypeRowY() { return kTypeY; }
+int CEQDlg::GainRowY() { return kGainEditY; }
+int CEQDlg::FreqRowY() { return kFreqEditY; }
+int CEQDlg::QRowY() { return kQEditY; }
+
+void CEQDlg::SetSet(EqChannel setIndex, bool rebind) {
+    m_setIndex = setIndex;
+    if (rebind) BindBand(m_bandIndex);
+}
+
+void CEQDlg::BindBand(int bandIndex) {
+    m_bandIndex = bandIndex;
+    CKTVEQ* set = StripSet(m_setIndex);
+    CFilter* section = set ? set->GetAt(bandIndex) : nullptr;
+    if (!section) return;
+    // The band the strip leaves must not move this strip's slider any more.
+    if (m_section && m_section != section && m_section->GetLinkedSlider() == &m_link)
+        m_section->SetLinkedSlider(nullptr);
+    m_section = section;
+    m_number->SetText(QString::number(bandIndex + 1));
+    m_section->SetLinkedSlider(&m_link);
+    Refresh();
+}
+
+void CEQDlg::Refresh() {
+    if (!m_section || !m_section->Band()) return;
+    const EqBand& band = *m_section->Band();
+    m_type->setCurrentIndex(band.kind);
+    m_gainEdit->SetCode(band.gainCode);
+    m_gainSlider->SetValue(band.gainCode);
+    m_freqEdit->SetCode(band.freqCode.get());
+    m_qEdit->SetCode(band.qIndex);
+}
+
+void CEQDlg::RefreshAndFocus() {
+    if (!m_section || !m_section->Band()) return;
+    const EqBand& band = *m_section->Band();
+    m_gainSlider->SetValue(band.gainCode);
+    m_gainEdit->SetCode(band.gainCode);
+    m_gainEdit->setFocus(Qt::OtherFocusReason);
+    m_freqEdit->SetCode(band.freqCode.get());
+    m_qEdit->SetCode(band.qIndex);
+}
+
+void CEQDlg::SetNumberColour(const QColor& colour) { m_number->SetTextColor(colour); }
+
+void CEQDlg::OnTypeChosen(int index) {
+    if (m_section) m_section->SetKind(FilterKind(index));
+    SendBandEdited();
+    Redraw();
+}
+
+void CEQDlg::OnEditChanged(int controlId) {
+    if (m_section) {
+        switch (controlId) {
+        case kStripGainEditId: {
+            const int code = m_gainEdit->GetCode();
+            m_section->SetGainCode(code);
+            m_gainSlider->SetValue(code);
+            break;
+        }
+        case kStripFreqEditId: m_section->SetEqFreqCode(m_freqEdit->GetCode()); break;
+        case kStripQEditId: m_section->SetQIndex(m_qEdit->GetCode()); break;
+        default: break;
+        }
+    }
+    SendBandEdited();
+    Redraw();
+}
+
+void CEQDlg::OnSlider() {
+    const int code = m_gainSlider->GetValue();
+    if (m_section) m_section->SetGainCode(code);
+    m_gainEdit->SetCode(code);
+    const int band = m_bandIndex;
+    QMetaObject::invokeMethod(this, [this, band] { Q_EMIT notify(kBandEdited, 0, band); }, Qt::QueuedConnection);
+    m_gainEdit->setFocus(Qt::OtherFocusReason);
+    Redraw();
+}
+
+void CEQDlg::Redraw() {
+    if (m_graph) m_graph->Redraw(m_bandIndex, false);
+}
+
+void CEQDlg::SendBandEdited() { Q_EMIT notify(kBandEdited, 0, m_bandIndex); }
+
+void CEQDlg::keyPressEvent(QKeyEvent* event) {
+    // Keys the focused control left alone end here: Enter and Escape park the
+    // focus on the strip, so that an edit in progress commits; nothing else
+    // moves between the strip's controls.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool CEQDlg::focusNextPrevChild(bool) { return false; }
+
+}  // namespace t6::controls
