@@ -229,19 +229,20 @@ int main(int argc, char** argv) {
     for (auto& band : model.image.micRight.bands) band.gainCode = std::uint8_t(band.gainCode ^ 1), ++burstEdits;
     for (auto& band : model.image.echoA.bands) band.gainCode = std::uint8_t(band.gainCode ^ 1), ++burstEdits;
     int bandFrames = 0;
-    Clock::time_point lastBand{};
+    Clock::time_point firstBand{}, lastBand{};
     rig.Run([&] {
         std::lock_guard lock(rig.arrivals.mutex);
         bandFrames = 0;
         for (std::size_t f = before; f < rig.arrivals.frames.size(); ++f) {
-            if (rig.arrivals.frames[f].second[4] == kCmdEqBand) {
-                ++bandFrames;
-                lastBand = rig.arrivals.frames[f].first;
-            }
+            if (rig.arrivals.frames[f].second[4] != kCmdEqBand) continue;
+            if (++bandFrames == 1) firstBand = rig.arrivals.frames[f].first;
+            lastBand = rig.arrivals.frames[f].first;
         }
         return bandFrames >= burstEdits;
     }, 30s);
-    const double editsPerSecond = double(bandFrames) * 1000.0 / Ms(lastBand - burst);
+    // Frames per interval between the first and the last arrival: the pace of a long stream.
+    const double editsPerSecond = double(bandFrames - 1) * 1000.0 / Ms(lastBand - firstBand);
+    const double burstMs = Ms(lastBand - burst);
     const double bandExchange = (12 + 7) * kByteMs + kThinkMs;
 
     // 4. Meter polls while nothing changes.
@@ -265,6 +266,7 @@ int main(int argc, char** argv) {
     std::printf("\nthe limits include the %.0f ms the link keeps between an answer and the next frame;\n"
                 "without it the line would carry %.0f edits/s and %.0f polls/s.\n",
                 kGapMs, 1000.0 / bandExchange, 1000.0 / pollExchange);
-    std::printf("%d single edits, %d connections, %d burst edits\n", edits, runs, burstEdits);
+    std::printf("%d single edits, %d connections; %d edits made at once all reached the unit in %.0f ms\n", edits,
+                runs, burstEdits, burstMs);
     return 0;
 }

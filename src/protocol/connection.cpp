@@ -205,7 +205,7 @@ void Connection::NumberProgressSteps() {
 
 void Connection::DeviceCommand(int command, int b) {
     Model& model = TheModel();
-    std::lock_guard lock(LinkLock());
+    std::unique_lock lock(LinkLock());
     if (!model.connected) {
         if (!model.bank.bankLoaded) return;
         if (command == kCmdRecallMode && IsSlot(b)) {
@@ -214,6 +214,8 @@ void Connection::DeviceCommand(int command, int b) {
             CommitImage(false);
         } else if (command == kCmdReadImages && b != 0) {
             model.bank.system = model.system;
+            // Saving asks the user for a path; the lock is not held meanwhile.
+            lock.unlock();
             ui_.SaveWholeBank();
         }
         return;

@@ -58,8 +58,9 @@ public:
     // The parser's box: shown without waiting, because the parser runs on a
     // link thread that holds the link lock.
     void ShowMessageBox(std::string_view text) override;
-    // Called after each Post, on the posting thread; the program uses it to
-    // wake its event loop, which then calls ProcessPending.
+    // Called after each Post, on the posting thread (often a link thread
+    // holding the link lock), so it must only wake the owner and return: the
+    // program posts an event to its loop, which then calls ProcessPending.
     void SetWakeUp(std::function<void()> wakeUp);
 
     // --- draining (owner thread) ---

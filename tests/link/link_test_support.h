@@ -38,11 +38,17 @@ using ByteVector = std::vector<std::uint8_t>;
 // A frame as the unit sends it, checksum computed here.
 inline ByteVector WireFrame(std::uint8_t command, std::uint8_t index, const ByteVector& payload = {}) {
     const std::size_t length = payload.size() + 3;
-    ByteVector frame = {0xFF, 0x55, std::uint8_t(length & 0xFF), std::uint8_t(length >> 8), command, index};
-    if (!payload.empty()) frame.insert(frame.end(), payload.begin(), payload.end());
+    ByteVector frame(length + 4);
+    frame[0] = 0xFF;
+    frame[1] = 0x55;
+    frame[2] = std::uint8_t(length & 0xFF);
+    frame[3] = std::uint8_t(length >> 8);
+    frame[4] = command;
+    frame[5] = index;
+    std::copy(payload.begin(), payload.end(), frame.begin() + 6);
     unsigned sum = 0;
-    for (std::size_t i = 2; i < frame.size(); ++i) sum += frame[i];
-    frame.push_back(std::uint8_t(sum));
+    for (std::size_t i = 2; i + 1 < frame.size(); ++i) sum += frame[i];
+    frame.back() = std::uint8_t(sum);
     return frame;
 }
 
