@@ -1,0 +1,86 @@
+// A main window over given candidates, with its message boxes recorded
+// instead of shown, on a freshly started model.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Nodra.h"
+#include "app/NodraDlg.h"
+#include "link/discovery.h"
+#include "model/model.h"
+#include "protocol/protocol_state.h"
+#include "protocol/send_queue.h"
+
+namespace t6::app::test {
+
+// The model and the protocol as the program has them at start-up.
+inline void StartModelAfresh() {
+    ResetModelForTest();
+    PrepareModel();
+    TheSendQueue().Clear();
+    ProtocolState& state = TheProtocolState();
+    state.activeLink = Link::None;
+    state.transferBusy = false;
+    state.unitSlotRecords = 0;
+    state.unitInfo = 0;
+}
+
+// Serial candidates only: the given paths, no system ports.
+inline std::vector<CandidateSource> SerialOnly(std::vector<std::string> paths) {
+    std::vector<CandidateSource> sources;
+    sources.push_back(SerialCandidateSource(std::move(paths), false));
+    return sources;
+}
+
+class WindowFixture : public ::testing::Test {
+protected:
+    struct Setup {
+        std::vector<CandidateSource> sources;
+        StartLanguage language = StartLanguage::EnglishOnly;
+        bool systemChinese = false;
+        QSize screen{1920, 1080};
+    };
+
+    void SetUp() override { StartModelAfresh(); }
+    void TearDown() override { window_.reset(); }
+
+    CNodraDlg& Open(Setup setup) {
+        CNodraDlg::Options options;
+        options.sources = std::move(setup.sources);
+        options.startLanguage = setup.language;
+        options.systemIsSimplifiedChinese = setup.systemChinese;
+        options.screenSize = setup.screen;
+        options.boxes = [this](const BoxRequest& request) {
+            boxes_.push_back(request);
+            return BoxAnswer::Ok;
+        };
+        window_ = std::make_unique<CNodraDlg>(std::move(options));
+        window_->show();
+        return *window_;
+    }
+
+    // A window with nothing to connect to, after its automatic connection
+    // attempt has run.
+    CNodraDlg& OpenOffline(StartLanguage language = StartLanguage::EnglishOnly, bool systemChinese = false) {
+        CNodraDlg& window = Open({{}, language, systemChinese});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Failed; }, 2000));
+        return window;
+    }
+
+    int BoxesSaying(const std::string& text) const {
+        int n = 0;
+        for (const BoxRequest& box : boxes_) n += box.text == text;
+        return n;
+    }
+
+    std::unique_ptr<CNodraDlg> window_;
+    std::vector<BoxRequest> boxes_;
+};
+
+}  // namespace t6::app::test

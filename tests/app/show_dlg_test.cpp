@@ -1,0 +1,151 @@
+// The progress dialog's three faces, its timers and the owner it disables.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
+
+#include <atomic>
+#include <thread>
+
+#include "app/Show_Dlg.h"
+#include "model/model.h"
+
+namespace t6::app {
+namespace {
+
+using Face = CShow_Dlg::Face;
+
+class ShowDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TheModel().uiChinese = false;
+        owner_.resize(1139, 628);
+        owner_.move(100, 50);
+        owner_.show();
+    }
+    void TearDown() override { TheModel().uiChinese = false; }
+
+    bool Busy() const { return busy_; }
+
+    QWidget owner_;
+    CShow_Dlg dialog_{&owner_};
+    std::atomic<bool> busy_{true};
+};
+
+TEST_F(ShowDlgTest, CountedTransferHidesAfterItsLastFrameOnly) {
+    struct Case {
+        int total;
+        int lastReported;
+        bool visibleAfter;
+    };
+    const Case cases[] = {{42, 42, false}, {42, 41, true}, {1, 1, false}, {24, 23, true}};
+    for (const Case& c : cases) {
+        dialog_.StartProgress(c.total);
+        EXPECT_TRUE(dialog_.isVisible());
+        EXPECT_FALSE(owner_.isEnabled());
+        EXPECT_TRUE(dialog_.BarShown());
+        EXPECT_EQ(dialog_.windowTitle(), "Data transmission");
+        for (int position = 1; position <= c.lastReported; ++position) dialog_.SetProgress(position);
+        EXPECT_EQ(dialog_.isVisible(), c.visibleAfter) << c.total << "/" << c.lastReported;
+        EXPECT_EQ(owner_.isEnabled(), !c.visibleAfter) << c.total << "/" << c.lastReported;
+        EXPECT_EQ(dialog_.Position(), c.lastReported);
+        dialog_.HideWaiting();
+        EXPECT_TRUE(owner_.isEnabled());
+    }
+}
+
+TEST_F(ShowDlgTest, ProgressFromAnotherThreadIsCarriedOutOnTheWindowsThread) {
+    dialog_.StartProgress(42);
+    std::thread sender([this] {
+        for (int position = 1; position <= 42; ++position) dialog_.PostProgress(position);
+    });
+    sender.join();
+    EXPECT_TRUE(dialog_.isVisible());  // nothing happens before the event loop runs
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog_.isVisible(); }, 2000));
+    EXPECT_TRUE(owner_.isEnabled());
+    EXPECT_EQ(dialog_.Position(), 42);
+}
+
+TEST_F(ShowDlgTest, CloseButtonAndEscapeDoNothing) {
+    dialog_.StartProgress(3);
+    EXPECT_FALSE(dialog_.close());
+    QTest::keyClick(&dialog_, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_TRUE(dialog_.isVisible());
+    EXPECT_FALSE(owner_.isEnabled());
+    EXPECT_EQ(dialog_.CurrentFace(), Face::Counted);
+}
+
+TEST_F(ShowDlgTest, WaitingFaceStaysOneTickPlusItsLingerAfterBusyClearsEarly) {
+    QElapsedTimer clock;
+    clock.start();
+    dialog_.ShowWaiting([this] { return Busy(); });
+    EXPECT_EQ(dialog_.Text(), "Data transmission");
+    EXPECT_FALSE(dialog_.BarShown());
+    EXPECT_FALSE(owner_.isEnabled());
+    QTimer::singleShot(50, [this] { busy_ = false; });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_.isVisible(); }, 3000));
+    EXPECT_GE(clock.elapsed(), CShow_Dlg::kWaitingPollMs + CShow_Dlg::kWaitingLingerMs);
+    EXPECT_TRUE(owner_.isEnabled());
+}
+
+TEST_F(ShowDlgTest, SearchingFaceStaysItsLingerAfterTheSearchEnds) {
+    busy_ = false;
+    QElapsedTimer clock;
+    clock.start();
+    dialog_.ShowSearching([this] { return Busy(); });
+    EXPECT_EQ(dialog_.Text(), "Device lookup");
+    EXPECT_EQ(dialog_.windowTitle(), "Device lookup ");
+    QTest::qWait(CShow_Dlg::kSearchingLingerMs / 2);
+    EXPECT_TRUE(dialog_.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_.isVisible(); }, 3000));
+    EXPECT_GE(clock.elapsed(), CShow_Dlg::kSearchingLingerMs);
+    EXPECT_TRUE(owner_.isEnabled());
+}
+
+TEST_F(ShowDlgTest, SearchEndingDuringTheReadLeavesTheCountedFaceShowing) {
+    busy_ = false;
+    dialog_.ShowSearching([this] { return Busy(); });
+    dialog_.StartProgress(24);
+    QTest::qWait(CShow_Dlg::kSearchingLingerMs + 200);
+    EXPECT_TRUE(dialog_.isVisible());
+    EXPECT_EQ(dialog_.CurrentFace(), Face::Counted);
+    EXPECT_FALSE(owner_.isEnabled());
+    for (int position = 1; position <= 24; ++position) dialog_.SetProgress(position);
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_TRUE(owner_.isEnabled());
+}
+
+TEST_F(ShowDlgTest, HideWaitingEndsEveryFaceAtOnce) {
+    dialog_.ShowWaiting([this] { return Busy(); });
+    dialog_.HideWaiting();
+    EXPECT_FALSE(dialog_.isVisible());
+    dialog_.ShowSearching([this] { return Busy(); });
+    dialog_.HideWaiting();
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_TRUE(owner_.isEnabled());
+    EXPECT_EQ(dialog_.CurrentFace(), Face::Hidden);
+}
+
+TEST_F(ShowDlgTest, TextsFollowTheLanguageWhenAFaceIsShown) {
+    TheModel().uiChinese = true;
+    dialog_.ShowWaiting([this] { return Busy(); });
+    EXPECT_EQ(dialog_.Text(), QString::fromUtf8("数据正在传输中"));
+    EXPECT_EQ(dialog_.windowTitle(), QString::fromUtf8("数据传输"));
+    dialog_.ShowSearching([this] { return Busy(); });
+    EXPECT_EQ(dialog_.Text(), QString::fromUtf8("设备查找中"));
+    EXPECT_EQ(dialog_.windowTitle(), QString::fromUtf8("设备查找中"));
+    dialog_.StartProgress(2);
+    EXPECT_EQ(dialog_.windowTitle(), QString::fromUtf8("数据传输"));
+}
+
+TEST_F(ShowDlgTest, CountedAndSearchingFacesAreCentredOnTheOwner) {
+    dialog_.StartProgress(5);
+    const QPoint ownerOrigin = owner_.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(dialog_.pos(), ownerOrigin + QPoint((owner_.width() - dialog_.width()) / 2,
+                                                  (owner_.height() - dialog_.height()) / 2));
+}
+
+}  // namespace
+}  // namespace t6::app

@@ -1,0 +1,325 @@
+// The main window without a unit: start-up state, master strips, texts in
+// both languages, page selection, the keyboard rule and the screen rule.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <map>
+
+#include "app/LanguageTexts.h"
+#include "app_test_support.h"
+#include "controls/Notifications.h"
+#include "model/fixed_text.h"
+
+namespace t6::app::test {
+namespace {
+
+constexpr int kSystemTab = 9;
+
+class WindowTest : public WindowFixture {};
+
+// Every text the window and its pages show, by where it is shown.
+std::map<std::string, QString> AllTexts(CNodraDlg& window) {
+    std::map<std::string, QString> texts;
+    for (int i = 0; i < kTabCount; ++i) {
+        texts["tab" + std::to_string(i)] = window.Tabs().ItemText(i);
+        texts["page" + std::to_string(i)] = window.Page(i).Title();
+    }
+    for (std::size_t s = 0; s < 3; ++s) texts["label" + std::to_string(s)] = window.Label(s).Text();
+    texts["language"] = window.LanguageButton().text();
+    texts["connect"] = window.ConnectButton().text();
+    texts["status"] = window.StatusLabel().Text();
+    texts["caption"] = window.windowTitle();
+    for (int i = 0; i < window.ModeList().count(); ++i) texts["mode" + std::to_string(i)] = window.ModeList().itemText(i);
+    texts["modeSelection"] = QString::number(window.ModeList().currentIndex());
+    return texts;
+}
+
+TEST_F(WindowTest, WithNoUnitTheStartIsOffLineOnTheSystemTabAfterOneBox) {
+    CNodraDlg& window = OpenOffline();
+    QTest::qWait(100);
+    EXPECT_EQ(BoxesSaying("Unable to Open Device!"), 1);
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_FALSE(TheModel().connected);
+    EXPECT_EQ(window.StatusLabel().Text(), "Off Line");
+    EXPECT_EQ(window.ConnectButton().text(), "Connect");
+    EXPECT_EQ(TheModel().view.currentPage, kSystemTab);
+    EXPECT_EQ(window.Tabs().GetCurSel(), kSystemTab);
+    EXPECT_TRUE(window.Page(kSystemTab).isVisible());
+    for (int tab = 0; tab < kSystemTab; ++tab) EXPECT_FALSE(window.Page(tab).isVisible()) << tab;
+    EXPECT_FALSE(window.progressDialog().isVisible());
+    EXPECT_TRUE(window.isEnabled());
+}
+
+TEST_F(WindowTest, EnglishOnlyShowsEnglishFromTheStartWithoutTheLanguageButton) {
+    CNodraDlg& window = OpenOffline();
+    EXPECT_FALSE(window.LanguageButton().isVisible());
+    EXPECT_EQ(window.windowTitle(), "T6 Muti-Purpose Audio Processor SV-1.06");
+    EXPECT_EQ(window.Label(kMusicStrip).Text(), "Music Vol");
+    EXPECT_EQ(window.Label(kMicStrip).Text(), "Mic Vol");
+    EXPECT_EQ(window.Label(kEffectStrip).Text(), "Effect Vol");
+    EXPECT_EQ(window.ModeList().itemText(0), "Easy Mode");
+    EXPECT_EQ(window.ModeList().itemText(1), "Full Mode");
+    const char* tabs[] = {"Music", "DEQ", "Mic", "Effect", "Main", "Center", "SUB", "Rear", "Surround", "System"};
+    for (int i = 0; i < kTabCount; ++i) EXPECT_EQ(window.Tabs().ItemText(i), tabs[i]);
+}
+
+TEST_F(WindowTest, StartLanguageSettingsDecideTheTextsAndTheButton) {
+    struct Case {
+        StartLanguage setting;
+        bool systemChinese;
+        const char* caption;
+        bool buttonVisible;
+        const char* button;
+    };
+    const Case cases[] = {
+        {StartLanguage::ChineseOnly, false, "多功能音频处理器 SV-1.06", false, "English"},
+        {StartLanguage::FollowSystem, true, "多功能音频处理器 SV-1.06", true, "English"},
+        {StartLanguage::FollowSystem, false, "T6 Muti-Purpose Audio Processor SV-1.06", true, "中文"},
+    };
+    for (const Case& c : cases) {
+        StartModelAfresh();
+        boxes_.clear();
+        CNodraDlg& window = OpenOffline(c.setting, c.systemChinese);
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(window.LanguageButton().isVisible(), c.buttonVisible);
+        EXPECT_EQ(window.LanguageButton().text(), QString::fromUtf8(c.button));
+        EXPECT_EQ(BoxesSaying(c.systemChinese || c.setting == StartLanguage::ChineseOnly ? "不能打开设备!"
+                                                                                           : "Unable to Open Device!"),
+                  1);
+        window_.reset();
+    }
+}
+
+TEST_F(WindowTest, LanguageSwitchedTwiceGivesBackEveryText) {
+    CNodraDlg& window = OpenOffline(StartLanguage::FollowSystem);
+    window.ModeList().setCurrentIndex(1);
+    window.ModeList().activated(1);
+    const auto english = AllTexts(window);
+
+    QTest::mouseClick(&window.LanguageButton(), Qt::LeftButton);
+    EXPECT_TRUE(TheModel().uiChinese);
+    const auto chinese = AllTexts(window);
+    EXPECT_EQ(chinese.at("tab0"), QString::fromUtf8("音乐"));
+    EXPECT_EQ(chinese.at("status"), QString::fromUtf8("脱机"));
+    EXPECT_EQ(chinese.at("connect"), QString::fromUtf8("联机"));
+    EXPECT_EQ(chinese.at("language"), "English");
+    EXPECT_EQ(chinese.at("mode1"), QString::fromUtf8("全功能模式"));
+    EXPECT_EQ(chinese.at("modeSelection"), "1");
+    // Pages that are hidden take the new language too.
+    EXPECT_EQ(chinese.at("page0"), QString::fromUtf8("音乐"));
+    for (const auto& [where, text] : english) {
+        if (where == "modeSelection") continue;
+        EXPECT_NE(chinese.at(where), text) << where;
+    }
+
+    QTest::mouseClick(&window.LanguageButton(), Qt::LeftButton);
+    EXPECT_FALSE(TheModel().uiChinese);
+    EXPECT_EQ(AllTexts(window), english);
+}
+
+TEST_F(WindowTest, MuteButtonTogglesBitSevenOfItsOwnByte) {
+    CNodraDlg& window = OpenOffline();
+    SystemRecord& system = TheModel().system;
+    system.masterVolume = {0x10, 0x20, 0x28};
+    window.ShowCurrentPage();
+    QTest::mouseClick(&window.Mute(kMusicStrip), Qt::LeftButton);
+    EXPECT_EQ(system.masterVolume[2], 0xA8);
+    EXPECT_EQ(window.Mute(kMusicStrip).GetCheck(), 1);
+    EXPECT_EQ(system.masterVolume[0], 0x10);
+    EXPECT_EQ(system.masterVolume[1], 0x20);
+    QTest::mouseClick(&window.Mute(kMusicStrip), Qt::LeftButton);
+    EXPECT_EQ(system.masterVolume[2], 0x28);
+    EXPECT_EQ(window.Mute(kMusicStrip).GetCheck(), 0);
+
+    QTest::mouseClick(&window.Mute(kEffectStrip), Qt::LeftButton);
+    QTest::mouseClick(&window.Mute(kMicStrip), Qt::LeftButton);
+    EXPECT_EQ(system.masterVolume[0], 0x90);
+    EXPECT_EQ(system.masterVolume[1], 0xA0);
+    EXPECT_EQ(window.Value(kEffectStrip).Code(), 0x10);
+}
+
+TEST_F(WindowTest, SliderAboveItsMaximumIsPulledBackAndUnmutes) {
+    CNodraDlg& window = OpenOffline();
+    SystemRecord& system = TheModel().system;
+    system.maxVolume = {50, 84, 84};
+    system.masterVolume = {0x80 | 10, 20, 30};
+    window.ShowCurrentPage();
+    EXPECT_EQ(window.Mute(kEffectStrip).GetCheck(), 1);
+
+    window.Slider(kEffectStrip).SetPos(70);
+    window.OnMasterSlider(3822);
+    EXPECT_EQ(window.Slider(kEffectStrip).GetPos(), 50);
+    EXPECT_EQ(window.Value(kEffectStrip).Code(), 50);
+    EXPECT_EQ(system.masterVolume[0], 50);
+    EXPECT_EQ(window.Mute(kEffectStrip).GetCheck(), 0);
+
+    // Another id changes nothing.
+    window.Slider(kMusicStrip).SetPos(60);
+    window.OnMasterSlider(1291);
+    EXPECT_EQ(system.masterVolume[2], 30);
+}
+
+TEST_F(WindowTest, DraggingAMasterSliderWritesItsByte) {
+    CNodraDlg& window = OpenOffline();
+    SystemRecord& system = TheModel().system;
+    system.maxVolume = {70, 84, 84};
+    system.masterVolume = {0, 0, 0};
+    window.ShowCurrentPage();
+    controls::CBitmapSlider& slider = window.Slider(kMusicStrip);
+    const QPoint thumb(slider.ThumbCentre(), slider.height() / 2);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(&slider, QPoint(slider.width() / 2, slider.height() / 2));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(slider.width() / 2, slider.height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return system.masterVolume[2] != 0; }, 1000));
+    EXPECT_EQ(system.masterVolume[2], slider.GetPos());
+    EXPECT_EQ(window.Value(kMusicStrip).Code(), slider.GetPos());
+    EXPECT_GT(slider.GetPos(), 30);
+    EXPECT_LT(slider.GetPos(), 54);
+}
+
+TEST_F(WindowTest, ClampLowersOnlyAVolumeAboveItsMaximum) {
+    CNodraDlg& window = OpenOffline();
+    SystemRecord& system = TheModel().system;
+    system.masterVolume = {0x80 | 40, 0x80 | 40, 0x80 | 60};
+    system.maxVolume = {50, 50, 45};
+    window.ShowCurrentPage();
+    window.ClampMusicVolume();
+    window.ClampMicVolume();
+    window.ClampEffectVolume();
+    EXPECT_EQ(system.masterVolume[2], 45);
+    EXPECT_EQ(window.Slider(kMusicStrip).GetPos(), 45);
+    EXPECT_EQ(window.Value(kMusicStrip).Code(), 45);
+    EXPECT_EQ(window.Mute(kMusicStrip).GetCheck(), 0);
+    // Within the maximum: still muted, untouched.
+    EXPECT_EQ(system.masterVolume[1], 0x80 | 40);
+    EXPECT_EQ(system.masterVolume[0], 0x80 | 40);
+    EXPECT_EQ(window.Mute(kMicStrip).GetCheck(), 1);
+}
+
+TEST_F(WindowTest, StatusShowsModeNumberAndNameOnlyWhileConnected) {
+    CNodraDlg& window = OpenOffline();
+    Model& model = TheModel();
+    WriteFixedText(model.image.presetName, "  Party ");
+    struct Case {
+        int presetNumber;
+        const char* expected;
+    };
+    const Case cases[] = {{16, "16:Party"}, {17, "F1:Party"}, {1, "1:Party"}};
+    model.connected = true;
+    for (const Case& c : cases) {
+        model.system.presetNumber = std::uint8_t(c.presetNumber);
+        window.UpdateStatus(true);
+        EXPECT_EQ(window.StatusLabel().Text(), c.expected);
+        EXPECT_EQ(window.ConnectButton().text(), "Disconnect");
+    }
+    // Without `full` the label keeps what it shows while connected.
+    model.system.presetNumber = 2;
+    window.UpdateStatus(false);
+    EXPECT_EQ(window.StatusLabel().Text(), "1:Party");
+    EXPECT_EQ(window.ConnectButton().GetCheck(), 1);
+    model.connected = false;
+    window.UpdateStatus(false);
+    EXPECT_EQ(window.StatusLabel().Text(), "Off Line");
+    EXPECT_EQ(window.ConnectButton().text(), "Connect");
+    EXPECT_EQ(window.ConnectButton().GetCheck(), 0);
+}
+
+TEST_F(WindowTest, SelectingTabsShowsTheirPagesAndReloadsOnlyOnAChange) {
+    CNodraDlg& window = OpenOffline();
+    QSignalSpy systemLoads(&window.Page(kSystemTab), &pages::CPageDlg::loadedFromImage);
+    QSignalSpy outputLoads(&window.OutputPage(), &pages::CPageDlg::loadedFromImage);
+    window.SelectPage(kSystemTab);
+    EXPECT_EQ(systemLoads.count(), 0);
+
+    window.SelectPage(6);
+    EXPECT_EQ(outputLoads.count(), 1);
+    EXPECT_EQ(window.OutputPage().Group(), pages::OutputGroup::Sub);
+    EXPECT_EQ(window.OutputPage().Title(), "SUB");
+    EXPECT_TRUE(window.OutputPage().isVisible());
+    EXPECT_FALSE(window.Page(kSystemTab).isVisible());
+
+    window.SelectPage(7);
+    EXPECT_EQ(outputLoads.count(), 2);
+    EXPECT_EQ(window.OutputPage().Group(), pages::OutputGroup::Rear);
+
+    // A click on a tab goes the same way.
+    const auto rects = window.Tabs().ItemRects();
+    const QPoint music(rects[0].left + 5, rects[0].top + 5);
+    QTest::mouseClick(&window.Tabs(), Qt::LeftButton, {}, music);
+    EXPECT_EQ(TheModel().view.currentPage, 0);
+    EXPECT_TRUE(window.Page(0).isVisible());
+    EXPECT_FALSE(window.OutputPage().isVisible());
+}
+
+TEST_F(WindowTest, ModeListSwitchesEasyAndFullModeForEveryPage) {
+    CNodraDlg& window = OpenOffline();
+    EXPECT_EQ(TheModel().fullMode, 0);
+    EXPECT_FALSE(window.Page(1).isEnabled());
+    window.ModeList().setCurrentIndex(1);
+    window.ModeList().activated(1);
+    EXPECT_EQ(TheModel().fullMode, 1);
+    EXPECT_TRUE(window.Page(1).isEnabled());
+    window.ModeList().setCurrentIndex(0);
+    window.ModeList().activated(0);
+    EXPECT_EQ(TheModel().fullMode, 0);
+    EXPECT_FALSE(window.Page(1).isEnabled());
+}
+
+TEST_F(WindowTest, EnterAndEscapeMoveTheFocusToTheWindowAndCloseNothing) {
+    CNodraDlg& window = OpenOffline();
+    window.activateWindow();
+    auto* edit = new QLineEdit(&window.Page(kSystemTab));
+    edit->show();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        edit->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 1000));
+        QTest::keyClicks(edit, "12");
+        QSignalSpy committed(edit, &QLineEdit::editingFinished);
+        QTest::keyClick(edit, key);
+        EXPECT_EQ(QApplication::focusWidget(), &window) << key;
+        EXPECT_GE(committed.count(), 1) << key;
+        EXPECT_TRUE(window.isVisible());
+    }
+    // Tab does not move the focus between controls.
+    auto* other = new QLineEdit(&window.Page(kSystemTab));
+    other->show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(WindowTest, SmallScreensGetAResizableScrollableWindow) {
+    struct Case {
+        QSize screen;
+        bool small;
+    };
+    const Case cases[] = {{{1280, 1024}, true}, {{1366, 768}, false}};
+    for (const Case& c : cases) {
+        StartModelAfresh();
+        CNodraDlg& window = Open({{}, StartLanguage::EnglishOnly, false, c.screen});
+        auto* scroller = window.findChild<QScrollArea*>();
+        ASSERT_NE(scroller, nullptr);
+        EXPECT_EQ(window.SmallScreenAdapted(), c.small);
+        if (c.small) {
+            EXPECT_EQ(window.size(), QSize(1290, 740));
+            EXPECT_LT(window.minimumWidth(), 1290);
+            EXPECT_GT(window.maximumWidth(), 1290);
+            EXPECT_EQ(scroller->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            EXPECT_EQ(scroller->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        } else {
+            EXPECT_EQ(window.size(), QSize(1139, 628));
+            EXPECT_EQ(window.minimumSize(), window.maximumSize());
+            EXPECT_EQ(scroller->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            EXPECT_EQ(scroller->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        }
+        window_.reset();
+    }
+}
+
+}  // namespace
+}  // namespace t6::app::test
