@@ -11,10 +11,11 @@
 
 #include "model/model.h"
 #include "model/preset_file.h"
+#include "protocol/parser.h"
 
 namespace t6::sim {
 
-inline constexpr std::size_t kMeterCount = 12;
+// Twelve readings per poll, as the program's meter state holds them.
 using MeterValues = std::array<std::uint8_t, kMeterCount>;
 
 // Level readings run from 100 (silence) to 200 (clip); 110 lights the lowest
