@@ -457,15 +457,15 @@ void CNodraDlg::NotifyBox(const std::string& text, const std::string& title, Box
 void CNodraDlg::ShowProgress(ProgressFace face, int steps, std::function<bool()> busy) {
     switch (face) {
         case ProgressFace::Counted:
-            SetPhase(LinkPhase::Reading);
             m_progress.StartProgress(steps);
+            SetPhase(LinkPhase::Reading);
             break;
         case ProgressFace::Waiting:
             m_progress.ShowWaiting(std::move(busy));
             break;
         case ProgressFace::Searching:
-            SetPhase(LinkPhase::Searching);
             m_progress.ShowSearching(std::move(busy));
+            SetPhase(LinkPhase::Searching);
             break;
     }
 }

@@ -34,6 +34,9 @@ CShow_Dlg::CShow_Dlg(QWidget* owner)
     m_bar.setTextVisible(false);
     m_text.setText(Pick(text::kTransferWaiting));
 
+    // The lingers are promised minimums: coarse timers could end them early.
+    for (QTimer* timer : {&m_waitingTimer, &m_searchingTimer, &m_waitingLinger, &m_searchingLinger})
+        timer->setTimerType(Qt::PreciseTimer);
     m_waitingTimer.setInterval(kWaitingPollMs);
     m_searchingTimer.setInterval(kSearchingPollMs);
     m_waitingLinger.setSingleShot(true);

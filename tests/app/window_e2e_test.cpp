@@ -1,0 +1,156 @@
+// The main window against the virtual unit over a pseudo-terminal: the
+// automatic connection at start, the synchronisation with its progress
+// dialog, the status label, and master-strip edits reaching the unit.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app_test_support.h"
+#include "sim/virtual_unit.h"
+
+namespace t6::app::test {
+namespace {
+
+constexpr int kSystemTab = 9;
+constexpr int kSyncMs = 10000;
+
+class WindowE2eTest : public WindowFixture {
+protected:
+    void TearDown() override {
+        WindowFixture::TearDown();
+        if (unit_) unit_->Stop();
+    }
+
+    // A unit in factory mode 17 ("F1") with its own master volumes and an
+    // effect maximum of 50.
+    static sim::UnitState UnitInModeF1() {
+        sim::UnitState state = sim::FactoryState(TheModel().image, TheModel().system);
+        state.image = state.slots[16];
+        state.system.presetNumber = 17;
+        state.system.masterVolume = {0x11, 0x22, 0x33};
+        state.system.maxVolume = {50, 84, 84};
+        return state;
+    }
+
+    CNodraDlg& OpenOnUnit(sim::UnitState state) {
+        sim::VirtualUnitOptions options;
+        options.state = std::move(state);
+        unit_ = std::make_unique<sim::VirtualUnit>(std::move(options));
+        const auto error = unit_->Start();
+        EXPECT_FALSE(error) << *error;
+        CNodraDlg& window = Open({SerialOnly({unit_->SlavePath()})});
+        QObject::connect(&window, &CNodraDlg::phaseChanged, &window, [this](LinkPhase phase) {
+            if (phase == LinkPhase::Reading) stepsAnnounced_ = window_->progressDialog().Total();
+        });
+        return window;
+    }
+
+    bool WaitOnline(CNodraDlg& window) {
+        return QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Online; }, kSyncMs);
+    }
+
+    bool WaitForUnit(const std::function<bool(const sim::UnitState&)>& holds) {
+        return QTest::qWaitFor([&] { return holds(unit_->State()); }, kSyncMs);
+    }
+
+    static void Drag(controls::CBitmapSlider& slider, int toX) {
+        const int y = slider.height() / 2;
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(slider.ThumbCentre(), y));
+        for (int x = slider.ThumbCentre(); x != toX; x += (toX > x ? 1 : -1)) {
+            if (x % 8 == 0) QTest::mouseMove(&slider, QPoint(x, y));
+        }
+        QTest::mouseMove(&slider, QPoint(toX, y));
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(toX, y));
+    }
+
+    std::unique_ptr<sim::VirtualUnit> unit_;
+    int stepsAnnounced_ = 0;
+};
+
+TEST_F(WindowE2eTest, ConnectsAtStartReadsTheUnitAndShowsItsMode) {
+    CNodraDlg& window = OpenOnUnit(UnitInModeF1());
+    ASSERT_TRUE(WaitOnline(window));
+    EXPECT_EQ(stepsAnnounced_, 24);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.progressDialog().isVisible(); }, kSyncMs));
+    EXPECT_EQ(window.progressDialog().Position(), 24);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(boxes_.empty());
+
+    EXPECT_TRUE(TheModel().connected);
+    EXPECT_EQ(window.StatusLabel().Text(), "F1:F1");
+    EXPECT_EQ(window.ConnectButton().text(), "Disconnect");
+    EXPECT_EQ(window.Slider(kMusicStrip).GetPos(), 0x33);
+    EXPECT_EQ(window.Value(kMicStrip).Code(), 0x22);
+    EXPECT_EQ(window.Slider(kEffectStrip).GetPos(), 0x11);
+    EXPECT_EQ(TheModel().view.currentPage, kSystemTab);
+}
+
+TEST_F(WindowE2eTest, MusicSliderDragReachesTheUnitAsCommandOneIndexZero) {
+    CNodraDlg& window = OpenOnUnit(UnitInModeF1());
+    ASSERT_TRUE(WaitOnline(window));
+    controls::CBitmapSlider& slider = window.Slider(kMusicStrip);
+    Drag(slider, slider.width() / 4);
+    const int dragged = slider.GetPos();
+    ASSERT_NE(dragged, 0x33);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TheModel().system.masterVolume[2] == dragged; }, kSyncMs));
+    ASSERT_TRUE(WaitForUnit([&](const sim::UnitState& s) { return s.system.masterVolume[2] == dragged; }));
+
+    bool sentAsCommandOne = false;
+    for (const sim::FrameLogEntry& entry : unit_->FrameLog()) {
+        if (entry.direction == sim::Direction::ToUnit && entry.bytes.size() >= 7 && entry.bytes[4] == 1 &&
+            entry.bytes[5] == 0 && entry.bytes[6] == dragged)
+            sentAsCommandOne = true;
+    }
+    EXPECT_TRUE(sentAsCommandOne);
+    // The other strips stayed where the unit had them.
+    const sim::UnitState unit = unit_->State();
+    EXPECT_EQ(unit.system.masterVolume[1], 0x22);
+    EXPECT_EQ(unit.system.masterVolume[0], 0x11);
+}
+
+TEST_F(WindowE2eTest, MuteToggleReachesTheUnitBothWays) {
+    CNodraDlg& window = OpenOnUnit(UnitInModeF1());
+    ASSERT_TRUE(WaitOnline(window));
+    QTest::mouseClick(&window.Mute(kMicStrip), Qt::LeftButton);
+    ASSERT_TRUE(WaitForUnit([](const sim::UnitState& s) { return s.system.masterVolume[1] == 0xA2; }));
+    QTest::mouseClick(&window.Mute(kMicStrip), Qt::LeftButton);
+    ASSERT_TRUE(WaitForUnit([](const sim::UnitState& s) { return s.system.masterVolume[1] == 0x22; }));
+}
+
+TEST_F(WindowE2eTest, EffectSliderStopsAtTheUnitsMaximum) {
+    CNodraDlg& window = OpenOnUnit(UnitInModeF1());
+    ASSERT_TRUE(WaitOnline(window));
+    controls::CBitmapSlider& slider = window.Slider(kEffectStrip);
+    Drag(slider, slider.width() - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider.GetPos() == 50; }, kSyncMs));
+    EXPECT_EQ(window.Value(kEffectStrip).Code(), 50);
+    ASSERT_TRUE(WaitForUnit([](const sim::UnitState& s) { return s.system.masterVolume[0] == 50; }));
+}
+
+TEST_F(WindowE2eTest, SilentLineEndsOffLineAfterOneBox) {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    CNodraDlg& window = Open({SerialOnly({name})});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Failed; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.progressDialog().isVisible(); }, kSyncMs));
+    QTest::qWait(100);
+    EXPECT_EQ(BoxesSaying("Unable to Open Device!"), 1);
+    EXPECT_FALSE(TheModel().connected);
+    EXPECT_EQ(window.StatusLabel().Text(), "Off Line");
+    EXPECT_EQ(TheModel().view.currentPage, kSystemTab);
+    EXPECT_TRUE(window.Page(kSystemTab).isVisible());
+    EXPECT_TRUE(window.isEnabled());
+    window_.reset();
+    ::close(slave);
+    ::close(master);
+}
+
+}  // namespace
+}  // namespace t6::app::test
