@@ -1,8 +1,10 @@
 // Arbitrary bytes from the unit, cut into pieces at chosen points and fed to
-// the receive parser: whatever arrives, the parser stays inside its records,
-// reports a valid frame only when the bytes hold one, and keeps the model
-// records whole. After a bad answer the link's clearing is played as the
-// serial link does before it resends, so later pieces are parsed again.
+// the receive parser: whatever arrives, the parser stays inside its records
+// (the sanitizers watch every access), writes no bookkeeping but its own,
+// resets both records exactly when it reports a valid frame, leaves the other
+// link's records alone and the effective output set in range. After a bad
+// answer the link's clearing can be played as the serial link does before it
+// resends, so later pieces are parsed again.
 //
 // Input layout:
 //   byte 0    settings: bit 0 USB link, bit 1 system page shown, bit 2 no

@@ -158,6 +158,11 @@ TEST_F(ParserTest, FloodsNeverReachTheBookkeeping) {
     const struct { const char* name; ByteVector start; std::uint8_t fill; } cases[] = {
         {"header bytes outside a frame", {}, 0xFF},
         {"frame bytes inside a long frame", {0xFF, 0x55, 0x6A, 0x10}, 0x00},
+        {"a frame opened at the very end of the record", [] {
+             ByteVector start(kFrameCapacity - 1, 0xFF);
+             start.push_back(0x55);
+             return start;
+         }(), 0x03},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
