@@ -105,17 +105,6 @@ void Bind(CurveBinder::Group group) {
 void CopyMusicPair(ParamImage& image) { image.musicRight = image.musicLeft; }
 void CopyMicPair(ParamImage& image) { image.micRight = image.micLeft; }
 
-// Right channel := left channel, except that the right channel keeps its own
-// mute and delay.
-void CopyOutputPair(OutputSet& set, int left, int right) {
-    OutputChannel& target = set.channels[right];
-    const std::uint8_t mute = target.mute;
-    const U16le delay = target.delay;
-    target = set.channels[left];
-    target.mute = mute;
-    target.delay = delay;
-}
-
 // The left channel of the pair whose right channel is `right`, or -1.
 int LeftOfOutputPair(int right) {
     switch (right) {
@@ -139,6 +128,16 @@ void ApplyLinksInside(ParamImage& image) {
 }
 
 }  // namespace
+
+void CopyOutputPair(OutputSet& set, int left, int right) {
+    OutputChannel& target = set.channels[right];
+    const std::uint8_t mute = target.mute;
+    const U16le delay = target.delay;
+    target = set.channels[left];
+    target.mute = mute;
+    target.delay = delay;
+}
+
 
 Model& TheModel() {
     static Model model;

@@ -137,6 +137,9 @@ void LinkMic(bool rebind);
 // the left one but keeps its own mute and delay; its 76 bytes then go into
 // SentImage and its curve sets are re-bound.
 void LinkOutputPair(int rightChannelPlus8);
+// Inside one output set: channel `right` := channel `left`, except that the
+// right channel keeps its own mute and delay (what a linked pair shares).
+void CopyOutputPair(OutputSet& set, int left, int right);
 // The copies of every set link flag: mic, music, Main, Rear, Surround.
 void ApplyLinks();
 // Each bank slot's own link flags applied inside that slot; the live image

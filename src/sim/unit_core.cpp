@@ -1,5 +1,7 @@
 #include "sim/unit_core.h"
 
+#include "model/model.h"
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -340,15 +342,6 @@ bool IsOwnOfRightChannel(std::size_t offsetInChannel, std::size_t count) {
     const std::size_t delay = offsetof(OutputChannel, delay);
     const std::size_t end = offsetInChannel + count;
     return (offsetInChannel <= mute && mute < end) || (offsetInChannel < delay + sizeof(U16le) && delay < end);
-}
-
-void CopyOutputPair(OutputSet& set, int left, int right) {
-    OutputChannel& target = set.channels[std::size_t(right)];
-    const std::uint8_t mute = target.mute;
-    const U16le delay = target.delay;
-    target = set.channels[std::size_t(left)];
-    target.mute = mute;
-    target.delay = delay;
 }
 
 // A link flag was just switched on: the right record takes the left one.
