@@ -74,17 +74,20 @@ public:
 struct Arrivals {
     std::mutex mutex;
     std::vector<std::pair<Clock::time_point, std::vector<std::uint8_t>>> frames;
-    std::uint64_t bytesIn = 0, bytesOut = 0, answers = 0;
+    std::vector<std::size_t> answerSizes;
 
     void Add(const sim::FrameLogEntry& entry) {
         std::lock_guard lock(mutex);
-        if (entry.direction == sim::Direction::ToUnit) {
-            frames.emplace_back(Clock::now(), entry.bytes);
-            bytesIn += entry.bytes.size();
-        } else {
-            bytesOut += entry.bytes.size();
-            ++answers;
-        }
+        if (entry.direction == sim::Direction::ToUnit) frames.emplace_back(Clock::now(), entry.bytes);
+        else answerSizes.push_back(entry.bytes.size());
+    }
+    // Bytes of the first `exchanges` frames and their answers.
+    std::size_t ExchangeBytes(std::size_t exchanges) {
+        std::lock_guard lock(mutex);
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < exchanges && i < frames.size(); ++i) bytes += frames[i].second.size();
+        for (std::size_t i = 0; i < exchanges && i < answerSizes.size(); ++i) bytes += answerSizes[i];
+        return bytes;
     }
     std::size_t Count() {
         std::lock_guard lock(mutex);
@@ -177,11 +180,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         syncTimes.push_back(ms);
-        std::lock_guard lock(rig.arrivals.mutex);
-        const std::size_t exchanges = rig.arrivals.frames.size();
-        // The exchanges of the sync: bytes both ways, think time, and the gaps between them.
-        syncWire = double(rig.arrivals.bytesIn + rig.arrivals.bytesOut) * kByteMs + double(exchanges) * kThinkMs;
-        syncWire += double(exchanges - 1) * kGapMs;
+        // The 25 exchanges of the sync (device information, 22 names, system
+        // record, image): bytes both ways, think time, and the gaps between them.
+        constexpr std::size_t kExchanges = 25;
+        syncWire = double(rig.arrivals.ExchangeBytes(kExchanges)) * kByteMs + double(kExchanges) * kThinkMs +
+                   double(kExchanges - 1) * kGapMs;
     }
 
     Rig rig;
@@ -264,7 +267,8 @@ int main(int argc, char** argv) {
         ">= 35 /s");
     Row("meter polls per second", Fixed(pollsPerSecond, "/s"), Fixed(1000.0 / (pollExchange + kGapMs), "/s"), "");
     std::printf("\nthe limits include the %.0f ms the link keeps between an answer and the next frame;\n"
-                "without it the line would carry %.0f edits/s and %.0f polls/s.\n",
+                "without it the line would carry %.0f edits/s and %.0f polls/s. The unit paces its answers;\n"
+                "the program's own bytes cross the pseudo-terminal at once, so a figure may beat its limit a little.\n",
                 kGapMs, 1000.0 / bandExchange, 1000.0 / pollExchange);
     std::printf("%d single edits, %d connections; %d edits made at once all reached the unit in %.0f ms\n", edits,
                 runs, burstEdits, burstMs);
