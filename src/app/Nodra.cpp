@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QLocale>
 #include <QTimer>
 
@@ -27,9 +26,6 @@
 #ifndef T6_VERSION
 #define T6_VERSION "0"
 #endif
-
-// The resources of a static library are registered by hand.
-static void InitAppResources() { Q_INIT_RESOURCE(app); }
 
 namespace t6::app {
 
@@ -188,7 +184,6 @@ QFont WindowFont() {
 }
 
 CNodraApp::CNodraApp(int& argc, char** argv) : m_app(argc, argv) {
-    InitAppResources();
     QCoreApplication::setApplicationName(QStringLiteral("t6-control"));
     QCoreApplication::setApplicationVersion(QStringLiteral(T6_VERSION));
 }
@@ -199,10 +194,7 @@ int CNodraApp::InitInstance() {
     if (!line) return kExitUsage;
 
     QApplication::setFont(WindowFont());
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/app/128.png"));
-    icon.addFile(QStringLiteral(":/app/128@2x.png"));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(AppIcon());
 
     PrepareModel();
 

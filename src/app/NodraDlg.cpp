@@ -21,6 +21,9 @@
 #include "model/model.h"
 #include "model/preset_file.h"
 
+// The resources of a static library are registered by hand.
+static void InitAppResources() { Q_INIT_RESOURCE(app); }
+
 namespace t6::app {
 
 namespace {
@@ -58,6 +61,22 @@ const QRect kTabRect(6, 68, kClientWidth - 12, kClientHeight - 74);
 QRect PageRectIn(QRect tabClient) { return tabClient.adjusted(1, 21, -1, -1); }
 
 const QColor kLabelColour(0xdf, 0xe3, 0xe8);
+
+// The mode list in the colours of the band it sits on.
+QPalette ModeListPalette(QPalette palette) {
+    const QColor face(0x2b, 0x2f, 0x36), text(0xdf, 0xe3, 0xe8), base(0x1d, 0x20, 0x25);
+    palette.setColor(QPalette::Button, face);
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Light, QColor(0x4a, 0x50, 0x59));
+    palette.setColor(QPalette::Dark, QColor(0x0e, 0x10, 0x13));
+    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x9b, 0xff));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
 const QColor kValueColour(0x8f, 0xd6, 0xff);
 
 const QEvent::Type kDrainEvent = QEvent::Type(QEvent::registerEventType());
@@ -104,7 +123,18 @@ bool IsCommitKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter
 
 }  // namespace
 
-// --- client area and about box ---------------------------------------------------
+// --- icon, client area and about box ------------------------------------------------
+
+QIcon AppIcon() {
+    static const QIcon icon = [] {
+        InitAppResources();
+        QIcon made;
+        made.addFile(QStringLiteral(":/app/128.png"));
+        made.addFile(QStringLiteral(":/app/128@2x.png"));
+        return made;
+    }();
+    return icon;
+}
 
 void CClientArea::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -114,8 +144,7 @@ void CClientArea::paintEvent(QPaintEvent*) {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(text::kAboutCaption));
     auto* icon = new QLabel(this);
-    icon->setPixmap(windowIcon().pixmap(QSize(48, 48)));
-    if (parent) icon->setPixmap(parent->windowIcon().pixmap(QSize(48, 48)));
+    icon->setPixmap(AppIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
     auto* version = new QLabel(QString::fromUtf8(text::kAboutVersion), this);
     auto* name = new QLabel(QString::fromUtf8(text::kCaption.english), this);
     auto* buttons = new QDialogButtonBox(this);
@@ -176,6 +205,7 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight);
     // The focus that Enter and Escape move here commits an edit in progress.
     setFocusPolicy(Qt::ClickFocus);
+    setWindowIcon(AppIcon());
 
     auto* about = new QAction(QString::fromUtf8(text::kAboutMenuItem), this);
     connect(about, &QAction::triggered, this, &CNodraDlg::ShowAbout);
@@ -233,6 +263,7 @@ void CNodraDlg::SetupControls() {
     }
     connect(&m_connect, &CBitButton::clicked, this, [this] { m_connection->ConnectToggle(); });
     connect(&m_language, &CBitButton::clicked, this, &CNodraDlg::SwitchLanguage);
+    m_modeList.setPalette(ModeListPalette(m_modeList.palette()));
     connect(&m_modeList, &QComboBox::activated, this, &CNodraDlg::SetMode);
 
     // The tab control on white, drawn by itself, with the ten tabs.

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QIcon>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -54,6 +55,9 @@ using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
 
 // Where the connection stands, as the window has seen it.
 enum class LinkPhase { Idle, Searching, Reading, Online, Failed };
+
+// The window icon (128) at 1x and 2x.
+QIcon AppIcon();
 
 // The client area: the background picture, on which every control sits.
 class CClientArea : public QWidget {
