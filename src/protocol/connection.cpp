@@ -259,7 +259,6 @@ void Connection::OnLinkFailed(Link link, bool infoRequest) {
     std::size_t from = 0;
     while (from < sources_.size() && sources_[from].source.link != link) ++from;
     if (from < sources_.size() && OpenNextCandidate(from, false)) return;
-    searching_ = false;
     GoOffline();
     ShowUnableToOpen();
 }
@@ -284,6 +283,8 @@ void Connection::CloseActiveLink() {
 }
 
 void Connection::GoOffline() {
+    // Also a search the user broke off with the connect button is over.
+    searching_ = false;
     TheProtocolState().activeLink = Link::None;
     TheModel().connected = false;
     TheProtocolState().transferBusy = false;

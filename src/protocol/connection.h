@@ -112,8 +112,8 @@ private:
     // information request come with the first candidate only.
     bool OpenNextCandidate(std::size_t from, bool firstOfSearch);
     void CloseActiveLink();
-    // activeLink, connected and transferBusy down, the dialog hidden, the
-    // status shown.
+    // activeLink, connected, transferBusy and searching down, the dialog
+    // hidden, the status shown.
     void GoOffline();
     void ShowUnableToOpen();
     void OnLinkFailed(Link link, bool infoRequest);

@@ -185,6 +185,7 @@ TEST_F(ConnectionTest, AFailureReportedBeforeADisconnectIsForgotten) {
     c.Post(WM_LINK_FAILED, 1, 0);  // posted by the link just before the user disconnects
     c.ConnectToggle();
     EXPECT_FALSE(c.Connected());
+    EXPECT_FALSE(c.Searching()) << "the broken-off search is over";
     c.ConnectToggle();
     ASSERT_TRUE(c.Connected());
     EXPECT_EQ(c.ProcessPending(), 0);
