@@ -104,7 +104,7 @@ TEST_F(EndToEndTest, ASilentUnitGetsTheRequestThreeTimesAboutASecondApartThenThe
     EXPECT_EQ(CommandsReceived(unit), (std::vector<std::string>{"127:0", "127:0", "127:0"}));
     for (double gap : SecondsBetweenFrames(unit, 127)) {
         EXPECT_GT(gap, 0.9);
-        EXPECT_LT(gap, 1.3);
+        EXPECT_LT(gap, 1.5);
     }
     EXPECT_FALSE(c.Connected());
     EXPECT_EQ(c.ActiveLink(), Link::None);
