@@ -1,0 +1,159 @@
+#include "pages/EqSection.h"
+
+#include <QSignalBlocker>
+
+namespace t6::pages {
+
+namespace {
+
+const QColor kSelectedNumber(255, 0, 0);
+constexpr int kRowLabelWidth = 56;
+constexpr int kRowLabelHeight = 18;
+
+constexpr std::array<BiText, 4> kRowLabelTexts{{
+    {"类型", "Type"},
+    {"增益(dB)", "Gain(dB)"},
+    {"频率(Hz)", "Freq(Hz)"},
+    {"Q值", "Q"},
+}};
+
+}  // namespace
+
+void SetUpGraph(controls::CFStatic& graph, QObject* notifyWindow, int family, EqChannel shown) {
+    graph.Init();
+    graph.SetNotifyWindow(notifyWindow);
+    graph.SetupSets(family);
+    graph.SelectSet(shown);
+}
+
+int StripOfBand(int band, int first, int stripCount) {
+    const int strip = band - first;
+    return strip >= 0 && strip < stripCount ? strip : -1;
+}
+
+int FirstBandShowing(int band, int first, int stripCount) {
+    if (StripOfBand(band, first, stripCount) >= 0) return first;
+    return band <= stripCount - 1 ? 0 : band - (stripCount - 1);
+}
+
+CBandStripRow::CBandStripRow(QWidget* page, controls::CFStatic* graph, const Layout& layout, int* firstBand,
+                             int* lastBand)
+    : QObject(page), m_page(page), m_graph(graph), m_layout(layout), m_firstBand(firstBand), m_lastBand(lastBand) {}
+
+CBandStripRow::~CBandStripRow() = default;
+
+void CBandStripRow::Create(EqChannel channel) {
+    for (int i = 0; i < m_layout.stripCount; ++i) {
+        auto strip = std::make_unique<controls::CEQDlg>(m_page);
+        strip->SetGraph(m_graph);
+        strip->SetNumberColour(TextColour());
+        strip->move(m_layout.firstStrip + QPoint(m_layout.stripPitch * i, 0));
+        strip->show();
+        strip->SetSet(channel, false);
+        strip->BindBand(*m_firstBand + i);
+        connect(strip.get(), &controls::CEQDlg::notify, this, [this](int message, int, int band) {
+            if (message == controls::kBandEdited) OnBandEdited(band);
+        });
+        m_strips.push_back(std::move(strip));
+    }
+
+    const int rowTops[4] = {controls::CEQDlg::TypeRowY(), controls::CEQDlg::GainRowY(),
+                            controls::CEQDlg::FreqRowY(), controls::CEQDlg::QRowY()};
+    for (std::size_t r = 0; r < m_rowLabels.size(); ++r) {
+        if (m_layout.rowLabelIds[r] == 0) continue;
+        auto* label = new controls::CFontStatic(m_page);
+        label->setObjectName(QString::number(m_layout.rowLabelIds[r]));
+        label->SetTextColor(TextColour());
+        label->setGeometry(m_layout.rowLabelLeft, m_layout.firstStrip.y() + rowTops[r], kRowLabelWidth,
+                           kRowLabelHeight);
+        m_rowLabels[r] = label;
+    }
+
+    if (!m_layout.scrollBar.isEmpty()) {
+        m_scroll = new QSlider(Qt::Horizontal, m_page);
+        m_scroll->setObjectName(QString::number(m_layout.scrollBarId));
+        m_scroll->setGeometry(m_layout.scrollBar);
+        m_scroll->setRange(0, m_layout.bandCount - m_layout.stripCount);
+        m_scroll->setPageStep(1);
+        m_scroll->setValue(*m_firstBand);
+        connect(m_scroll, &QSlider::valueChanged, this, [this](int first) {
+            *m_firstBand = first;
+            if (m_lastBand) *m_lastBand = first + m_layout.stripCount - 1;
+            Reassign();
+        });
+    }
+    UpdateTexts();
+}
+
+void CBandStripRow::Refresh() {
+    for (auto& strip : m_strips) strip->Refresh();
+}
+
+void CBandStripRow::SwitchChannel(EqChannel channel) {
+    ClearSelection();
+    for (auto& strip : m_strips) strip->SetSet(channel, true);
+}
+
+void CBandStripRow::Reassign() {
+    ClearSelection();
+    for (int i = 0; i < StripCount(); ++i) {
+        Strip(i)->BindBand(*m_firstBand + i);
+        Strip(i)->Refresh();
+    }
+}
+
+void CBandStripRow::ScrollTo(int first) {
+    *m_firstBand = first;
+    if (m_lastBand) *m_lastBand = first + m_layout.stripCount - 1;
+    if (m_scroll) {
+        const QSignalBlocker quiet(m_scroll);
+        m_scroll->setValue(first);
+    }
+    Reassign();
+}
+
+void CBandStripRow::OnBandEdited(int band) {
+    const int strip = StripOfBand(band, *m_firstBand, StripCount());
+    if (strip >= 0) Select(Strip(strip));
+}
+
+void CBandStripRow::OnGraphItem(int item) {
+    const int lastItem = m_layout.crossover ? LowPassItem() : m_layout.bandCount - 1;
+    if (item < 0 || item > lastItem) return;
+    if (item >= m_layout.bandCount) {
+        if (m_onCrossover) m_onCrossover(item);
+        return;
+    }
+    const int first = FirstBandShowing(item, *m_firstBand, StripCount());
+    if (first != (m_scroll ? m_scroll->value() : *m_firstBand)) ScrollTo(first);
+    const int strip = StripOfBand(item, *m_firstBand, StripCount());
+    if (strip < 0) return;
+    Strip(strip)->RefreshAndFocus();
+    Select(Strip(strip));
+}
+
+void CBandStripRow::Select(controls::CEQDlg* strip) {
+    if (strip == m_selected) return;
+    ClearSelection();
+    m_selected = strip;
+    m_selected->SetNumberColour(kSelectedNumber);
+}
+
+void CBandStripRow::ClearSelection() {
+    if (m_selected) m_selected->SetNumberColour(TextColour());
+    m_selected = nullptr;
+}
+
+QColor CBandStripRow::TextColour() const { return m_page->palette().color(QPalette::WindowText); }
+
+void CBandStripRow::UpdateTexts() {
+    for (std::size_t r = 0; r < m_rowLabels.size(); ++r)
+        if (m_rowLabels[r]) m_rowLabels[r]->SetText(Pick(kRowLabelTexts[r]));
+}
+
+void CBandStripRow::SetEnabled(bool enabled) {
+    for (auto& strip : m_strips) strip->setEnabled(enabled);
+    if (m_scroll) m_scroll->setEnabled(enabled);
+}
+
+}  // namespace t6::pages

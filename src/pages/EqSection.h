@@ -1,0 +1,111 @@
+// The equaliser part of a channel page: the EQ graph and the row of band
+// strips above it, with the row labels, the optional band scroll bar, the
+// strip whose number is drawn red (the page's selected strip) and the
+// handling of the graph's and the strips' notifications.
+//
+// The music, microphone and output pages own one graph and one row; the
+// effect host owns the graph and each effect page a row on it.
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QSlider>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/CFStatic.h"
+#include "controls/EQDlg.h"
+#include "controls/FontStatic.h"
+#include "model/model.h"
+#include "pages/BiText.h"
+
+namespace t6::pages {
+
+// The graph set up in the order its pages use: Init, notify window,
+// the plot rectangle for the family's sets, the shown set.
+void SetUpGraph(controls::CFStatic& graph, QObject* notifyWindow, int family, EqChannel shown);
+
+// Which strip shows a band, with `first` the band in the first strip:
+// -1 when the band is not shown.
+int StripOfBand(int band, int first, int stripCount);
+// The first band that brings `band` into view: 0 for bands within the
+// first screen, else the band in the last strip; `first` when it is shown.
+int FirstBandShowing(int band, int first, int stripCount);
+
+class CBandStripRow : public QObject {
+    Q_OBJECT
+
+public:
+    struct Layout {
+        int stripCount = 10;
+        QPoint firstStrip{60, 5};
+        int stripPitch = 58;
+        int bandCount = 15;      // bands of the equaliser; crossover items follow
+        bool crossover = true;   // items bandCount and bandCount + 1 are the sides
+        // The band scroll bar (range 0 .. bandCount - stripCount); empty: none.
+        QRect scrollBar;
+        int scrollBarId = 0;
+        // Row labels beside the strips (type, gain, frequency, Q); 0: none.
+        std::array<int, 4> rowLabelIds{};
+        int rowLabelLeft = 2;
+    };
+
+    // `firstBand` is the page's view-state variable of the band in the first
+    // strip, `lastBand` the one kept at first + stripCount - 1 (may be null).
+    CBandStripRow(QWidget* page, controls::CFStatic* graph, const Layout& layout, int* firstBand, int* lastBand);
+    ~CBandStripRow() override;
+
+    // Creates the strips on `channel` and binds them from the first band.
+    void Create(EqChannel channel);
+    // Every strip from its band.
+    void Refresh();
+    // The channel changed: highlight cleared, every strip re-bound on `channel`.
+    void SwitchChannel(EqChannel channel);
+    // After a scroll or a reset: highlight cleared, strips bound from the
+    // first band and refreshed.
+    void Reassign();
+
+    // A strip's BandEdited: the strip that shows `band` becomes the selected one.
+    void OnBandEdited(int band);
+    // The graph's notification with item k. Bands scroll into view and their
+    // strip is refreshed, focused and selected; crossover items go to the
+    // page's handler; anything else is ignored.
+    void OnGraphItem(int item);
+    // The page's reload of a crossover side's controls (item bandCount or
+    // bandCount + 1).
+    void SetCrossoverHandler(std::function<void(int item)> handler) { m_onCrossover = std::move(handler); }
+
+    void UpdateTexts();
+    void SetEnabled(bool enabled);
+
+    int StripCount() const { return int(m_strips.size()); }
+    controls::CEQDlg* Strip(int i) const { return m_strips[std::size_t(i)].get(); }
+    controls::CEQDlg* SelectedStrip() const { return m_selected; }
+    QSlider* ScrollBar() const { return m_scroll; }
+    int FirstBand() const { return *m_firstBand; }
+    int HighPassItem() const { return m_layout.bandCount; }
+    int LowPassItem() const { return m_layout.bandCount + 1; }
+
+private:
+    void Select(controls::CEQDlg* strip);
+    void ClearSelection();
+    void ScrollTo(int first);
+    // Numbers of unselected strips and the row labels: the page's text colour.
+    QColor TextColour() const;
+
+    QWidget* m_page;
+    controls::CFStatic* m_graph;
+    Layout m_layout;
+    int* m_firstBand;
+    int* m_lastBand;
+    std::vector<std::unique_ptr<controls::CEQDlg>> m_strips;
+    std::array<controls::CFontStatic*, 4> m_rowLabels{};
+    QSlider* m_scroll = nullptr;
+    controls::CEQDlg* m_selected = nullptr;
+    std::function<void(int)> m_onCrossover;
+};
+
+}  // namespace t6::pages

@@ -1,0 +1,267 @@
+// The groups of controls the channel pages are built from, each with the
+// one way a page handles a change: read the new code from the control that
+// moved, mirror it into the twin control of the same parameter, store it in
+// the image (or through the bound filter section), redraw the graph where
+// the curve depends on it. Nothing is sent: the change detector finds the
+// stored byte.
+//
+// Every group reaches its record through a function, so that a page that
+// switches channel only changes what the function returns, and loads its
+// controls again with Load().
+#pragma once
+
+#include <QComboBox>
+#include <QObject>
+#include <QPoint>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "controls/BitButton.h"
+#include "controls/BitmapSlider.h"
+#include "controls/CFStatic.h"
+#include "controls/Edit_Static.h"
+#include "controls/FontStatic.h"
+#include "controls/NumEdit.h"
+#include "model/codes.h"
+#include "model/model.h"
+#include "pages/BiText.h"
+#include "response/filter.h"
+
+namespace t6::pages {
+
+// The page's colours over the dark page body.
+QPalette PagePalette(const QPalette& base);
+
+// A control's id, by which tests and the page find it among the page's
+// direct children.
+void TagControl(QWidget* control, int id);
+
+// A parameter as a code: where the page loads it from and stores it to.
+struct Field {
+    std::function<int()> load;
+    std::function<void(int)> store;
+};
+Field ByteField(std::function<std::uint8_t&()> byte);
+// The high nibble of a byte; the low nibble is kept.
+Field HighNibbleField(std::function<std::uint8_t&()> byte);
+std::uint8_t WithHighNibble(std::uint8_t byte, int nibble);
+
+// The format of a value label (display kind, range, step, offset, unit).
+struct ValueFormat {
+    DisplayKind kind = DisplayKind::Integer;
+    int min = 0;
+    int max = 0;
+    int step = 1;
+    int offset = 0;
+    const char* unit = "";
+};
+
+// A horizontal slider of the pages (channel 142/155, thumb 141).
+void SkinPageSlider(controls::CBitmapSlider& slider, int min, int max);
+// A push button of the pages (pictures 152 released, 154 pressed).
+void SkinPageButton(controls::CBitButton& button);
+
+// Caption, slider and value label of one coded parameter.
+class CValueRow : public QObject {
+public:
+    struct Ids {
+        int caption, slider, value;
+    };
+    // The caption above the slider, the value label right of it.
+    CValueRow(QWidget* page, Ids ids, QPoint topLeft, const ValueFormat& format, Field field);
+
+    void Load();
+    void SetCaption(const QString& text) { m_caption->SetText(text); }
+    void SetEnabled(bool enabled);
+
+    controls::CFontStatic* Caption() const { return m_caption; }
+    controls::CBitmapSlider* Slider() const { return m_slider; }
+    controls::CEdit_Static* Value() const { return m_value; }
+
+    static constexpr int kHeight = 38;
+
+private:
+    void OnSlider();
+
+    controls::CFontStatic* m_caption;
+    controls::CBitmapSlider* m_slider;
+    controls::CEdit_Static* m_value;
+    Field m_field;
+};
+
+// A frequency code 0..361 shown in an edit ("Hz") and on a slider.
+class CFreqPair : public QObject {
+public:
+    CFreqPair(QWidget* page, int editId, int sliderId, QRect edit, QPoint slider, std::function<void(int)> store);
+
+    void Show(int code);
+    void SetEnabled(bool enabled);
+    controls::CNumEdit* Edit() const { return m_edit; }
+    controls::CBitmapSlider* Slider() const { return m_slider; }
+
+private:
+    controls::CNumEdit* m_edit;
+    controls::CBitmapSlider* m_slider;
+    std::function<void(int)> m_store;
+};
+
+// One crossover side on one row: title, slope list, frequency edit and
+// slider. Bound to a filter section, it writes through the section and
+// redraws the graph with the side highlighted; bound to a bare record
+// (the main music high-pass), it writes the record.
+class CCrossoverGroup : public QObject {
+public:
+    struct Ids {
+        int title, slope, edit, slider;
+    };
+    CCrossoverGroup(QWidget* page, Ids ids, QPoint topLeft, BiText title);
+
+    // `section` may return null: the record is then written directly.
+    void Bind(std::function<CrossoverRecord&()> record, std::function<CFilter*()> section,
+              controls::CFStatic* graph, int item);
+    void Load();
+    // The frequency controls from the record (after a marker drag).
+    void LoadFrequency();
+    void UpdateTexts();
+    void SetEnabled(bool enabled);
+
+    QComboBox* SlopeList() const { return m_slope; }
+    CFreqPair& Frequency() { return m_frequency; }
+    controls::CFontStatic* Title() const { return m_title; }
+
+    static constexpr int kHeight = 28;
+
+private:
+    void StoreFrequency(int code);
+    void StoreSlope(int slope);
+
+    controls::CFontStatic* m_title;
+    QComboBox* m_slope;
+    CFreqPair m_frequency;
+    BiText m_titleText;
+    std::function<CrossoverRecord&()> m_record;
+    std::function<CFilter*()> m_section;
+    controls::CFStatic* m_graph = nullptr;
+    int m_item = -1;
+};
+
+// The noise gate (threshold, attack, release) and the compressor
+// (threshold, attack, release, ratio) in two columns, each with its title.
+class CDynamicsGroup : public QObject {
+public:
+    struct Ids {
+        int gateTitle;
+        std::array<CValueRow::Ids, 3> gate;
+        int compressorTitle;
+        std::array<CValueRow::Ids, 4> compressor;
+    };
+    struct Texts {
+        BiText gateTitle;
+        std::array<BiText, 3> gate;
+        BiText compressorTitle;
+        std::array<BiText, 4> compressor;
+    };
+    CDynamicsGroup(QWidget* page, const Ids& ids, QPoint topLeft, int columnPitch, const Texts& texts,
+                   std::function<NoiseGateRecord&()> gate, std::function<CompressorRecord&()> compressor);
+
+    void Load();
+    void UpdateTexts();
+
+    CValueRow& Gate(int i) { return *m_gate[std::size_t(i)]; }
+    CValueRow& Compressor(int i) { return *m_compressor[std::size_t(i)]; }
+    controls::CFontStatic* GateTitle() const { return m_gateTitle; }
+    controls::CFontStatic* CompressorTitle() const { return m_compressorTitle; }
+
+private:
+    controls::CFontStatic* m_gateTitle;
+    controls::CFontStatic* m_compressorTitle;
+    std::array<CValueRow*, 3> m_gate{};
+    std::array<CValueRow*, 4> m_compressor{};
+    Texts m_texts;
+};
+
+// A bass or treble exciter: title, frequency edit and slider, harmonic
+// amount list and timbre list (both "0" .. "9").
+class CExciterGroup : public QObject {
+public:
+    struct Ids {
+        int title, freqCaption, slider, edit, amountCaption, amount, timbreCaption, timbre;
+    };
+    struct Texts {
+        BiText title;
+        BiText amountEasy;  // the amount caption in easy mode
+    };
+    CExciterGroup(QWidget* page, const Ids& ids, QPoint topLeft, const Texts& texts,
+                  std::function<ExciterRecord&()> record);
+
+    void Load();
+    // Texts in the current language; the amount caption by the mode.
+    void UpdateTexts(bool fullMode);
+    // Frequency and timbre follow the mode; the amount stays enabled.
+    void SetFullMode(bool fullMode);
+
+    CFreqPair& Frequency() { return m_frequency; }
+    QComboBox* Amount() const { return m_amount; }
+    QComboBox* Timbre() const { return m_timbre; }
+    controls::CFontStatic* AmountCaption() const { return m_amountCaption; }
+
+private:
+    controls::CFontStatic* m_title;
+    controls::CFontStatic* m_freqCaption;
+    controls::CFontStatic* m_amountCaption;
+    controls::CFontStatic* m_timbreCaption;
+    CFreqPair m_frequency;
+    QComboBox* m_amount;
+    QComboBox* m_timbre;
+    Texts m_texts;
+    std::function<ExciterRecord&()> m_record;
+};
+
+// The SYNC, left and right buttons of a linked channel pair and the rules
+// that tie them to the link flag and the page's channel variable.
+class CChannelPair : public QObject {
+public:
+    struct Config {
+        std::function<std::uint8_t&()> linkFlag;
+        int* channel;             // the page's EqChannel variable
+        EqChannel left, right;
+        void (*copyLeftToRight)(bool rebind);  // LinkMusic / LinkMic
+    };
+    struct Ids {
+        int sync, left, right;
+    };
+    // Runs when the page must follow a channel change: re-bind its strips
+    // on `channel` (highlight cleared) and reload itself.
+    using SwitchHandler = std::function<void(EqChannel channel)>;
+
+    CChannelPair(QWidget* page, Ids ids, QPoint topLeft, int pitch, Config config, SwitchHandler onSwitch);
+
+    bool Linked() const { return m_config.linkFlag() != 0; }
+    // The SYNC button: the flag toggled under the link lock, then Select(-1).
+    void ToggleSync();
+    // 0/1 of the pair (left / right) or -1 after the flag changed.
+    void Select(EqChannel channel);
+    // A reload that finds the flag set while the right channel is shown (the
+    // flag came from the unit or a file) moves the page to the left channel
+    // at once, so that controls, strips and graph show the one edited
+    // channel; true when it did. The caller re-binds its strips.
+    bool FollowLink();
+    // The buttons from the flag and the channel (a reload).
+    void Load();
+
+    controls::CBitButton* Sync() const { return m_sync; }
+    controls::CBitButton* Left() const { return m_left; }
+    controls::CBitButton* Right() const { return m_right; }
+
+private:
+    controls::CBitButton* m_sync;
+    controls::CBitButton* m_left;
+    controls::CBitButton* m_right;
+    Config m_config;
+    SwitchHandler m_onSwitch;
+};
+
+}  // namespace t6::pages
