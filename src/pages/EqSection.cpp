@@ -8,7 +8,8 @@ namespace {
 
 const QColor kSelectedNumber(255, 0, 0);
 constexpr int kRowLabelWidth = 56;
-constexpr int kRowLabelHeight = 18;
+constexpr int kRowLabelHeight = 20;
+constexpr int kRowLabelPixels = 12;
 
 constexpr std::array<BiText, 4> kRowLabelTexts{{
     {"类型", "Type"},
@@ -61,9 +62,11 @@ void CBandStripRow::Create(EqChannel channel) {
                             controls::CEQDlg::FreqRowY(), controls::CEQDlg::QRowY()};
     for (std::size_t r = 0; r < m_rowLabels.size(); ++r) {
         if (m_layout.rowLabelIds[r] == 0) continue;
-        auto* label = new controls::CFontStatic(m_page);
+        auto* label = new QLabel(m_page);
         label->setObjectName(QString::number(m_layout.rowLabelIds[r]));
-        label->SetTextColor(TextColour());
+        QFont font = label->font();
+        font.setPixelSize(kRowLabelPixels);
+        label->setFont(font);
         label->setGeometry(m_layout.rowLabelLeft, m_layout.firstStrip.y() + rowTops[r], kRowLabelWidth,
                            kRowLabelHeight);
         m_rowLabels[r] = label;
@@ -148,7 +151,7 @@ QColor CBandStripRow::TextColour() const { return m_page->palette().color(QPalet
 
 void CBandStripRow::UpdateTexts() {
     for (std::size_t r = 0; r < m_rowLabels.size(); ++r)
-        if (m_rowLabels[r]) m_rowLabels[r]->SetText(Pick(kRowLabelTexts[r]));
+        if (m_rowLabels[r]) m_rowLabels[r]->setText(Pick(kRowLabelTexts[r]));
 }
 
 void CBandStripRow::SetEnabled(bool enabled) {

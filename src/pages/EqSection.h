@@ -7,6 +7,7 @@
 // effect host owns the graph and each effect page a row on it.
 #pragma once
 
+#include <QLabel>
 #include <QObject>
 #include <QRect>
 #include <QSlider>
@@ -102,7 +103,7 @@ private:
     int* m_firstBand;
     int* m_lastBand;
     std::vector<std::unique_ptr<controls::CEQDlg>> m_strips;
-    std::array<controls::CFontStatic*, 4> m_rowLabels{};
+    std::array<QLabel*, 4> m_rowLabels{};
     QSlider* m_scroll = nullptr;
     controls::CEQDlg* m_selected = nullptr;
     std::function<void(int)> m_onCrossover;

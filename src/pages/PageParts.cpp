@@ -182,10 +182,10 @@ void CFreqPair::SetEnabled(bool enabled) {
 
 CCrossoverGroup::CCrossoverGroup(QWidget* page, Ids ids, QPoint topLeft, BiText title)
     : QObject(page),
-      m_title(MakeLabel(page, ids.title, QRect(topLeft + QPoint(0, 3), QSize(110, 20)))),
-      m_slope(MakeList(page, ids.slope, QRect(topLeft + QPoint(112, 0), QSize(128, kListHeight)))),
-      m_frequency(page, ids.edit, ids.slider, QRect(topLeft + QPoint(244, 1), QSize(56, kEditHeight)),
-                  topLeft + QPoint(304, 1), [this](int code) { StoreFrequency(code); }),
+      m_title(MakeLabel(page, ids.title, QRect(topLeft + QPoint(0, 1), QSize(108, 20)))),
+      m_slope(MakeList(page, ids.slope, QRect(topLeft + QPoint(110, 0), QSize(124, kListHeight)))),
+      m_frequency(page, ids.edit, ids.slider, QRect(topLeft + QPoint(238, 1), QSize(56, kEditHeight)),
+                  topLeft + QPoint(298, 1), [this](int code) { StoreFrequency(code); }),
       m_titleText(title) {
     FillSlopes(*m_slope);
     connect(m_slope, &QComboBox::activated, this, [this](int slope) { StoreSlope(slope); });

@@ -1,1 +1,93 @@
-int main() { return 0; }
+// Pictures of the music page for looking at the drawing: English and
+// Chinese, easy and full mode, at device pixel ratios 1 and 2, with a few
+// bands raised and cut, band 4 highlighted and its strip selected.
+//   QT_QPA_PLATFORM=offscreen music_page_shots <out-dir>
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QImage>
+
+#include <cstdio>
+
+#include "model/model.h"
+#include "pages/MusicDlg.h"
+#include "response/curve_sets.h"
+
+namespace {
+
+using namespace t6;
+
+// A believable music equaliser: bass lift, a mid cut, a presence peak, a
+// high shelf, and the crossover at work.
+void ShapeTheLeftChannel() {
+    CKTVEQ& set = TheCurveSets().eqMusicL;
+    struct Band {
+        int index;
+        FilterKind kind;
+        int gainCode;
+        int qIndex;
+    } bands[] = {
+        {0, FilterKind::LowShelf, 150, 10}, {3, FilterKind::Peaking, 95, 16},  {6, FilterKind::Peaking, 140, 22},
+        {9, FilterKind::Peaking, 110, 30},  {12, FilterKind::HighShelf, 135, 10},
+    };
+    for (const Band& b : bands) {
+        CFilter& s = *set.GetAt(b.index);
+        s.SetKind(b.kind);
+        s.SetGainCode(b.gainCode);
+        s.SetQIndex(b.qIndex);
+    }
+    set.GetHighPass()->SetXoverSlope(9);
+    set.GetHighPass()->SetXoverFreqCode(40);
+    set.GetLowPass()->SetXoverSlope(3);
+    set.GetLowPass()->SetXoverFreqCode(330);
+    TheModel().image.musicLeft.compressor.threshold = 18;
+    TheModel().image.musicLeft.noiseGate.threshold = 12;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QFont font(QStringLiteral("Arial"), 9);
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("WenQuanYi Micro Hei")});
+    QApplication::setFont(font);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+
+    InstallCurveSets();
+    LoadDefaults();
+    ShapeTheLeftChannel();
+
+    pages::CMusicDlg page;
+    page.resize(1125, 532);
+    page.UpdateTexts();
+    page.UpdateEnables();
+    page.UpdateFromImage();
+    page.show();
+
+    for (bool chinese : {false, true}) {
+        for (int mode : {0, 1}) {
+            TheModel().uiChinese = chinese;
+            TheModel().fullMode = mode;
+            page.UpdateTexts();
+            page.UpdateEnables();
+            page.Strips().OnBandEdited(3);
+            page.Graph().Redraw(3);
+            for (int ratio : {1, 2}) {
+                QImage image(page.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                page.render(&image);
+                const QString name = QStringLiteral("%1/music-%2-%3@%4x.png")
+                                         .arg(out, chinese ? QStringLiteral("zh") : QStringLiteral("en"),
+                                              mode ? QStringLiteral("full") : QStringLiteral("easy"))
+                                         .arg(ratio);
+                if (!image.save(name)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+                    return 1;
+                }
+                std::printf("%s\n", qPrintable(name));
+            }
+        }
+    }
+    return 0;
+}
