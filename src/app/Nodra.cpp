@@ -39,6 +39,10 @@ constexpr int kScreenshotPollMs = 50;
 // The screenshot shows the window at its designed size whatever the screen.
 const QSize kDesignedScreen(1920, 1080);
 
+// Taken when the program's static objects are made, before main() and the
+// QApplication: the start of the start-up measurement.
+const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
+
 constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 
@@ -76,12 +80,12 @@ void ArrangeScreenshot(CNodraDlg& window, const CommandLine& line, int& exitCode
             std::fprintf(stderr, "t6-control: cannot write %s\n", qPrintable(line.screenshot));
             exitCode = kExitFailure;
         }
-        QCoreApplication::quit();
+        QCoreApplication::exit(exitCode);
     });
     poll->start(kScreenshotPollMs);
 }
 
-// Prints the time from main() to the first painted frame of the window, then
+// Prints the time from the program's start to the first painted frame of the window, then
 // ends the event loop.
 class StartupClock : public QObject {
 public:
@@ -94,7 +98,7 @@ protected:
         const auto shown = std::chrono::steady_clock::now() - m_start;
         std::printf("startup-to-shown-ms %.1f\n", std::chrono::duration<double, std::milli>(shown).count());
         std::fflush(stdout);
-        QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         return false;
     }
 
@@ -189,7 +193,6 @@ CNodraApp::CNodraApp(int& argc, char** argv) : m_app(argc, argv) {
 }
 
 int CNodraApp::InitInstance() {
-    const auto started = std::chrono::steady_clock::now();
     const std::optional<CommandLine> line = ParseCommandLine(QCoreApplication::arguments());
     if (!line) return kExitUsage;
 
@@ -222,7 +225,7 @@ int CNodraApp::InitInstance() {
 
     int exitCode = 0;
     CNodraDlg window(std::move(options));
-    StartupClock clock(started);
+    StartupClock clock(g_processStart);
     if (line->measureStartup) window.Client().installEventFilter(&clock);
     if (!line->screenshot.isEmpty()) ArrangeScreenshot(window, *line, exitCode);
     window.show();

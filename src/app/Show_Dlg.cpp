@@ -28,6 +28,8 @@ CShow_Dlg::CShow_Dlg(QWidget* owner)
       m_bar(this),
       m_owner(owner) {
     setFixedSize(kClientWidth, kClientHeight);
+    // Closing the main window ends the program even while a face shows.
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_text.setGeometry(kTextRect);
     m_text.setAlignment(Qt::AlignCenter);
     m_bar.setGeometry(kBarRect);
