@@ -107,13 +107,22 @@ private:
     bool m_done = false;
 };
 
+bool AsksForHelpOrVersion(const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (argument == QLatin1String(option)) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
+std::variant<CommandLine, int> ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Control program for the T6 multi-purpose audio processor."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Serial port to try first (repeatable), e.g. /dev/ttyUSB0."),
                                   QStringLiteral("PATH"));
@@ -130,7 +139,22 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
                                QStringLiteral("Print the time to the first painted frame and exit."));
     measure.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({port, simulate, screenshot, page, measure});
-    parser.process(arguments);
+
+    const auto usageError = [](const QString& message) {
+        std::fprintf(stderr, "t6-control: %s\nTry 't6-control --help'.\n", qPrintable(message));
+        return kExitUsage;
+    };
+    if (!parser.parse(arguments)) return usageError(parser.errorText());
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("<executable_name>"), QStringLiteral("t6-control"));
+        std::printf("%s", qPrintable(text));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("t6-control %s\n", T6_VERSION);
+        return 0;
+    }
 
     CommandLine line;
     for (const QString& path : parser.values(port)) line.ports.push_back(path.toStdString());
@@ -140,19 +164,11 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(page)) {
         bool ok = false;
         line.page = parser.value(page).toInt(&ok);
-        if (!ok || line.page < 0 || line.page >= kTabCount) {
-            std::fprintf(stderr, "t6-control: --page takes a tab number 0..9\n");
-            return std::nullopt;
-        }
-        if (line.screenshot.isEmpty()) {
-            std::fprintf(stderr, "t6-control: --page goes with --screenshot\n");
-            return std::nullopt;
-        }
+        if (!ok || line.page < 0 || line.page >= kTabCount) return usageError(QStringLiteral("--page takes a tab number 0..9"));
+        if (line.screenshot.isEmpty()) return usageError(QStringLiteral("--page goes with --screenshot"));
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "t6-control: unexpected argument %s\n", qPrintable(parser.positionalArguments().first()));
-        return std::nullopt;
-    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("unexpected argument ") + parser.positionalArguments().first());
     return line;
 }
 
@@ -187,14 +203,22 @@ QFont WindowFont() {
     return font;
 }
 
-CNodraApp::CNodraApp(int& argc, char** argv) : m_app(argc, argv) {
+CNodraApp::CNodraApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {
     QCoreApplication::setApplicationName(QStringLiteral("t6-control"));
     QCoreApplication::setApplicationVersion(QStringLiteral(T6_VERSION));
 }
 
 int CNodraApp::InitInstance() {
-    const std::optional<CommandLine> line = ParseCommandLine(QCoreApplication::arguments());
-    if (!line) return kExitUsage;
+    // Help and version are answered before there is a window system to
+    // connect to; everything else after QApplication has taken its own
+    // options (-platform, ...) off the command line.
+    QStringList arguments;
+    for (int i = 0; i < m_argc; ++i) arguments << QString::fromLocal8Bit(m_argv[i]);
+    if (AsksForHelpOrVersion(arguments)) return std::get<int>(ParseCommandLine(arguments));
+    m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    const std::variant<CommandLine, int> parsed = ParseCommandLine(QCoreApplication::arguments());
+    if (const int* exitCode = std::get_if<int>(&parsed)) return *exitCode;
+    const CommandLine* line = &std::get<CommandLine>(parsed);
 
     QApplication::setFont(WindowFont());
     QApplication::setWindowIcon(AppIcon());
@@ -229,7 +253,7 @@ int CNodraApp::InitInstance() {
     if (line->measureStartup) window.Client().installEventFilter(&clock);
     if (!line->screenshot.isEmpty()) ArrangeScreenshot(window, *line, exitCode);
     window.show();
-    const int loopCode = m_app.exec();
+    const int loopCode = m_app->exec();
     return exitCode != 0 ? exitCode : loopCode;
 }
 

@@ -7,7 +7,9 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <variant>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,11 @@ struct CommandLine {
     bool measureStartup = false;     // print the time to the first painted frame and exit
 };
 
-// Parses the program's arguments. --help and --version print and exit.
-// Returns nothing after printing a usage error.
-std::optional<CommandLine> ParseCommandLine(const QStringList& arguments);
+// Parses the program's arguments (the program's name first). Needs no
+// application object, so that --help and --version work without a display.
+// An exit code instead of a command line after --help and --version (0,
+// printed to stdout) or a usage error (2, printed to stderr).
+std::variant<CommandLine, int> ParseCommandLine(const QStringList& arguments);
 
 // The start language the program was built with (T6_START_LANGUAGE).
 StartLanguage BuiltStartLanguage();
@@ -46,11 +50,14 @@ class CNodraApp {
 public:
     CNodraApp(int& argc, char** argv);
 
-    // Start-up, the main window's run, and the exit code.
+    // The command line, start-up, the main window's run, and the exit code.
     int InitInstance();
 
 private:
-    QApplication m_app;
+    int& m_argc;
+    char** m_argv;
+    // Made once the command line asks for a window.
+    std::unique_ptr<QApplication> m_app;
 };
 
 }  // namespace t6::app
