@@ -57,16 +57,15 @@ BoxAnswer PrintBox(const BoxRequest& request) {
 // event loop.
 void ArrangeScreenshot(CNodraDlg& window, const CommandLine& line, int& exitCode) {
     auto* poll = new QTimer(&window);
-    auto* waited = new QElapsedTimer;
-    waited->start();
+    QElapsedTimer waited;
+    waited.start();
     QObject::connect(poll, &QTimer::timeout, &window, [&window, &line, &exitCode, poll, waited] {
         const LinkPhase phase = window.Phase();
         const bool settled = (phase == LinkPhase::Online || phase == LinkPhase::Failed) &&
                              window.progressDialog().CurrentFace() == CShow_Dlg::Face::Hidden;
-        const bool patienceOver = waited->elapsed() > kScreenshotPatienceMs;
+        const bool patienceOver = waited.elapsed() > kScreenshotPatienceMs;
         if (!settled && !patienceOver) return;
         poll->stop();
-        delete waited;
         if (patienceOver) std::fprintf(stderr, "t6-control: the unit did not settle; taking the picture as it is\n");
         if (line.page >= 0 && line.page < kTabCount) {
             window.Tabs().SetCurSel(line.page);

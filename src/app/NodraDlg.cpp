@@ -78,6 +78,7 @@ QPalette ModeListPalette(QPalette palette) {
     return palette;
 }
 const QColor kValueColour(0x8f, 0xd6, 0xff);
+const QColor kSurroundColour(0x17, 0x18, 0x1b);
 
 const QEvent::Type kDrainEvent = QEvent::Type(QEvent::registerEventType());
 
@@ -198,6 +199,13 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&m_scroller);
     m_scroller.setFrameShape(QFrame::NoFrame);
+    // What a window larger than the client area shows beside it: the
+    // background's darkest tone.
+    QPalette surround = m_scroller.palette();
+    surround.setColor(QPalette::Window, kSurroundColour);
+    m_scroller.setPalette(surround);
+    m_scroller.viewport()->setPalette(surround);
+    m_scroller.viewport()->setAutoFillBackground(true);
     m_scroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_client.setFixedSize(kClientWidth, kClientHeight);

@@ -311,6 +311,13 @@ TEST_F(WindowTest, SmallScreensGetAResizableScrollableWindow) {
             EXPECT_GT(window.maximumWidth(), 1290);
             EXPECT_EQ(scroller->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
             EXPECT_EQ(scroller->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            // Made smaller than the client area, the window scrolls over it.
+            window.resize(800, 500);
+            QTest::qWait(20);
+            EXPECT_GT(scroller->horizontalScrollBar()->maximum(), 0);
+            EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+            scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+            EXPECT_LT(window.Client().mapTo(&window, QPoint(0, 0)).y(), 0);
         } else {
             EXPECT_EQ(window.size(), QSize(1139, 628));
             EXPECT_EQ(window.minimumSize(), window.maximumSize());
