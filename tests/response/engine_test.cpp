@@ -167,24 +167,32 @@ CrossoverRecord Xover(std::uint8_t side, int code, int slope) {
 constexpr int kCode1020 = 205;  // grid entry 240
 constexpr int kGrid1020 = 240;
 
+// At its corner a second-order section of the cookbook has |H| = Q exactly
+// (the bilinear transform is pre-warped there) and the first-order section
+// 1/sqrt(2), so each level is 20 log10 of the product; the rounded figures
+// are the ones quoted for the unit.
 TEST(CrossoverTest, LevelAtTheCorner) {
+    const double firstOrder = 20 * std::log10(std::sqrt(0.5));
     const struct {
         std::uint8_t side;
         int slope;
-        double db;
+        double db, rounded;
     } cases[] = {
-        {0, 3, -3.0103},  // 12 dB Butterworth
-        {0, 9, -5.9498},  // 24 dB Linkwitz-Riley: two sections of Q 0.71
-        {0, 1, -3.0103},  // 6 dB/oct
-        {0, 6, -3.0103},  // 18 dB Butterworth: Q 1.0 (0 dB) and the first-order section
-        {1, 2, -4.7718},  // 12 dB Bessel low-pass: Q 0.5773
-        {1, 4, -6.0206},  // 12 dB Linkwitz-Riley: Q 0.5
-        {1, 12, -6.0206}, // 36 dB Linkwitz-Riley: 0.5, 1.0, 1.0
+        {0, 3, 20 * std::log10(0.7071), -3.01},                // 12 dB Butterworth
+        {0, 9, 40 * std::log10(0.71), -5.95},                  // 24 dB Linkwitz-Riley: two sections of Q 0.71
+        {0, 1, firstOrder, -3.01},                             // 6 dB/oct
+        {0, 6, 20 * std::log10(1.0) + firstOrder, -3.01},      // 18 dB Butterworth: Q 1.0 and the first-order section
+        {1, 2, 20 * std::log10(0.5773), -4.77},                // 12 dB Bessel low-pass
+        {1, 4, 20 * std::log10(0.5), -6.02},                   // 12 dB Linkwitz-Riley: Q 0.5
+        {1, 5, 20 * std::log10(0.691) + firstOrder, -6.22},    // 18 dB Bessel
+        {1, 12, 20 * std::log10(0.5 * 1.0 * 1.0), -6.02},      // 36 dB Linkwitz-Riley: 0.5, 1.0, 1.0
+        {0, 11, 20 * std::log10(0.5177 * 0.7071 * 1.932), -3.01},  // 36 dB Butterworth
     };
     for (const auto& c : cases) {
         DbCurve db;
         CrossoverResponse(Xover(c.side, kCode1020, c.slope), db);
-        EXPECT_NEAR(db[kGrid1020], c.db, 1e-3) << "slope " << c.slope << " side " << int(c.side);
+        EXPECT_NEAR(db[kGrid1020], c.db, 1e-9) << "slope " << c.slope << " side " << int(c.side);
+        EXPECT_NEAR(db[kGrid1020], c.rounded, 0.005) << "slope " << c.slope << " side " << int(c.side);
     }
 }
 
@@ -253,7 +261,8 @@ TEST(CrossoverTest, CascadeIsTheSumOfItsSectionsInDecibels) {
                 for (double q : s.SectionQs()) sum += PlainDb(DesignBiquad(type, hz, q, 0), k);
                 if (s.HasFirstOrder())
                     sum += PlainDb(DesignFirstOrder(side == 0 ? CrossoverSide::HighPass : CrossoverSide::LowPass, hz), k);
-                ASSERT_NEAR(db[k], sum, 1e-9) << "slope " << code << " side " << int(side) << " k " << k;
+                // One logarithm of the power product instead of one per section.
+                ASSERT_NEAR(db[k], sum, 1e-12 * std::max(1.0, std::abs(sum))) << "slope " << code << " side " << int(side) << " k " << k;
             }
         }
     }

@@ -190,29 +190,36 @@ TEST_F(BandFixture, BandMarkerAndLabelBox) {
     const struct {
         const char* what;
         int w, code, gainCode;
+        EqKind kind;
         Rect marker, label;
     } cases[] = {
         // 1000 Hz at 0 dB: x 345.1, y 100; the text goes below the marker.
-        {"centre", kW, 204, 120, {372, 102, 388, 118}, {272, 137, 488, 203}},
+        {"centre", kW, 204, 120, kEqPeaking, {372, 102, 388, 118}, {272, 137, 488, 203}},
         // A cut (-6 dB, y 150) puts the text above the marker.
-        {"cut", kW, 204, 90, {372, 152, 388, 168}, {272, 102, 488, 202}},
+        {"cut", kW, 204, 90, kEqPeaking, {372, 152, 388, 168}, {272, 102, 488, 202}},
+        // The smallest cut (-0.2 dB) already does; so it does for a shelf.
+        {"smallest cut", kW, 204, 119, kEqHighShelf, {372, 103, 388, 119}, {272, 53, 488, 153}},
+        // A bypassed band keeps its text below whatever its gain byte says.
+        {"bypass cut", kW, 204, 90, kEqBypass, {372, 152, 388, 168}, {272, 187, 488, 253}},
         // +24 dB lies above the plot: the marker stops at the top.
-        {"top", kW, 204, 240, {372, 10, 388, 26}, {272, 45, 488, 111}},
+        {"top", kW, 204, 240, kEqPeaking, {372, 10, 388, 26}, {272, 45, 488, 111}},
         // -24 dB: the marker sits on the bottom edge.
-        {"bottom", kW, 204, 0, {372, 294, 388, 310}, {272, 244, 488, 344}},
+        {"bottom", kW, 204, 0, kEqPeaking, {372, 294, 388, 310}, {272, 244, 488, 344}},
         // 19.7 Hz: the label box starts at the plot's left edge.
-        {"left", kW, 0, 120, {77, 102, 93, 118}, {35, 137, 235, 203}},
+        {"left", kW, 0, 120, kEqPeaking, {77, 102, 93, 118}, {35, 137, 235, 203}},
+        // 20.6 kHz on a 600-pixel plot: the box is pushed left to end at w + 35.
+        {"right edge", kW, 361, 120, kEqPeaking, {598, 102, 614, 118}, {435, 137, 635, 203}},
         // A narrow plot: the marker is held inside, the label box ends at w + 35.
-        {"right", 100, 361, 120, {119, 102, 135, 118}, {-65, 137, 135, 203}},
+        {"right", 100, 361, 120, kEqPeaking, {119, 102, 135, 118}, {-65, 137, 135, 203}},
     };
     for (const auto& c : cases) {
-        band = Band(c.code, c.gainCode, kQIndexDefault, kEqPeaking);
+        band = Band(c.code, c.gainCode, kQIndexDefault, c.kind);
         filter.SetBand(&band);
         filter.SetRect({0, 0, c.w, kH});
         EXPECT_EQ(filter.Marker(), c.marker) << c.what;
         EXPECT_EQ(filter.LabelBox(), c.label) << c.what;
     }
-    EXPECT_EQ(filter.LabelBox().Width(), 200);
+    EXPECT_EQ(filter.LabelBox().Width(), 200);  // held at either edge: exactly 200 pixels
 }
 
 TEST_F(XoverFixture, CrossoverMarkersAndLabelBoxes) {
@@ -234,6 +241,8 @@ TEST(FilterLabelTest, Texts) {
     } bands[] = {
         {Band(204, 105, 10, kEqPeaking), "PEQ  1000Hz 0.71Q -3.0dB"},
         {Band(80, 150, 10, kEqLowShelf), "LS  91.9Hz 0.710Q 6.0dB"},
+        {Band(NearestEqFreqCode(80.3), 150, 10, kEqLowShelf), "LS  80.3Hz 0.710Q 6.0dB"},
+        {Band(84, 120, 10, kEqPeaking), "PEQ  99.0Hz 0.71Q 0.0dB"},
         {Band(85, 120, 16, kEqHighShelf), "HS  101Hz 1.000Q 0.0dB"},
         {Band(0, 119, 100, kEqBypass), "BY  19.7Hz 128.00Q -0.2dB"},
         {Band(361, 240, 0, kEqPeaking), "PEQ  20600Hz 0.40Q 24.0dB"},
