@@ -210,22 +210,28 @@ const CFStatic::Layers& CFStatic::LayersFor(qreal ratio) {
     if (m_layers.size == size() && m_layers.ratio == ratio) return m_layers;
     m_layers.size = size();
     m_layers.ratio = ratio;
-    m_layers.background = TransparentPixmap(size(), ratio);
-    m_layers.grid = TransparentPixmap(size(), ratio);
-    m_layers.banner = TransparentPixmap(size(), ratio);
+    // Opaque: the frame covers every pixel, and an opaque pixmap is copied
+    // rather than blended.
+    m_layers.background = QPixmap(size() * ratio);
+    m_layers.background.setDevicePixelRatio(ratio);
+    m_layers.background.fill(Qt::black);
+    m_layers.banner = {};
     {
         QPainter p(&m_layers.background);
         PaintBackground(p);
     }
-    {
-        QPainter p(&m_layers.grid);
-        PaintGrid(p);
-    }
-    {
+    return m_layers;
+}
+
+const QPixmap& CFStatic::BannerLayer() {
+    // Built on the first bypassed paint only: seven strokes of a text path
+    // cost more than the rest of the layers together.
+    if (m_layers.banner.isNull()) {
+        m_layers.banner = TransparentPixmap(m_layers.size, m_layers.ratio);
         QPainter p(&m_layers.banner);
         PaintBanner(p);
     }
-    return m_layers;
+    return m_layers.banner;
 }
 
 void CFStatic::PaintBackground(QPainter& p) const {
@@ -327,10 +333,11 @@ void CFStatic::Paint(QPainter& p) {
         p.drawPolygon(polygon);
         p.setBrush(Qt::NoBrush);
     }
-    p.drawPixmap(0, 0, layers.grid);
+    // Forty one-pixel rectangles cost less than blending a layer of them.
+    PaintGrid(p);
 
     PaintCurve(p);
-    if (ShowsBypassBanner(TheModel().image, m_setIndex)) p.drawPixmap(0, 0, layers.banner);
+    if (ShowsBypassBanner(TheModel().image, m_setIndex)) p.drawPixmap(0, 0, BannerLayer());
     PaintNames(p);
     if (highlighted) PaintHighlight(p, *highlighted);
 }

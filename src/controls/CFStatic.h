@@ -11,10 +11,10 @@
 // reloads its controls. Nothing is sent from here: the change detector finds
 // the edits.
 //
-// What does not change between redraws (frame, axis texts, plot background,
-// grid and the bypass banner) is kept in pixmaps keyed on the size and the
-// device pixel ratio; the curve and the markers are drawn over them on every
-// paint. User-interface thread only.
+// What does not change between redraws (frame, axis texts, plot background
+// and the bypass banner) is kept in pixmaps keyed on the size and the device
+// pixel ratio; the highlighted area, the grid over it, the curve and the
+// markers are drawn over them on every paint. User-interface thread only.
 #pragma once
 
 #include <QPixmap>
@@ -137,10 +137,10 @@ private:
         QSize size;
         qreal ratio = 0;
         QPixmap background;  // frame, axis texts, plot background and border
-        QPixmap grid;        // grid lines on transparent
-        QPixmap banner;      // "EQ BYPASS" on transparent
+        QPixmap banner;      // "EQ BYPASS" on transparent, made when first shown
     };
     const Layers& LayersFor(qreal ratio);
+    const QPixmap& BannerLayer();
     void PaintBackground(QPainter& p) const;
     void PaintGrid(QPainter& p) const;
     void PaintBanner(QPainter& p) const;

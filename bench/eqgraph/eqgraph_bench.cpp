@@ -1,0 +1,120 @@
+// The EQ graph's costs as the music page has it (plot 600 x 252 pixels, the
+// 15-band music equaliser with both crossover sides): one whole redraw
+// (plot, summed curve, markers, the highlighted section's area and labels)
+// into an image of device pixel ratio 1 and 2, and one drag step from the
+// mouse event to the painted frame. Goals: a redraw's median within 2 ms
+// at ratio 1 and 6 ms at ratio 2.
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include "controls/CFStatic.h"
+#include "model/model.h"
+#include "response/curve_sets.h"
+
+namespace t6 {
+namespace {
+
+// A shaped music equaliser, every band in use, the crossover at work.
+void ShapeMusicLeft() {
+    CKTVEQ& set = TheCurveSets().eqMusicL;
+    for (int i = 0; i < 15; ++i) {
+        CFilter& s = *set.GetAt(i);
+        s.SetKind(FilterKind(1 + i % 3));
+        s.SetGainCode(80 + 6 * i);
+        s.SetQIndex(4 * i);
+    }
+    set.GetHighPass()->SetXoverSlope(11);
+    set.GetHighPass()->SetXoverFreqCode(40);
+    set.GetLowPass()->SetXoverSlope(12);
+    set.GetLowPass()->SetXoverFreqCode(330);
+}
+
+struct Bench {
+    controls::CFStatic graph;
+    QImage frame;
+
+    explicit Bench(qreal ratio) {
+        static const bool started = [] {
+            InstallCurveSets();
+            LoadDefaults();
+            ShapeMusicLeft();
+            return true;
+        }();
+        (void)started;
+        graph.resize(645, 282);
+        graph.Init();
+        graph.SetupSets(0);
+        graph.SelectSet(0);
+        graph.Redraw(5);
+        frame = QImage(graph.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(ratio);
+        Paint();  // the first paint builds the cached layers
+    }
+    void Paint() {
+        QPainter p(&frame);
+        graph.Paint(p);
+    }
+};
+
+void BM_GraphRedraw(benchmark::State& state) {
+    Bench bench(qreal(state.range(0)));
+    for (auto _ : state) {
+        bench.Paint();
+        benchmark::DoNotOptimize(bench.frame.constBits());
+    }
+}
+BENCHMARK(BM_GraphRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The layers too, as after a resize or a change of screen.
+void BM_GraphFirstPaint(benchmark::State& state) {
+    Bench bench(qreal(state.range(0)));
+    for (auto _ : state) {
+        bench.graph.Init();
+        bench.Paint();
+        benchmark::DoNotOptimize(bench.frame.constBits());
+    }
+}
+BENCHMARK(BM_GraphFirstPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void SendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), w.mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&w, &event);
+}
+
+// Band 6 held by its marker and moved one step further each time (back and
+// forth), the section recomputed, the summed curve and the frame painted.
+void BM_DragStep(benchmark::State& state) {
+    Bench bench(qreal(state.range(0)));
+    CFilter& band = *TheCurveSets().eqMusicL.GetAt(6);
+    const QPoint start(band.Marker().Center().x, band.Marker().Center().y);
+    SendMouse(bench.graph, QEvent::MouseMove, start, Qt::NoButton);
+    SendMouse(bench.graph, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        const int offset = (step++ % 40) - 20;
+        SendMouse(bench.graph, QEvent::MouseMove, start + QPoint(3 * offset, 2 * offset), Qt::LeftButton);
+        bench.Paint();
+        benchmark::DoNotOptimize(bench.frame.constBits());
+    }
+    SendMouse(bench.graph, QEvent::MouseButtonRelease, start, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_DragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace t6
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
