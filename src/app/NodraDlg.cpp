@@ -484,7 +484,9 @@ BoxAnswer CNodraDlg::Present(const BoxRequest& request) {
 
 BoxAnswer CNodraDlg::MessageBox(const std::string& text, const std::string& title, BoxIcon icon,
                                 BoxButtons buttons) {
-    if (!TheModel().connected && m_phase != LinkPhase::Online) SetPhase(LinkPhase::Failed);
+    // A box while off line with the search over is the search's failure; a
+    // link's own box while candidates are still tried is not.
+    if (!TheModel().connected && !m_connection->Searching()) SetPhase(LinkPhase::Failed);
     return Present({text, title, icon, buttons});
 }
 
