@@ -88,43 +88,47 @@ BiquadCoeffs DesignFirstOrder(CrossoverSide side, double hz) {
     return c;
 }
 
-// N = b0 + b1 e^-jw + b2 e^-2jw and D = 1 + a1 e^-jw + a2 e^-2jw, term by
-// term from the grid's cos and -sin; H = N / D.
-void EvaluateResponse(const BiquadCoeffs& coeffs, ComplexCurve& out) {
+namespace {
+
+// N = b0 + b1 e^-jw + b2 e^-2jw and D = 1 + a1 e^-jw + a2 e^-2jw at every
+// grid entry, term by term from the grid's cos and -sin; `use(i, nr, ni, dr,
+// di)` takes the parts of N and D. Inlined into each caller, so the loop
+// stays one vector loop.
+template <typename Use>
+inline void ForEachGridTerm(const BiquadCoeffs& coeffs, Use&& use) {
     const BiquadCoeffs c = coeffs;  // a local copy cannot alias the output
     const ResponseGrid& g = ResponseGrid::Get();
     const double* __restrict cos1 = g.cos1.data();
     const double* __restrict negSin1 = g.negSin1.data();
     const double* __restrict cos2 = g.cos2.data();
     const double* __restrict negSin2 = g.negSin2.data();
-    double* __restrict re = out.re.data();
-    double* __restrict im = out.im.data();
     for (int i = 0; i < kGridPoints; ++i) {
         const double nr = c.b0 + c.b1 * cos1[i] + c.b2 * cos2[i];
         const double ni = c.b1 * negSin1[i] + c.b2 * negSin2[i];
         const double dr = 1.0 + c.a1 * cos1[i] + c.a2 * cos2[i];
         const double di = c.a1 * negSin1[i] + c.a2 * negSin2[i];
-        const double den = dr * dr + di * di;
-        re[i] = (nr * dr + ni * di) / den;
-        im[i] = (ni * dr - nr * di) / den;
+        use(i, nr, ni, dr, di);
     }
 }
 
+}  // namespace
+
+// H = N / D.
+void EvaluateResponse(const BiquadCoeffs& coeffs, ComplexCurve& out) {
+    double* __restrict re = out.re.data();
+    double* __restrict im = out.im.data();
+    ForEachGridTerm(coeffs, [re, im](int i, double nr, double ni, double dr, double di) {
+        const double den = dr * dr + di * di;
+        re[i] = (nr * dr + ni * di) / den;
+        im[i] = (ni * dr - nr * di) / den;
+    });
+}
+
 void AccumulatePower(const BiquadCoeffs& coeffs, DbCurve& power) {
-    const BiquadCoeffs c = coeffs;
-    const ResponseGrid& g = ResponseGrid::Get();
-    const double* __restrict cos1 = g.cos1.data();
-    const double* __restrict negSin1 = g.negSin1.data();
-    const double* __restrict cos2 = g.cos2.data();
-    const double* __restrict negSin2 = g.negSin2.data();
     double* __restrict p = power.data();
-    for (int i = 0; i < kGridPoints; ++i) {
-        const double nr = c.b0 + c.b1 * cos1[i] + c.b2 * cos2[i];
-        const double ni = c.b1 * negSin1[i] + c.b2 * negSin2[i];
-        const double dr = 1.0 + c.a1 * cos1[i] + c.a2 * cos2[i];
-        const double di = c.a1 * negSin1[i] + c.a2 * negSin2[i];
+    ForEachGridTerm(coeffs, [p](int i, double nr, double ni, double dr, double di) {
         p[i] *= (nr * nr + ni * ni) / (dr * dr + di * di);
-    }
+    });
 }
 
 void PowerToDb(const DbCurve& power, DbCurve& db) {
