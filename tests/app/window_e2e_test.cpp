@@ -133,6 +133,36 @@ TEST_F(WindowE2eTest, EffectSliderStopsAtTheUnitsMaximum) {
     ASSERT_TRUE(WaitForUnit([](const sim::UnitState& s) { return s.system.masterVolume[0] == 50; }));
 }
 
+TEST_F(WindowE2eTest, ConnectButtonDisconnectsAndConnectsAgain) {
+    CNodraDlg& window = OpenOnUnit(UnitInModeF1());
+    ASSERT_TRUE(WaitOnline(window));
+    QTest::mouseClick(&window.ConnectButton(), Qt::LeftButton);
+    EXPECT_FALSE(TheModel().connected);
+    EXPECT_EQ(window.StatusLabel().Text(), "Off Line");
+    EXPECT_EQ(window.ConnectButton().text(), "Connect");
+    EXPECT_TRUE(window.isEnabled());
+
+    QTest::mouseClick(&window.ConnectButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitOnline(window));
+    EXPECT_EQ(window.StatusLabel().Text(), "F1:F1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.progressDialog().isVisible(); }, kSyncMs));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(WindowE2eTest, LosingTheUnitWhileConnectedEndsOffLineAfterOneBox) {
+    CNodraDlg& window = OpenOnUnit(UnitInModeF1());
+    ASSERT_TRUE(WaitOnline(window));
+    unit_->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Failed; }, 20000));
+    QTest::qWait(100);
+    EXPECT_EQ(BoxesSaying("Unable to Open Device!"), 1);
+    EXPECT_FALSE(TheModel().connected);
+    EXPECT_EQ(window.StatusLabel().Text(), "Off Line");
+    EXPECT_EQ(window.ConnectButton().text(), "Connect");
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_FALSE(window.progressDialog().isVisible());
+}
+
 TEST_F(WindowE2eTest, SilentLineEndsOffLineAfterOneBox) {
     int master = -1, slave = -1;
     char name[256] = {};
