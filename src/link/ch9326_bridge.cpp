@@ -121,13 +121,8 @@ void Ch9326Bridge::ReaderLoop() {
         const UsbTransfer result = device_->InterruptIn(kCh9326EndpointIn, report, kReaderPollMs);
         if (result.status == UsbStatus::Ok || result.status == UsbStatus::Timeout) {
             failing = false;
-            if (result.length < 1) continue;
-            // N beyond the bytes that arrived, or beyond 31, is cut to what is there.
-            const std::size_t count =
-                std::min<std::size_t>({report[0], kCh9326ReportData, std::size_t(result.length - 1)});
-            std::lock_guard lock(bufferMutex_);
-            const std::size_t room = kReaderCapacity - buffer_.size();
-            buffer_.insert(buffer_.end(), report.begin() + 1, report.begin() + 1 + std::min(count, room));
+            const std::size_t moved = std::min<std::size_t>(std::size_t(std::max(result.length, 0)), report.size());
+            KeepReportData(std::span<const std::uint8_t>(report).first(moved));
             continue;
         }
         if (result.status == UsbStatus::NoDevice) {
@@ -144,6 +139,19 @@ void Ch9326Bridge::ReaderLoop() {
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kReaderPollMs));
+    }
+}
+
+void Ch9326Bridge::KeepReportData(std::span<const std::uint8_t> transfer) {
+    std::lock_guard lock(bufferMutex_);
+    // With a 32-byte endpoint a whole report is no short packet, so one
+    // transfer can carry two reports back to back: each is taken on its own.
+    for (std::size_t at = 0; at < transfer.size(); at += kCh9326ReportSize) {
+        const std::span<const std::uint8_t> one = transfer.subspan(at, std::min(kCh9326ReportSize, transfer.size() - at));
+        // N beyond the bytes that arrived, or beyond 31, is cut to what is there.
+        const std::size_t count = std::min<std::size_t>({one[0], kCh9326ReportData, one.size() - 1});
+        const std::size_t room = kReaderCapacity - buffer_.size();
+        buffer_.insert(buffer_.end(), one.begin() + 1, one.begin() + 1 + std::ptrdiff_t(std::min(count, room)));
     }
 }
 

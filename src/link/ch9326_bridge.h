@@ -108,11 +108,14 @@ public:
     // Each IN poll of the reader lasts at most this long, so it stops promptly.
     static constexpr unsigned kReaderPollMs = 50;
     // The reader's transfer buffer: room for a full-speed packet, so that an
-    // endpoint that sends more than a report cannot overflow the transfer.
+    // endpoint that sends more than a report cannot overflow the transfer;
+    // a transfer that brings two reports is split into both.
     static constexpr std::size_t kReaderTransferSize = 64;
 
 private:
     void ReaderLoop();
+    // Adds the data bytes of the reports in one IN transfer to the buffer.
+    void KeepReportData(std::span<const std::uint8_t> transfer);
     void NoteStatus(UsbStatus status);
 
     UsbBackend& backend_;

@@ -188,8 +188,10 @@ bool CUsbPort::Send() {
     transmit.sent = 1;
     if (transmit.progressStep != 0 && host_.ui) host_.ui->SetProgress(transmit.progressStep);
     ClearFrameRecord(UsbReceiveFrame());
-    if (transmit.slowReply) Pause(timings_.slowPause);
-    if (transmit.longPause) Pause(timings_.longPause);
+    // The unit is busy for these pauses (storing, switching modes); a close
+    // waits them out, so that the next open does not find it deaf.
+    if (transmit.slowReply) std::this_thread::sleep_for(timings_.slowPause);
+    if (transmit.longPause) std::this_thread::sleep_for(timings_.longPause);
     return true;
 }
 

@@ -95,8 +95,10 @@ public:
     // Opens the bridge, checks its ids, sets the unit's line, starts the
     // bridge's reader. Each failure shows its box (owner thread).
     OpenResult OpenDevice(const std::string& path);
-    // Stops the worker, stops the reader, closes the bridge and gives the
-    // kernel driver the interface back, then waits closeSettle.
+    // Stops the worker (after a pause that follows a slow frame, but without
+    // sitting out the wait for an answer), stops the reader, closes the
+    // bridge and gives the kernel driver the interface back, then waits
+    // closeSettle.
     void CloseDevice();
 
     bool IsOpen() const { return bridge_.IsOpen(); }
@@ -119,7 +121,8 @@ private:
     void Retry(Event& step);
     void PortFailed();
     void ShowOpenBox(const std::string& text);
-    // Sleeps, but wakes early for the shutdown event.
+    // Sleeps, but wakes early for the shutdown event (between cycles and
+    // while an answer is awaited).
     void Pause(std::chrono::milliseconds duration);
 
     LinkHost host_;

@@ -87,15 +87,7 @@ TEST_F(BridgeTest, OpenTakesTheInterfaceFromTheHidDriverAndCloseGivesItBack) {
 TEST_F(BridgeTest, SetLineGoesAsSetReportControlTransfer) {
     ASSERT_EQ(bridge.Open("USB:1-4"), UsbStatus::Ok);
     ASSERT_TRUE(bridge.SetLine(kUnitLine));
-    const auto controls = chip->Controls();
-    ASSERT_EQ(controls.size(), 1u);
-    EXPECT_EQ(controls[0].requestType, 0x21);
-    EXPECT_EQ(controls[0].request, 0x09);
-    EXPECT_EQ(controls[0].value, 0x0200);
-    EXPECT_EQ(controls[0].index, 0);
-    std::vector<std::uint8_t> expected(32, 0);
-    std::copy_n(std::begin({0xFF, 0xC7, 0x83, 0xCC, 0x30}), 5, expected.begin());
-    EXPECT_EQ(controls[0].data, expected);
+    EXPECT_EQ(chip->Controls(), std::vector{testing::UnitLineSetReport()});
     EXPECT_TRUE(chip->LineAt115200());
     EXPECT_TRUE(chip->OutReports().empty()) << "line settings on the interrupt endpoint would be data";
 }
@@ -103,9 +95,13 @@ TEST_F(BridgeTest, SetLineGoesAsSetReportControlTransfer) {
 TEST_F(BridgeTest, DataBeforeTheLineSettingsIsGarbledAndUnanswered) {
     ASSERT_EQ(bridge.Open("USB:1-4"), UsbStatus::Ok);
     ASSERT_TRUE(bridge.StartReader());
+    // The line bytes on the interrupt endpoint are only data for the UART.
+    const std::vector<std::uint8_t> lineAsData{0xFF, 0xC7, 0x83, 0xCC, 0x30};
+    ASSERT_TRUE(bridge.WriteReport(lineAsData));
+    EXPECT_FALSE(chip->LineAt115200());
     const std::vector<std::uint8_t> frame{0xFF, 0x55, 0x03, 0x00, 0x7F, 0x00, 0x82};
     ASSERT_TRUE(bridge.WriteReport(frame));
-    EXPECT_EQ(chip->UartReceived(), std::vector<std::uint8_t>(frame.size(), 0));
+    EXPECT_EQ(chip->UartReceived(), std::vector<std::uint8_t>(lineAsData.size() + frame.size(), 0));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(bridge.BytesWaiting(), 0u);
 
@@ -142,19 +138,23 @@ TEST_F(BridgeTest, ReaderCollectsSmallReportsAndHandsOutAnyPortion) {
     ASSERT_TRUE(bridge.SetLine(kUnitLine));
     chip->SetInChunk(3);
     ASSERT_TRUE(bridge.StartReader());
-    std::vector<std::uint8_t> sent(31);
-    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = std::uint8_t(i + 1);
-    ASSERT_TRUE(bridge.WriteReport(sent));
-    ASSERT_TRUE(Eventually([&] { return bridge.BytesWaiting() == sent.size(); }));
+    for (const bool reportSizedPackets : {false, true}) {
+        SCOPED_TRACE(reportSizedPackets ? "two reports per transfer" : "one report per transfer");
+        chip->SetReportSizedPackets(reportSizedPackets);
+        std::vector<std::uint8_t> sent(31);
+        for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = std::uint8_t(i + 1);
+        ASSERT_TRUE(bridge.WriteReport(sent));
+        ASSERT_TRUE(Eventually([&] { return bridge.BytesWaiting() == sent.size(); }));
 
-    std::vector<std::uint8_t> first(10);
-    ASSERT_EQ(bridge.ReadWaiting(first), 10u);
-    EXPECT_EQ(bridge.BytesWaiting(), 21u);
-    std::vector<std::uint8_t> received = first;
-    const std::vector<std::uint8_t> rest = ReadAll(bridge);
-    received.insert(received.end(), rest.begin(), rest.end());
-    EXPECT_EQ(received, sent);
-    EXPECT_EQ(bridge.BytesWaiting(), 0u);
+        std::vector<std::uint8_t> first(10);
+        ASSERT_EQ(bridge.ReadWaiting(first), 10u);
+        EXPECT_EQ(bridge.BytesWaiting(), 21u);
+        std::vector<std::uint8_t> received = first;
+        const std::vector<std::uint8_t> rest = ReadAll(bridge);
+        received.insert(received.end(), rest.begin(), rest.end());
+        EXPECT_EQ(received, sent);
+        EXPECT_EQ(bridge.BytesWaiting(), 0u);
+    }
 }
 
 TEST_F(BridgeTest, AFullReaderBufferKeepsWhatCameFirst) {

@@ -15,6 +15,22 @@ constexpr auto kEmptyReportAfter = std::chrono::milliseconds(5);
 
 }  // namespace
 
+std::ostream& operator<<(std::ostream& out, const ControlRecord& record) {
+    const auto flags = out.flags();
+    out << std::hex << "{type " << int(record.requestType) << ", request " << int(record.request) << ", value "
+        << record.value << ", index " << record.index << ", data";
+    for (std::uint8_t b : record.data) out << ' ' << int(b);
+    out.flags(flags);
+    return out << '}';
+}
+
+ControlRecord UnitLineSetReport() {
+    ControlRecord record{0x21, 0x09, 0x0200, 0, std::vector<std::uint8_t>(32, 0)};
+    const std::uint8_t head[] = {0xFF, 0xC7, 0x83, 0xCC, 0x30};
+    std::copy(std::begin(head), std::end(head), record.data.begin());
+    return record;
+}
+
 FakeCh9326::FakeCh9326(UartPeer peer, UsbDeviceIds ids) : peer_(std::move(peer)), ids_(ids) {}
 
 void FakeCh9326::Unplug() {
@@ -31,6 +47,11 @@ void FakeCh9326::SetUnitSilent(bool silent) {
 void FakeCh9326::SetInChunk(std::size_t maxBytes) {
     std::lock_guard lock(mutex_);
     inChunk_ = std::clamp<std::size_t>(maxBytes, 1, 31);
+}
+
+void FakeCh9326::SetReportSizedPackets(bool on) {
+    std::lock_guard lock(mutex_);
+    reportSizedPackets_ = on;
 }
 
 void FakeCh9326::FailNextOutReports(int count) {
@@ -76,6 +97,11 @@ bool FakeCh9326::LineAt115200() const {
 std::vector<std::uint8_t> FakeCh9326::UartReceived() const {
     std::lock_guard lock(mutex_);
     return uartReceived_;
+}
+
+std::chrono::steady_clock::time_point FakeCh9326::LastOutAt() const {
+    std::lock_guard lock(mutex_);
+    return lastOutAt_;
 }
 
 bool FakeCh9326::Present() const {
@@ -171,6 +197,7 @@ UsbTransfer FakeCh9326::InterruptOut(int handle, std::uint8_t endpoint, std::spa
     Report report{};
     std::copy(data.begin(), data.end(), report.begin());
     outReports_.push_back(report);
+    lastOutAt_ = std::chrono::steady_clock::now();
     const std::size_t count = std::min<std::size_t>(report[0], 31);
     std::vector<std::uint8_t> onWire(report.begin() + 1, report.begin() + 1 + count);
     // A 9600-baud byte seen by a 115200-baud receiver is a start bit too long: a zero with a framing error.
@@ -192,12 +219,18 @@ UsbTransfer FakeCh9326::InterruptIn(int handle, std::uint8_t endpoint, std::span
     const auto wait = std::min<std::chrono::milliseconds>(std::chrono::milliseconds(timeoutMs), kEmptyReportAfter);
     toHost_.wait_for(lock, wait, [&] { return !pendingIn_.empty() || !present_; });
     if (!present_) return {UsbStatus::NoDevice, 0};
-    std::fill(data.begin(), data.begin() + 32, 0);
-    const std::size_t count = std::min(inChunk_, pendingIn_.size());
-    data[0] = std::uint8_t(count);
-    std::copy_n(pendingIn_.begin(), count, data.begin() + 1);
-    pendingIn_.erase(pendingIn_.begin(), pendingIn_.begin() + std::ptrdiff_t(count));
-    return {UsbStatus::Ok, 32};
+    // A short packet ends the transfer after one report; report-sized packets
+    // go on until the buffer is full (the later reports often empty).
+    const std::size_t reports = reportSizedPackets_ ? data.size() / 32 : 1;
+    for (std::size_t r = 0; r < reports; ++r) {
+        const std::span<std::uint8_t> report = data.subspan(32 * r, 32);
+        std::fill(report.begin(), report.end(), 0);
+        const std::size_t count = std::min(inChunk_, pendingIn_.size());
+        report[0] = std::uint8_t(count);
+        std::copy_n(pendingIn_.begin(), count, report.begin() + 1);
+        pendingIn_.erase(pendingIn_.begin(), pendingIn_.begin() + std::ptrdiff_t(count));
+    }
+    return {UsbStatus::Ok, int(32 * reports)};
 }
 
 namespace {

@@ -13,11 +13,13 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -38,7 +40,15 @@ struct ControlRecord {
     std::uint8_t requestType, request;
     std::uint16_t value, index;
     std::vector<std::uint8_t> data;
+
+    friend bool operator==(const ControlRecord&, const ControlRecord&) = default;
 };
+std::ostream& operator<<(std::ostream& out, const ControlRecord& record);
+
+// What the chip must get to talk to the unit: SET_REPORT (0x21, 0x09) of
+// output report 0 (0x0200) to interface 0, the 32 bytes FF C7 83 CC 30 and
+// zeros (115200 baud, 8N1, interval 48).
+ControlRecord UnitLineSetReport();
 
 class FakeCh9326 {
 public:
@@ -48,6 +58,9 @@ public:
     void Unplug();                          // every later call fails with NoDevice
     void SetUnitSilent(bool silent);        // the unit stops (or resumes) answering
     void SetInChunk(std::size_t maxBytes);  // split what the unit sends into reports of at most this many bytes
+    // IN packets of 32 bytes: a whole report is no short packet and does not
+    // end a transfer, so a longer transfer is filled with further reports.
+    void SetReportSizedPackets(bool on);
     void FailNextOutReports(int count);     // the next OUT transfers fail with an I/O error
     void DenyAccess();                      // opening fails as for a device node without permission
     void RefuseNextClaim();                 // the next claim fails as if another program held the interface
@@ -59,6 +72,7 @@ public:
     bool KernelDriverBound() const;
     bool LineAt115200() const;
     std::vector<std::uint8_t> UartReceived() const;  // every byte the unit's UART saw
+    std::chrono::steady_clock::time_point LastOutAt() const;  // when the last OUT report was taken
 
     // --- the USB side, called through the device objects; handle tells the
     // opened handles apart, since a claim belongs to one of them ---
@@ -92,6 +106,8 @@ private:
     int claimedBy_ = 0;  // 0: nobody
     bool at115200_ = false;
     std::size_t inChunk_ = 31;
+    bool reportSizedPackets_ = false;
+    std::chrono::steady_clock::time_point lastOutAt_{};
     int failOut_ = 0;
     std::deque<std::uint8_t> pendingIn_;
     std::vector<Report> outReports_;

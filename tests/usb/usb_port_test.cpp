@@ -101,16 +101,7 @@ TEST_F(UsbLinkTest, OpenSetsTheLineByControlTransferAndCloseGivesTheInterfaceBac
     EXPECT_EQ(port.VendorId(), 0x1A86);
     EXPECT_EQ(port.ProductId(), 0xE010);
     EXPECT_EQ(port.Version(), 0x0100);
-    const std::vector<ControlRecord> controls = chip->Controls();
-    ASSERT_EQ(controls.size(), 1u);
-    EXPECT_EQ(controls[0].requestType, 0x21);
-    EXPECT_EQ(controls[0].request, 0x09);
-    EXPECT_EQ(controls[0].value, 0x0200);
-    EXPECT_EQ(controls[0].index, 0);
-    std::vector<std::uint8_t> line(32, 0);
-    const std::uint8_t head[] = {0xFF, 0xC7, 0x83, 0xCC, 0x30};
-    std::copy(std::begin(head), std::end(head), line.begin());
-    EXPECT_EQ(controls[0].data, line);
+    EXPECT_EQ(chip->Controls(), std::vector{UnitLineSetReport()});
     EXPECT_FALSE(chip->KernelDriverBound());
 
     port.Close();
@@ -120,7 +111,7 @@ TEST_F(UsbLinkTest, OpenSetsTheLineByControlTransferAndCloseGivesTheInterfaceBac
 
     // The chip may have lost its settings in between (a re-plug): every open sends them.
     ASSERT_TRUE(port.Open(kBridgePath).ok());
-    EXPECT_EQ(chip->Controls().size(), 2u);
+    EXPECT_EQ(chip->Controls(), std::vector(2, UnitLineSetReport()));
     EXPECT_TRUE(ui.Boxes().empty());
 }
 
@@ -332,6 +323,30 @@ TEST_F(UsbLinkTest, ClosingWhileAnAnswerIsAwaitedIsNoLinkFailure) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms) << "the close did not sit out the silence";
     EXPECT_FALSE(port.IsRunning());
     EXPECT_FALSE(messages.WaitFor(WM_LINK_FAILED, 100ms));
+}
+
+TEST_F(UsbLinkTest, ClosingDuringThePauseAfterAStoredFrameWaitsItOut) {
+    UsbTimings timings = QuickTimings();
+    timings.longPause = 600ms;
+    CUsbPort port(host, bus, timings);
+    OpenAndRequestInfo(port);
+    ASSERT_TRUE(messages.WaitFor(WM_DEV_INFO, 5s));
+    {
+        std::lock_guard lock(LinkLock());
+        SendBulk(kCmdWriteSystem, 0);  // the unit stores it: the long pause follows
+    }
+    const auto isSystemWrite = [](const Report& r) { return r[1] == 0xFF && r[2] == 0x55 && r[5] == kCmdWriteSystem; };
+    bool out = false;
+    for (int wait = 0; wait < 500 && !out; ++wait) {
+        std::this_thread::sleep_for(5ms);
+        const std::vector<Report> reports = chip->OutReports();
+        out = std::any_of(reports.begin(), reports.end(), isSystemWrite);
+    }
+    ASSERT_TRUE(out);
+    port.Close();
+    // Nothing goes out after the pause, so the last report marks its start.
+    EXPECT_GE(std::chrono::steady_clock::now() - chip->LastOutAt(), timings.longPause);
+    EXPECT_EQ(messages.Count(WM_LINK_FAILED), 0);
 }
 
 class UsbLossTest : public UsbFixture {
