@@ -88,6 +88,18 @@ void SetExciter(ExciterRecord& e, int code) {
     e.timbre = 0;
 }
 
+// What music and microphone channels share: open crossovers, gate and
+// compressor off, the bass exciter at the top of the list, the treble exciter
+// at the bottom.
+template <typename InputChannel>
+void SetInputDynamics(InputChannel& c) {
+    SetOpenCrossovers(c.highPass, c.lowPass);
+    c.noiseGate = NoiseGateRecord{};
+    c.compressor = CompressorRecord{};
+    SetExciter(c.bassExciter, kFreqCodeMax);
+    SetExciter(c.trebleExciter, kFreqCodeMin);
+}
+
 // Bytes 0..47, shared by echo and reverb records: bands, bypass, volumes,
 // crossovers.
 template <typename EffectRecord>
@@ -178,11 +190,7 @@ void LoadDefaults() {
     musicL.eqBypass = 0;
     musicL.extraBypass = 0;
     SetCrossover(musicL.mainHighPass, kSideHighPass, kFreqCodeMin, kSlope6dB);
-    SetOpenCrossovers(musicL.highPass, musicL.lowPass);
-    musicL.noiseGate = NoiseGateRecord{};
-    musicL.compressor = CompressorRecord{};
-    SetExciter(musicL.bassExciter, kFreqCodeMax);
-    SetExciter(musicL.trebleExciter, kFreqCodeMin);
+    SetInputDynamics(musicL);
 
     // 4..6. Music curves; the right channel starts as a copy of the left. The
     // copy stays inside the image: the unit has been told nothing yet.
@@ -194,11 +202,7 @@ void LoadDefaults() {
     MicChannel& micL = im.micLeft;
     SetBands(micL.bands, kMicBandHz, kEqBypass);
     SetExtraBands(micL.extraBands);
-    SetOpenCrossovers(micL.highPass, micL.lowPass);
-    micL.noiseGate = NoiseGateRecord{};
-    micL.compressor = CompressorRecord{};
-    SetExciter(micL.bassExciter, kFreqCodeMax);
-    SetExciter(micL.trebleExciter, kFreqCodeMin);
+    SetInputDynamics(micL);
 
     // 8. Microphone curves, right channel as a copy of the left.
     Bind(Group::MicLeft);

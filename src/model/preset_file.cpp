@@ -343,22 +343,27 @@ PresetError Save(const std::filesystem::path& target, const FileContext& context
 
 }  // namespace
 
-PresetError ReadPresetFile(const std::filesystem::path& path, PresetRecords& out) {
+namespace {
+
+// Reads at most `limit` bytes and parses them; `out` changes only on success.
+template <typename Records, typename Parse>
+PresetError ReadRecords(const std::filesystem::path& path, std::size_t limit, Parse parse, Records& out) {
     std::vector<std::uint8_t> bytes;
-    if (const auto error = ReadUpTo(path, kPresetFileSize, bytes); error != PresetError::None) return error;
-    auto records = ParsePreset(bytes);
+    if (const auto error = ReadUpTo(path, limit, bytes); error != PresetError::None) return error;
+    auto records = parse(bytes);
     if (!records) return PresetError::Incomplete;
     out = *records;
     return PresetError::None;
 }
 
+}  // namespace
+
+PresetError ReadPresetFile(const std::filesystem::path& path, PresetRecords& out) {
+    return ReadRecords(path, kPresetFileSize, ParsePreset, out);
+}
+
 PresetError ReadBankFile(const std::filesystem::path& path, BankRecords& out) {
-    std::vector<std::uint8_t> bytes;
-    if (const auto error = ReadUpTo(path, kBankFileSize, bytes); error != PresetError::None) return error;
-    auto records = ParseBank(bytes);
-    if (!records) return PresetError::Incomplete;
-    out = *records;
-    return PresetError::None;
+    return ReadRecords(path, kBankFileSize, ParseBank, out);
 }
 
 PresetError SavePreset(const std::filesystem::path& chosen, const FileContext& context) {

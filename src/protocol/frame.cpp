@@ -31,17 +31,20 @@ std::uint8_t FrameCommand(const FrameRecord& record) { return record.bytes[kFram
 
 std::uint8_t FrameIndex(const FrameRecord& record) { return record.bytes[kFrameIndexOffset]; }
 
-std::span<const std::uint8_t> FramePayload(const FrameRecord& record) {
+namespace {
+
+// The payload as the length field describes it; Byte is const for a const record.
+template <typename Byte, typename Record>
+std::span<Byte> PayloadOf(Record& record) {
     const std::uint16_t length = FrameLength(record);
     if (length < kFrameLengthOverhead || !LengthFits(length)) return {};
-    return std::span<const std::uint8_t>(record.bytes).subspan(kFramePayloadOffset, length - kFrameLengthOverhead);
+    return std::span<Byte>(record.bytes).subspan(kFramePayloadOffset, length - kFrameLengthOverhead);
 }
 
-std::span<std::uint8_t> FramePayload(FrameRecord& record) {
-    const std::uint16_t length = FrameLength(record);
-    if (length < kFrameLengthOverhead || !LengthFits(length)) return {};
-    return std::span<std::uint8_t>(record.bytes).subspan(kFramePayloadOffset, length - kFrameLengthOverhead);
-}
+}  // namespace
+
+std::span<const std::uint8_t> FramePayload(const FrameRecord& record) { return PayloadOf<const std::uint8_t>(record); }
+std::span<std::uint8_t> FramePayload(FrameRecord& record) { return PayloadOf<std::uint8_t>(record); }
 
 std::span<const std::uint8_t> FrameBytes(const FrameRecord& record) {
     const std::uint16_t length = FrameLength(record);

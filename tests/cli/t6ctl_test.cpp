@@ -1,6 +1,5 @@
 // Runs the built t6ctl as a user would and checks exit status, stdout and stderr.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 
 #include "model/model.h"
 #include "model/preset_file.h"
+#include "../support/scratch_folder.h"
 
 namespace t6 {
 namespace {
@@ -31,21 +31,11 @@ int LineCount(const std::string& text) { return int(std::count(text.begin(), tex
 
 class T6ctl : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "t6ctl-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string Path(const std::string& name) const { return folder_.Path(name).string(); }
 
     // Runs t6ctl in the scratch folder with the words as its arguments.
     ToolResult Run(const std::vector<std::string>& words) const {
-        std::string line = "cd '" + folder_.string() + "' && '" T6CTL_PATH "'";
+        std::string line = "cd '" + folder_.Folder().string() + "' && '" T6CTL_PATH "'";
         for (const auto& word : words) line += " '" + word + "'";
         line += " >'" + Path(".out") + "' 2>'" + Path(".err") + "'";
         const int raw = std::system(line.c_str());
@@ -70,14 +60,9 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
-    std::vector<std::string> FolderEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> FolderEntries() const { return folder_.Entries(); }
 
-    std::filesystem::path folder_;
+    test::ScratchFolder folder_{"t6ctl"};
 };
 
 constexpr const char* kFirstMeterPoll = "FF 55 03 00 0C 01 10\n";  // command 12, index outputMode 1

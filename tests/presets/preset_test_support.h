@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +14,7 @@
 
 #include "model/model.h"
 #include "model/preset_file.h"
+#include "../support/scratch_folder.h"
 
 namespace t6::test {
 
@@ -99,27 +99,12 @@ protected:
         LoadDefaults();
     }
 
-    void SetUp() override {
-        ResetModel();
-        std::string pattern = (std::filesystem::temp_directory_path() / "t6-presets-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    void SetUp() override { ResetModel(); }
 
-    std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
+    std::filesystem::path Path(const std::string& name) const { return folder_.Path(name); }
+    std::vector<std::string> FolderEntries() const { return folder_.Entries(); }
 
-    std::vector<std::string> FolderEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::filesystem::path folder_;
+    ScratchFolder folder_{"t6-presets"};
 };
 
 }  // namespace t6::test
