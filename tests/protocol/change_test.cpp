@@ -311,6 +311,64 @@ TEST_F(ChangeTest, EachFieldIsEncodedItsOwnWayAndThenTheLinkPolls) {
     }
 }
 
+// The steps whose fields have their own encodings, every field changed at
+// once: each step still sends field by field in its own order (master
+// volumes by descending index, output mutes of the effective set only,
+// maximum volumes from byte 6 down).
+TEST_F(ChangeTest, EncodedStepsSendTheirFieldsInTheirOrder) {
+    SelectOutputMode(2);
+    struct Field {
+        Rec rec;
+        std::size_t at;
+        ByteVector value;
+    };
+    std::vector<Field> fields = {
+        {Rec::System, sys::masterVolume, {0x11}},     {Rec::System, sys::masterVolume + 1, {0x12}},
+        {Rec::System, sys::masterVolume + 2, {0x93}},
+        {Rec::System, sys::sensitivityAndKey, {0x01}}, {Rec::Image, kMicLeftAt + mic::level, {0x21}},
+        {Rec::Image, kMicRightAt + mic::level, {0x22}},
+        {Rec::Image, kMicLeftAt + mic::feedback, {1}}, {Rec::Image, kMicRightAt + mic::feedback, {2}},
+        {Rec::Image, kMicLeftAt + mic::noiseGate, {3, 4, 5}},
+        {Rec::Image, kMicRightAt + mic::noiseGate, {0, 6, 7}},
+        {Rec::Image, kMusicLeftAt + music::noiseGate, {8, 0, 0}},
+        {Rec::System, sys::maxVolume, {70}},          {Rec::System, sys::maxVolume + 1, {71}},
+        {Rec::System, sys::maxVolume + 2, {72}},
+    };
+    for (std::uint8_t c = 0; c < 8; ++c) {
+        fields.push_back({Rec::Image, OutputChannelAt(1, c) + out::mute, {std::uint8_t(c + 1)}});
+        fields.push_back({Rec::Image, OutputChannelAt(0, c) + out::mute, {9}});  // set 1 is not effective
+    }
+    for (std::uint8_t g = 0; g < 4; ++g) fields.push_back({Rec::System, sys::inputGain + g, {std::uint8_t(0x31 + g)}});
+    const std::size_t exciters[] = {kMusicLeftAt + music::trebleExciter, kMusicRightAt + music::trebleExciter,
+                                    kMicLeftAt + mic::trebleExciter,     kMicRightAt + mic::trebleExciter,
+                                    kMusicLeftAt + music::bassExciter,   kMusicRightAt + music::bassExciter,
+                                    kMicLeftAt + mic::bassExciter,       kMicRightAt + mic::bassExciter};
+    for (std::uint8_t e = 0; e < 8; ++e)  // odd ones sound (timbre 1), even ones only move their frequency
+        fields.push_back({Rec::Image, exciters[e], {std::uint8_t(0x40 + e), 0, 0, std::uint8_t(e % 2)}});
+    for (const Field& f : fields) std::copy(f.value.begin(), f.value.end(), Now(f.rec).begin() + f.at);
+
+    std::vector<SentFrame> expected = {{1, 2, {0x11}}, {1, 1, {0x12}}, {1, 0, {0x93}}};
+    for (std::uint8_t c = 0; c < 8; ++c) expected.push_back({8, c, {std::uint8_t(c + 1), 0}});
+    for (const SentFrame& f : std::vector<SentFrame>{{19, 0, {0x01}}, {19, 1, {0x21}}, {19, 2, {0x22}}})
+        expected.push_back(f);
+    for (std::uint8_t g = 0; g < 4; ++g) expected.push_back({19, std::uint8_t(3 + g), {std::uint8_t(0x31 + g)}});
+    for (const SentFrame& f : std::vector<SentFrame>{{6, 0, {0, 1}},
+                                                     {6, 1, {0, 2}},
+                                                     {10, 0, {3, 4, 5, 1}},
+                                                     {10, 1, {0, 6, 7, 0}},
+                                                     {10, 2, {8, 0, 0, 1}}})
+        expected.push_back(f);
+    for (std::uint8_t e = 0; e < 8; ++e)
+        expected.push_back({18, e, {std::uint8_t(e % 2), std::uint8_t(0x40 + e), 0, 0, std::uint8_t(e % 2), 0, 0, 0, 0, 0}});
+    for (const SentFrame& f : std::vector<SentFrame>{{137, 0, {72}}, {137, 1, {71}}, {137, 2, {70}}}) expected.push_back(f);
+
+    std::vector<SentFrame> frames;
+    for (SentFrame f = Next(); !IsPoll(f) && frames.size() <= expected.size(); f = Next()) frames.push_back(f);
+    EXPECT_EQ(frames, expected);
+    // The mutes of the set that is not effective stay unsent.
+    EXPECT_EQ(SentImage()[OutputChannelAt(0, 0) + out::mute], 0);
+}
+
 // One field of every step, all changed at once: the steps go out in order.
 TEST_F(ChangeTest, StepsRunInTheirOrder) {
     const struct { Rec rec; std::size_t at; } fields[] = {
