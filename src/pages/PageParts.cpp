@@ -187,6 +187,10 @@ CCrossoverGroup::CCrossoverGroup(QWidget* page, Ids ids, QPoint topLeft, BiText 
       m_frequency(page, ids.edit, ids.slider, QRect(topLeft + QPoint(238, 1), QSize(56, kEditHeight)),
                   topLeft + QPoint(298, 1), [this](int code) { StoreFrequency(code); }),
       m_titleText(title) {
+    // The longest slope names need a size less than the other lists'.
+    QFont small = m_slope->font();
+    small.setPixelSize(kControlPixels - 1);
+    m_slope->setFont(small);
     FillSlopes(*m_slope);
     connect(m_slope, &QComboBox::activated, this, [this](int slope) { StoreSlope(slope); });
 }

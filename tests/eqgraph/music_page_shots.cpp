@@ -1,6 +1,7 @@
 // Pictures of the music page for looking at the drawing: English and
 // Chinese, easy and full mode, at device pixel ratios 1 and 2, with a few
-// bands raised and cut, band 4 highlighted and its strip selected.
+// bands raised and cut, band 4 highlighted and its strip selected; and the
+// bypass banner once.
 //   QT_QPA_PLATFORM=offscreen music_page_shots <out-dir>
 #include <QApplication>
 #include <QDir>
@@ -89,5 +90,20 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // The graph alone at 2x, a quarter of it at full size, for the pixels.
+    QImage graph(page.Graph().size() * 2, QImage::Format_ARGB32_Premultiplied);
+    graph.setDevicePixelRatio(2);
+    page.Graph().render(&graph);
+    if (!graph.copy(0, 0, 700, 560).save(out + QStringLiteral("/graph-corner@2x.png"))) return 1;
+
+    // The banner over the curve, as a bypassed equaliser shows it.
+    TheModel().image.musicLeft.eqBypass = 1;
+    page.UpdateFromImage();
+    QImage bypassed(page.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    bypassed.setDevicePixelRatio(2);
+    page.render(&bypassed);
+    const QString name = out + QStringLiteral("/music-zh-full-bypass@2x.png");
+    if (!bypassed.save(name)) return 1;
+    std::printf("%s\n", qPrintable(name));
     return 0;
 }
