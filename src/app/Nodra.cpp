@@ -115,6 +115,24 @@ bool AsksForHelpOrVersion(const QStringList& arguments) {
     return false;
 }
 
+// A display to open windows on, or a platform chosen by the user.
+bool HasWindowSystem(const QStringList& arguments) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(variable)) return true;
+    }
+    return arguments.contains(QStringLiteral("-platform"));
+}
+
+// --screenshot and --measure-startup draw without showing anything.
+bool AsksForPictureOnly(const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--screenshot") || argument.startsWith(QLatin1String("--screenshot=")) ||
+            argument == QLatin1String("--measure-startup"))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::variant<CommandLine, int> ParseCommandLine(const QStringList& arguments) {
@@ -214,6 +232,16 @@ int CNodraApp::InitInstance() {
     QStringList arguments;
     for (int i = 0; i < m_argc; ++i) arguments << QString::fromLocal8Bit(m_argv[i]);
     if (AsksForHelpOrVersion(arguments)) return std::get<int>(ParseCommandLine(arguments));
+    if (!HasWindowSystem(arguments)) {
+        // Runs that only draw need no display; a window does.
+        if (!AsksForPictureOnly(arguments)) {
+            std::fprintf(stderr,
+                         "t6-control: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                         "To see the window without one: t6-control --simulate --screenshot window.png\n");
+            return kExitFailure;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     m_app = std::make_unique<QApplication>(m_argc, m_argv);
     const std::variant<CommandLine, int> parsed = ParseCommandLine(QCoreApplication::arguments());
     if (const int* exitCode = std::get_if<int>(&parsed)) return *exitCode;

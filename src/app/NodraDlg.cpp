@@ -233,7 +233,7 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
 
     QSize screen = m_options.screenSize;
     if (screen.isEmpty() && QGuiApplication::primaryScreen()) screen = QGuiApplication::primaryScreen()->size();
-    if (IsSmallScreen(screen.width(), screen.height())) AdaptToSmallScreen(screen);
+    if (IsSmallScreen(screen.width(), screen.height())) AdaptToSmallScreen();
 }
 
 CNodraDlg::~CNodraDlg() {
@@ -315,7 +315,7 @@ void CNodraDlg::PlaceControls() {
     }
 }
 
-void CNodraDlg::AdaptToSmallScreen(QSize) {
+void CNodraDlg::AdaptToSmallScreen() {
     m_smallScreen = true;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -148,6 +148,7 @@ public:
     QWidget& Client() { return m_client; }
     pages::CPageDlg& Page(int tab);
     pages::CMainDlg& OutputPage() { return m_outputPage; }
+    pages::CSysDlg& SystemPage() { return m_sysPage; }
 
 Q_SIGNALS:
     void phaseChanged(LinkPhase phase);
@@ -169,7 +170,7 @@ private:
 
     void SetupControls();
     void PlaceControls();
-    void AdaptToSmallScreen(QSize screen);
+    void AdaptToSmallScreen();
     void LoadMasterStrips();
     void ShowStrip(const StripControls& controls, std::uint8_t volumeByte);
     void ClampStrip(const MasterStrip& strip);

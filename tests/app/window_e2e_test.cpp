@@ -89,6 +89,9 @@ TEST_F(WindowE2eTest, ConnectsAtStartReadsTheUnitAndShowsItsMode) {
     EXPECT_EQ(window.Value(kMicStrip).Code(), 0x22);
     EXPECT_EQ(window.Slider(kEffectStrip).GetPos(), 0x11);
     EXPECT_EQ(TheModel().view.currentPage, kSystemTab);
+    // Once read, the link polls the meters for the system page, which is shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.SystemPage().LastMeterPoll() != 0; }, kSyncMs));
+    EXPECT_TRUE(window.SystemPage().LastMeterPoll() == 12 || window.SystemPage().LastMeterPoll() == 24);
 }
 
 TEST_F(WindowE2eTest, MusicSliderDragReachesTheUnitAsCommandOneIndexZero) {
