@@ -20,6 +20,7 @@ struct Expected {
     std::vector<EqBand*> bands;
     CrossoverRecord* highPass;
     CrossoverRecord* lowPass;
+    int curveNumber;  // the crossover sections' number; 0 without crossovers
 };
 
 template <std::size_t N>
@@ -37,17 +38,17 @@ std::vector<Expected> AllSets() {
     CurveSets& cs = TheCurveSets();
     ParamImage& im = TheModel().image;
     std::vector<Expected> all = {
-        {"eqMusicL", &cs.eqMusicL, Pointers(im.musicLeft.bands), &im.musicLeft.highPass, &im.musicLeft.lowPass},
-        {"eqMusicR", &cs.eqMusicR, Pointers(im.musicRight.bands), &im.musicRight.highPass, &im.musicRight.lowPass},
-        {"deqMusicL", &cs.deqMusicL, Pointers(im.musicLeft.dynBands), nullptr, nullptr},
-        {"deqMusicR", &cs.deqMusicR, Pointers(im.musicRight.dynBands), nullptr, nullptr},
-        {"eqMicL", &cs.eqMicL, Pointers(im.micLeft.bands), &im.micLeft.highPass, &im.micLeft.lowPass},
-        {"eqMicR", &cs.eqMicR, Pointers(im.micRight.bands), &im.micRight.highPass, &im.micRight.lowPass},
-        {"eqEchoA", &cs.eqEchoA, Pointers(im.echoA.bands), &im.echoA.highPass, &im.echoA.lowPass},
-        {"eqEchoB", &cs.eqEchoB, Pointers(im.echoB.bands), &im.echoB.highPass, &im.echoB.lowPass},
-        {"eqReverb", &cs.eqReverb, Pointers(im.reverb.bands), &im.reverb.highPass, &im.reverb.lowPass},
+        {"eqMusicL", &cs.eqMusicL, Pointers(im.musicLeft.bands), &im.musicLeft.highPass, &im.musicLeft.lowPass, 20},
+        {"eqMusicR", &cs.eqMusicR, Pointers(im.musicRight.bands), &im.musicRight.highPass, &im.musicRight.lowPass, 21},
+        {"deqMusicL", &cs.deqMusicL, Pointers(im.musicLeft.dynBands), nullptr, nullptr, 0},
+        {"deqMusicR", &cs.deqMusicR, Pointers(im.musicRight.dynBands), nullptr, nullptr, 0},
+        {"eqMicL", &cs.eqMicL, Pointers(im.micLeft.bands), &im.micLeft.highPass, &im.micLeft.lowPass, 22},
+        {"eqMicR", &cs.eqMicR, Pointers(im.micRight.bands), &im.micRight.highPass, &im.micRight.lowPass, 23},
+        {"eqEchoA", &cs.eqEchoA, Pointers(im.echoA.bands), &im.echoA.highPass, &im.echoA.lowPass, 3},
+        {"eqEchoB", &cs.eqEchoB, Pointers(im.echoB.bands), &im.echoB.highPass, &im.echoB.lowPass, 3},
+        {"eqReverb", &cs.eqReverb, Pointers(im.reverb.bands), &im.reverb.highPass, &im.reverb.lowPass, 3},
         {"eqReverbSpare", &cs.eqReverbSpare, Pointers(im.reverbSpare.bands), &im.reverbSpare.highPass,
-         &im.reverbSpare.lowPass},
+         &im.reverbSpare.lowPass, 3},
     };
     static const char* const kOutNames[3][8] = {
         {"eqOut[0][0]", "eqOut[0][1]", "eqOut[0][2]", "eqOut[0][3]", "eqOut[0][4]", "eqOut[0][5]", "eqOut[0][6]", "eqOut[0][7]"},
@@ -58,7 +59,7 @@ std::vector<Expected> AllSets() {
         for (int c = 0; c < 8; ++c) {
             OutputChannel& ch = im.outputSets[std::size_t(s)].channels[std::size_t(c)];
             all.push_back({kOutNames[s][c], &cs.eqOut[std::size_t(s)][std::size_t(c)], Pointers(ch.bands),
-                           &ch.highPass, &ch.lowPass});
+                           &ch.highPass, &ch.lowPass, c + 8});
         }
     return all;
 }
@@ -73,6 +74,8 @@ void ExpectFollowsRecords(const Expected& e) {
         CFilter* section = e.set->GetAt(i);
         ASSERT_EQ(section->Band(), e.bands[std::size_t(i)]) << "band " << i;
         EXPECT_EQ(section->GetName(), std::to_string(i + 1));
+        // Only the dynamic sets, the ones without crossovers, stop drags at -12 dB.
+        EXPECT_EQ(section->GainLimit12(), e.highPass == nullptr) << "band " << i;
         CFilter fresh;
         fresh.SetBand(e.bands[std::size_t(i)]);
         EXPECT_EQ(section->GetKind(), fresh.GetKind()) << "band " << i;
@@ -83,6 +86,7 @@ void ExpectFollowsRecords(const Expected& e) {
                                                            {e.set->GetLowPass(), e.lowPass}};
     for (const auto& [section, record] : sides) {
         ASSERT_EQ(section->Crossover(), record);
+        EXPECT_EQ(section->Number(), e.curveNumber) << section->GetName();
         CFilter fresh;
         fresh.SetKind(section->GetKind());
         fresh.SetCrossover(record);
