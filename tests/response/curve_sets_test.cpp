@@ -8,6 +8,7 @@
 
 #include "model/codes.h"
 #include "model/model.h"
+#include "model/preset_file.h"
 #include "response/curve_sets.h"
 
 namespace t6 {
@@ -163,6 +164,36 @@ TEST_F(CurveSetsTest, CommitImageRebindsEverySetToTheReplacedRecords) {
     ScribbleOverRecords(7);
     CommitImage(false);
     for (const Expected& e : AllSets()) ExpectFollowsRecords(e);
+}
+
+TEST_F(CurveSetsTest, PresetAndBankLoadsRebindEverySet) {
+    const struct {
+        const char* what;
+        void (*load)(const ParamImage& image);
+    } loaders[] = {
+        {"preset file", [](const ParamImage& image) {
+             const auto bytes = SerialisePreset({TheModel().system, image});
+             ApplyLoadedPreset(*ParsePreset(bytes));
+         }},
+        {"bank file", [](const ParamImage& image) {
+             BankRecords bank;
+             bank.slots.fill(image);
+             bank.hasSystemBank = false;
+             ApplyLoadedBank(bank, false);
+         }},
+    };
+    int salt = 60;
+    for (const auto& l : loaders) {
+        SCOPED_TRACE(l.what);
+        ScribbleOverRecords(salt++);
+        ParamImage loaded = TheModel().image;
+        loaded.musicLink = 1;  // the link copies run inside the load too
+        loaded.mainLink = 1;
+        LoadDefaults();  // the sets describe the defaults again
+        l.load(loaded);
+        EXPECT_EQ(TheModel().image.musicLeft.bands[3].freqCode.get(), loaded.musicLeft.bands[3].freqCode.get());
+        for (const Expected& e : AllSets()) ExpectFollowsRecords(e);
+    }
 }
 
 TEST_F(CurveSetsTest, CommitImageWithTheSystemRecordLeavesTheCurves) {
