@@ -342,8 +342,9 @@ void CExciterGroup::UpdateTexts(bool fullMode) {
     m_amountCaption->SetText(Pick(fullMode ? kHarmonicCaption : m_texts.amountEasy));
 }
 
-void CExciterGroup::SetFullMode(bool fullMode) {
-    m_frequency.SetEnabled(fullMode);
+void CExciterGroup::SetFullMode(bool fullMode, bool sliderFollowsMode) {
+    m_frequency.Edit()->setEnabled(fullMode);
+    m_frequency.Slider()->setEnabled(fullMode || !sliderFollowsMode);
     m_timbre->setEnabled(fullMode);
     UpdateTexts(fullMode);
 }

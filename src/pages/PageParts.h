@@ -200,8 +200,10 @@ public:
     void Load();
     // Texts in the current language; the amount caption by the mode.
     void UpdateTexts(bool fullMode);
-    // Frequency and timbre follow the mode; the amount stays enabled.
-    void SetFullMode(bool fullMode);
+    // Frequency and timbre follow the mode; the amount stays enabled. Where
+    // the frequency slider stays enabled in easy mode (the microphone page),
+    // `sliderFollowsMode` is false: a drag still updates the disabled edit.
+    void SetFullMode(bool fullMode, bool sliderFollowsMode = true);
 
     CFreqPair& Frequency() { return m_frequency; }
     QComboBox* Amount() const { return m_amount; }
