@@ -154,9 +154,4 @@ void CBandStripRow::UpdateTexts() {
         if (m_rowLabels[r]) m_rowLabels[r]->setText(Pick(kRowLabelTexts[r]));
 }
 
-void CBandStripRow::SetEnabled(bool enabled) {
-    for (auto& strip : m_strips) strip->setEnabled(enabled);
-    if (m_scroll) m_scroll->setEnabled(enabled);
-}
-
 }  // namespace t6::pages

@@ -80,7 +80,6 @@ public:
     void SetCrossoverHandler(std::function<void(int item)> handler) { m_onCrossover = std::move(handler); }
 
     void UpdateTexts();
-    void SetEnabled(bool enabled);
 
     int StripCount() const { return int(m_strips.size()); }
     controls::CEQDlg* Strip(int i) const { return m_strips[std::size_t(i)].get(); }
