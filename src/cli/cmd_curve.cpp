@@ -34,6 +34,13 @@ int RunCurve(const GlobalOptions& /*options*/, Arguments arguments) {
         if (!section) return kExitUsage;
     }
 
+    // The sets exist once bound, and their sizes do not depend on the
+    // records: a section number is checked before the file is read.
+    InstallCurveSets();
+    TheCurveSets().BindAll();
+    const CKTVEQ* set = TheCurveSets().ByEqChannel(*eq);
+    if (section && !set->GetAt(*section)) return kExitUsage;
+
     PresetRecords records;
     if (const PresetError error = ReadPresetFile(arguments[0], records); error != PresetError::None)
         return Fail(std::string(PresetErrorText(error, false)) + ": " + arguments[0]);
@@ -42,18 +49,14 @@ int RunCurve(const GlobalOptions& /*options*/, Arguments arguments) {
     Model& model = TheModel();
     model.image = records.image;
     model.system = records.system;
-    InstallCurveSets();
     TheCurveSets().BindAll();
-    const CKTVEQ* set = TheCurveSets().ByEqChannel(*eq);
+    set = TheCurveSets().ByEqChannel(*eq);  // an output channel follows the file's output mode
 
     DbCurve db;
-    if (section) {
-        const CFilter* filter = set->GetAt(*section);
-        if (!filter) return kExitUsage;
-        db = filter->Db();
-    } else {
+    if (section)
+        db = set->GetAt(*section)->Db();
+    else
         set->SumDb(db);
-    }
     const auto& hz = ResponseGrid::Get().hz;
     for (int k = 0; k < kGridPoints; ++k) std::printf("%g,%.9f\n", hz[k], db[k]);
     return kExitOk;

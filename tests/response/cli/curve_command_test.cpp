@@ -146,6 +146,8 @@ TEST_F(CurveCommandTest, BadArgumentsAreUsageErrors) {
                          " 0 --part 1",     " 2 --section 1x"};
     for (const char* arguments : bad) EXPECT_EQ(RunCurve(file + arguments).exitCode, 2) << arguments;
     EXPECT_EQ(RunCurve((dir / "missing.dia").string() + " 0").exitCode, 1);
+    // Arguments are judged before the file is read.
+    EXPECT_EQ(RunCurve((dir / "missing.dia").string() + " 0 --section 17").exitCode, 2);
     EXPECT_EQ(RunCurve(file + " 2 --section 21").exitCode, 0);  // mic low-pass side
 }
 
