@@ -313,6 +313,13 @@ int RunSet(const GlobalOptions& options, Arguments arguments) {
     Model& m = TheModel();
     {
         std::lock_guard lock(LinkLock());
+        // The change detector compares only the output set in use; a write
+        // to another set would wait for a frame that never comes.
+        if (const auto set = OutputSetOf(*field); set && *set != EffectiveOutputSet() - 1) {
+            return Fail("outputSets[" + std::to_string(*set) + "] is not the output set in use (outputSets[" +
+                        std::to_string(EffectiveOutputSet() - 1) + "], outputMode " + std::to_string(m.image.outputMode) +
+                        "); the unit is sent only that one");
+        }
         WriteField(*field, *value, m.image, m.system);
     }
     // The change detector takes the field into the sent copy when it builds

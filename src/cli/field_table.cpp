@@ -241,4 +241,11 @@ void WriteField(const FieldInfo& field, unsigned value, ParamImage& image, Syste
 
 unsigned FieldMaximum(const FieldInfo& field) { return field.width == 2 ? 0xFFFFu : 0xFFu; }
 
+std::optional<int> OutputSetOf(const FieldInfo& field) {
+    constexpr std::size_t kFirst = offsetof(ParamImage, outputSets);
+    constexpr std::size_t kEnd = kFirst + sizeof(ParamImage::outputSets);
+    if (field.inSystem || field.offset < kFirst || field.offset >= kEnd) return std::nullopt;
+    return int((field.offset - kFirst) / sizeof(OutputSet));
+}
+
 }  // namespace t6::cli

@@ -35,5 +35,8 @@ unsigned ReadField(const FieldInfo& field, const ParamImage& image, const System
 void WriteField(const FieldInfo& field, unsigned value, ParamImage& image, SystemRecord& system);
 // The largest value the field holds: 255 or 65535.
 unsigned FieldMaximum(const FieldInfo& field);
+// The output set (0..2) whose channels hold the field; nothing for fields
+// outside the output sets. The unit is sent only the set in use.
+std::optional<int> OutputSetOf(const FieldInfo& field);
 
 }  // namespace t6::cli

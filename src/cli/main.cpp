@@ -37,6 +37,7 @@ constexpr std::string_view kToolUsage = "[--port PATH]... COMMAND [ARGUMENTS]";
 
 constexpr std::string_view kGlobalOptionsHelp =
     "  --port PATH   a serial port to try; repeat it to try several, in order\n"
+    "                (without --port: the system's serial ports, then the USB bridges)\n"
     "  --help        this list\n";
 
 int UsageError(std::string_view usage, std::string_view why = {}) {

@@ -42,7 +42,8 @@ std::optional<std::set<std::uint8_t>> ParseCommandList(const std::string& text) 
 std::string UsageText() {
     return "usage: t6sim [options]\n"
            "A virtual T6 unit on a pseudo-terminal. The first line printed is the\n"
-           "slave's path; open it as the unit's serial port. Ends on SIGINT/SIGTERM.\n"
+           "slave's path; open it as the unit's serial port, e.g. t6ctl --port PATH info.\n"
+           "Runs until SIGINT, SIGTERM, SIGHUP or --hang-up-after; then --save writes the state.\n"
            "\n"
            "State:\n"
            "  --load FILE               start from a \".dat\" bank or a \".dia\" preset file\n"
@@ -61,10 +62,10 @@ std::string UsageText() {
            "  --corrupt P               spoil an answer's checksum with probability P\n"
            "  --refuse STATUS           refuse commands with STATUS (1..3)\n"
            "  --refuse-probability P    how often --refuse applies (default 1)\n"
-           "  --hang-up-after N         close the line after answering N frames\n"
+           "  --hang-up-after N         close the line after N frames (answered or not)\n"
            "  --fault-commands LIST     faults apply to these commands only (e.g. 127,130)\n"
            "  --fault-limit N           at most N faulty answers\n"
-           "  --random-state N          start value of the fault generator (default 1)\n"
+           "  --random-state N          start value of the fault generator (default 1); same N, same faults\n"
            "  --help                    this text\n";
 }
 

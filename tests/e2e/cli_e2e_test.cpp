@@ -160,6 +160,15 @@ TEST_F(ToolTest, SetChangesTheUnitAndGetReadsItBack) {
     EXPECT_NE(o.err.find("not one of the settings"), std::string::npos) << o.err;
 }
 
+TEST_F(ToolTest, SetOnAnOutputSetNotInUseSaysWhichSetIsSent) {
+    const Outcome o = Online({"set", "outputSets[1].channels[4].delay", "700"});
+    EXPECT_EQ(o.exit, 1);
+    EXPECT_NE(o.err.find("outputSets[1] is not the output set in use (outputSets[0], outputMode 1)"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(unit_->State().image.outputSets[1].channels[4].delay.get(), 300 + 1) << "the unit keeps its value";
+}
+
 TEST_F(ToolTest, RecallMakesAStoredModeCurrent) {
     const Outcome o = Online({"recall", "18"});
     ASSERT_EQ(o.exit, 0) << o.err;

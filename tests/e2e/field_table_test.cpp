@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -83,6 +84,27 @@ TEST(FieldTableTest, ValuesGoInAndOutLittleEndian) {
     WriteField(*volume, 200, image, system);
     EXPECT_EQ(system.masterVolume[2], 200);
     EXPECT_EQ(FieldMaximum(*volume), 0xFFu);
+}
+
+TEST(FieldTableTest, OutputChannelFieldsKnowTheirOutputSet) {
+    struct Case {
+        const char* name;
+        std::optional<int> set;
+    };
+    const Case cases[] = {
+        {"outputSets[0].channels[0].mute", 0},
+        {"outputSets[1].channels[4].delay", 1},
+        {"outputSets[2].channels[7].lowPass.slope", 2},
+        {"musicLink", std::nullopt},
+        {"outputMode", std::nullopt},
+        {"echoA.volume", std::nullopt},
+        {"system.presetNumber", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const FieldInfo* field = FindField(c.name);
+        ASSERT_NE(field, nullptr) << c.name;
+        EXPECT_EQ(OutputSetOf(*field), c.set) << c.name;
+    }
 }
 
 TEST(FieldTableTest, AnUnknownNameGetsTheClosestKnownOnes) {

@@ -294,6 +294,36 @@ TEST_F(ConnectionTest, MessagesReachTheWindowsAsTheyShould) {
     EXPECT_EQ(ui_.bankSaves, 1);
 }
 
+TEST_F(ConnectionTest, AConnectionRunsOnTheFixedMessageNumbersAlone) {
+    // The numbers the links, the parser and the window post, written out.
+    Connection& c = Make({"a"}, {});
+    c.Post(0x473, 0, 0);  // auto-connect at start-up
+    c.ProcessPending();
+    EXPECT_EQ(world_.log, (std::vector<std::string>{"open a", "start a"}));
+    ASSERT_TRUE(c.Connected());
+    {
+        std::lock_guard lock(LinkLock());
+        TheSendQueue().Clear();  // the link took the request
+    }
+    c.Post(0x47B, 0, 0);  // device information: the synchronisation is queued
+    c.ProcessPending();
+    EXPECT_EQ(QueuedCommands().size(), 24u);
+    c.Post(0x474, 0, 0);
+    c.Post(0x475, 0, 0);
+    c.Post(0x47A, 12, 0);
+    c.Post(0x478, 0, 0);
+    EXPECT_EQ(c.ProcessPending(), 4);
+    EXPECT_EQ(ui_.systemArrivals, 1);
+    EXPECT_EQ(ui_.pageReloads, 1);
+    EXPECT_EQ(ui_.meterPolls, std::vector<int>{12});
+    EXPECT_EQ(ui_.bankSaves, 1);
+    EXPECT_EQ(UnableBoxes(), 0);
+    c.Post(0x472, 1, 0);  // the serial link lost the unit
+    c.ProcessPending();
+    EXPECT_FALSE(c.Connected());
+    EXPECT_EQ(UnableBoxes(), 1);
+}
+
 TEST_F(ConnectionTest, PostingFromAnotherThreadWakesTheOwner) {
     Connection& c = Make({}, {});
     std::atomic<int> wakes{0};
