@@ -3,15 +3,22 @@
 numpy (trigonometry precomputed, every section vectorised over the grid and
 all sections at once), and prints the ratios of the engine's times to numpy's.
 
-    /usr/bin/python3 bench/response/compare_numpy.py BUILD/bench/response/response_bench
+    /usr/bin/python3 bench/response/compare_numpy.py BUILD/bench/response/response_bench [BUILD/src/cli/t6ctl]
 
 Goals: a full re-bind of the 22-section set takes at most 1/5 of numpy's time
 for the whole computation, one drag step at most 1/50 of it.
+
+With t6ctl given, the same records are also written into microphone 1 of a
+defaults preset and `t6ctl curve` of it is compared with numpy's sum, which
+shows that both sides compute the same curve.
 """
 import json
 import math
+import os
+import struct
 import subprocess
 import sys
+import tempfile
 import timeit
 
 import numpy as np
@@ -117,9 +124,29 @@ def bench_seconds(binary):
     return times
 
 
+def curve_difference(t6ctl):
+    """Largest |engine - numpy| in dB over the grid, the engine's curve taken from t6ctl curve."""
+    mic_left = 66 + 238  # the image follows the 66-byte system record; micLeft at image byte 238
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "bench.dia")
+        subprocess.run([t6ctl, "defaults", path], check=True, capture_output=True)
+        data = bytearray(open(path, "rb").read())
+        # CrossoverRecord: side u8, code u16, slope u8 at 9 and 13; EqBand: code u16, gain, Q index, kind from 17.
+        data[mic_left + 9:mic_left + 17] = struct.pack("<BHBBHB", 0, 40, 11, 1, 330, 11)
+        for i in range(BANDS):
+            at = mic_left + 17 + 5 * i
+            data[at:at + 5] = struct.pack("<HBBB", 5 + 18 * i, 60 + 9 * i, 5 * i, 1 + i % 3)
+        open(path, "wb").write(data)
+        out = subprocess.run([t6ctl, "curve", path, "2"], check=True, capture_output=True, text=True).stdout
+    engine = np.array([float(line.split(",")[1]) for line in out.split()])
+    return float(np.max(np.abs(engine - full_computation())))
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
+    if len(sys.argv) == 3:
+        print(f"largest |engine - numpy| over the grid: {curve_difference(sys.argv[2]):.2e} dB")
     numpy_before = numpy_seconds()
     engine = bench_seconds(sys.argv[1])
     numpy_time = min(numpy_before, numpy_seconds())
