@@ -431,6 +431,33 @@ TEST_F(PresetFiles, FailedSaveKeepsTheExistingFile) {
     }
 }
 
+// A save never writes into the existing file: it fills a new one and puts it
+// in place whole, so a save cut short at any moment (power loss, a killed
+// program) leaves the old file intact. A reader that opened the old file
+// before the save still reads the old bytes.
+TEST_F(PresetFiles, SaveReplacesTheFileWholeInsteadOfRewritingIt) {
+    struct Case {
+        const char* name;
+        PresetError (*save)(const std::filesystem::path&, const FileContext&);
+        std::size_t size;
+    };
+    const Case cases[] = {{"old.dia", &SavePreset, kPresetFileSize}, {"old.dat", &SaveBank, kBankFileSize}};
+    std::vector<std::uint8_t> old(3000);
+    test::FillPattern(old, 45);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), old);
+        std::ifstream heldOpen(Path(c.name), std::ios::binary);
+        ASSERT_TRUE(heldOpen);
+
+        ASSERT_EQ(c.save(Path(c.name), {}), PresetError::None);
+
+        EXPECT_EQ(ReadAll(Path(c.name)).size(), c.size);
+        const std::vector<std::uint8_t> seen{std::istreambuf_iterator<char>(heldOpen), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(seen, old);
+    }
+}
+
 TEST_F(PresetFiles, ReplacedFileKeepsItsPermissionsAndLinks) {
     WriteAll(Path("real.dia"), std::vector<std::uint8_t>(10));
     ASSERT_EQ(::chmod(Path("real.dia").c_str(), 0640), 0);
