@@ -6,6 +6,13 @@
 //
 // Start-up calls InstallCurveSets() before LoadDefaults(); LoadDefaults then
 // builds every set on the defaulted records.
+//
+// Threads: the receive parser commits a received image on a link thread, so
+// Bind can run there while the user-interface thread paints or edits a set.
+// A re-bind only recomputes the numbers inside the existing sections (the
+// first binding fixes every set's layout and the records never move), so no
+// pointer the graph or a strip holds is invalidated; what a concurrent paint
+// or setter can meet is a section half recomputed.
 #pragma once
 
 #include <array>
