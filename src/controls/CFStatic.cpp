@@ -287,7 +287,7 @@ void CFStatic::PaintCurve(QPainter& p) {
     p.save();
     p.setClipRect(ToQRect(m_plot));
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kCurve, kCurveWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p.setPen(QPen(kCurve, kCurveWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.drawPolyline(points.data(), int(points.size()));
     p.restore();
 }
