@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <system_error>
 
 namespace t6 {
 
@@ -101,7 +102,11 @@ bool Ch9326Bridge::StartReader() {
     if (!IsAttached()) return false;
     if (reader_.joinable()) return true;
     stopReader_ = false;
-    reader_ = std::thread([this] { ReaderLoop(); });
+    try {
+        reader_ = std::thread([this] { ReaderLoop(); });
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had: the link reports that the reader did not start
+    }
     return true;
 }
 

@@ -158,9 +158,13 @@ protected:
     }
 
     // Opens the link, queues the device-information request and starts the
-    // worker, as the connection procedure does with a candidate.
+    // worker, as the connection procedure does with a candidate. The sent
+    // copies are made equal to the defaults first, as the connection does, so
+    // that no default goes to the unit before the test reads it (the model
+    // keeps the sent copies of the previous test).
     void OpenAndRequestInfo(CUsbPort& port) {
         ASSERT_TRUE(port.Open(kBridgePath).ok());
+        CommitImage(true);
         TheSendQueue().Clear();
         SendBulk(kCmdDeviceInfo, 0);
         ASSERT_TRUE(port.StartMonitoring());
