@@ -59,10 +59,11 @@
 //   and stops serving; the slave path goes away with it.
 // - On the line: the answer starts when the command's last byte would have
 //   arrived at 115200 baud 8N1 (10 bits a byte, about 87 us) plus the reply
-//   delay (1 ms), and leaves at the same pace. The program purges its port
-//   right after writing, so an answer that came back faster than a real line
-//   allows could be thrown away; an unpaced unit (baud 0) is for tests that
-//   read the slave themselves. A frame that stays incomplete for 100 ms is
+//   delay (1 ms), and leaves at the same pace, so the program meets the
+//   timing of a real line; a program that purged its input right after
+//   writing would lose an answer that came back faster than a real line
+//   allows. An unpaced unit (baud 0) is for tests that read the slave
+//   themselves. A frame that stays incomplete for 100 ms is
 //   dropped. When the program closes the port the unit waits for it to open
 //   it again and forgets any partial frame. A write that makes no progress
 //   for 2 s (nobody reads) gives the answer up.
