@@ -82,7 +82,10 @@ void CNumEdit::StepCode(int delta) {
 void CNumEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (m_linkedSlider) m_linkedSlider->SetFocusLook(true);
-    selectAll();
+    // A read-only edit has nothing to overtype: no selection, whatever the
+    // focus reason (the line edit selects on Tab itself).
+    if (isReadOnly()) deselect();
+    else selectAll();
 }
 
 void CNumEdit::focusOutEvent(QFocusEvent* event) {

@@ -195,12 +195,20 @@ TEST_F(GainSliderTest, ThreeWheelMessagesOfFortyStepUpOnceAndPostThrice) {
     EXPECT_EQ(got[2], (Notice{kSliderChanged, kId, 89}));
 }
 
-TEST(HorizontalSliderTest, ThreeWheelMessagesOfFortyStepRightOnceAndPostOnce) {
-    CBitmapSlider slider(nullptr, 3820);
-    slider.SetBitmapChannel(kBmpMasterChannel, kBmpMasterChannelActive);
-    slider.SetBitmapThumb(kBmpMasterThumb, 0);
-    slider.SetRange(0, 84);
-    slider.SetPos(40);
+// A master volume slider of the main window: horizontal, 0..84, at 40.
+class HorizontalSliderTest : public testing::Test {
+protected:
+    HorizontalSliderTest() {
+        slider.SetBitmapChannel(kBmpMasterChannel, kBmpMasterChannelActive);
+        slider.SetBitmapThumb(kBmpMasterThumb, 0);
+        slider.SetRange(0, 84);
+        slider.SetPos(40);
+    }
+
+    CBitmapSlider slider{nullptr, 3820};
+};
+
+TEST_F(HorizontalSliderTest, ThreeWheelMessagesOfFortyStepRightOnceAndPostOnce) {
     Notices notices(slider);
     for (int delta : {40, 40, 40, -120}) {
         QWheelEvent wheel(QPointF(50, 10), QPointF(50, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -211,12 +219,7 @@ TEST(HorizontalSliderTest, ThreeWheelMessagesOfFortyStepRightOnceAndPostOnce) {
     EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanged, 3820, 41}, {kSliderChanged, 3820, 40}}));
 }
 
-TEST(HorizontalSliderTest, ClickBesideTheThumbFollowsX) {
-    CBitmapSlider slider(nullptr, 3821);
-    slider.SetBitmapChannel(kBmpMasterChannel, kBmpMasterChannelActive);
-    slider.SetBitmapThumb(kBmpMasterThumb, 0);
-    slider.SetRange(0, 84);
-    slider.SetPos(40);
+TEST_F(HorizontalSliderTest, ClickBesideTheThumbFollowsX) {
     QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(170, 11));
     EXPECT_EQ(slider.GetPos(), 41);
     QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(2, 11));

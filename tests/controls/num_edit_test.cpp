@@ -184,6 +184,18 @@ TEST_F(NumEditTest, TheLinkedSliderShowsItsFocusLookWhileTheEditHasFocus) {
     edit.SetLinkedSlider(nullptr);
 }
 
+TEST_F(NumEditTest, GainingTheFocusSelectsTheTextUnlessReadOnly) {
+    Configure(kGain, 120);
+    for (bool readOnly : {false, true}) {
+        edit.setReadOnly(readOnly);
+        edit.deselect();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(&edit, &in);
+        EXPECT_EQ(edit.hasSelectedText(), !readOnly) << "read-only " << readOnly;
+        LeaveField();
+    }
+}
+
 TEST_F(NumEditTest, AHandlerMayReadTheCodeWhileTheEditCommits) {
     Configure(kGain, 120);
     int seen = -1;
