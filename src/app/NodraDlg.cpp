@@ -137,9 +137,18 @@ QIcon AppIcon() {
     return icon;
 }
 
+QRect CClientArea::TabBand() const {
+    if (!m_tabs || m_tabs->GetItemCount() == 0) return {};
+    // The band reaches from the control's top down to the bottom of its tabs.
+    const int bandHeight = m_tabs->ItemRects().front().bottom;
+    return QRect(0, m_tabs->geometry().top(), width(), bandHeight);
+}
+
 void CClientArea::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(QPoint(0, 0), controls::LoadBitmap(controls::kBmpMainBackground, devicePixelRatioF()));
+    if (const QRect band = TabBand(); !band.isEmpty() && m_tabs->BkgndColor().isValid())
+        p.fillRect(band, m_tabs->BkgndColor());
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
@@ -281,6 +290,7 @@ void CNodraDlg::SetupControls() {
     m_tabs.setPalette(light);
     m_tabs.SetBkgndColor(Qt::white);
     m_tabs.EnableDraw(kTabDrawSelf);
+    m_client.SetTabBand(&m_tabs);
     m_tabs.update();
     for (int i = 0; i < kTabCount; ++i) m_tabs.InsertItem(i, Pick(kTabTexts[std::size_t(i)], true));
     connect(&m_tabs, &controls::CEnTabCtrl::selectionChanged, this, [this](int) { SelectPage(m_tabs.GetCurSel()); });

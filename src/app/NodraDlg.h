@@ -60,12 +60,22 @@ enum class LinkPhase { Idle, Searching, Reading, Online, Failed };
 QIcon AppIcon();
 
 // The client area: the background picture, on which every control sits.
+// The tab control's light band (the strip its tabs stand in) is continued
+// from the control to both edges of the client area, so that the row of tabs
+// reads as one bar across the window rather than a box set into it.
 class CClientArea : public QWidget {
 public:
     using QWidget::QWidget;
 
+    void SetTabBand(const controls::CBaseTabCtrl* tabs) { m_tabs = tabs; }
+    // The continued band in client coordinates; empty without tabs.
+    QRect TabBand() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    const controls::CBaseTabCtrl* m_tabs = nullptr;
 };
 
 // The about box: the icon, the version and an OK button.
@@ -145,7 +155,7 @@ public:
     controls::CBitButton& LanguageButton() { return m_language; }
     QComboBox& ModeList() { return m_modeList; }
     controls::CEnTabCtrl& Tabs() { return m_tabs; }
-    QWidget& Client() { return m_client; }
+    CClientArea& Client() { return m_client; }
     pages::CPageDlg& Page(int tab);
     pages::CMainDlg& OutputPage() { return m_outputPage; }
     pages::CSysDlg& SystemPage() { return m_sysPage; }

@@ -97,18 +97,14 @@ void CShow_Dlg::ShowSearching(std::function<bool()> busy) {
     ShowFace(Face::Searching, Pick(text::kLookupCaption));
 }
 
-void CShow_Dlg::HideWaiting() {
-    SetOwnerEnabled(true);
-    m_waitingTimer.stop();
-    m_waitingLinger.stop();
-    m_face = Face::Hidden;
-    hide();
-}
+void CShow_Dlg::HideWaiting() { HideFace(m_waitingTimer, m_waitingLinger); }
 
-void CShow_Dlg::HideSearching() {
+void CShow_Dlg::HideSearching() { HideFace(m_searchingTimer, m_searchingLinger); }
+
+void CShow_Dlg::HideFace(QTimer& poll, QTimer& linger) {
     SetOwnerEnabled(true);
-    m_searchingTimer.stop();
-    m_searchingLinger.stop();
+    poll.stop();
+    linger.stop();
     m_face = Face::Hidden;
     hide();
 }

@@ -70,6 +70,8 @@ private:
     // A face's own timer ends only that face: when another face has taken the
     // dialog over meanwhile, the timer just stops.
     void EndFace(Face face, QTimer& poll);
+    // Stops a face's poll and linger timers, re-enables the owner and hides.
+    void HideFace(QTimer& poll, QTimer& linger);
     void PollBusy(Face face, QTimer& poll, const std::function<bool()>& busy);
 
     QLabel m_text;

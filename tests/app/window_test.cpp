@@ -293,6 +293,24 @@ TEST_F(WindowTest, EnterAndEscapeMoveTheFocusToTheWindowAndCloseNothing) {
     EXPECT_TRUE(edit->hasFocus());
 }
 
+TEST_F(WindowTest, TheTabBandRunsAcrossTheWholeWindow) {
+    CNodraDlg& window = OpenOffline();
+    const QRect tabs = window.Tabs().geometry();
+    const QRect band = window.Client().TabBand();
+    EXPECT_EQ(band.left(), 0);
+    EXPECT_EQ(band.width(), window.Client().width());
+    EXPECT_EQ(band.top(), tabs.top());
+    EXPECT_EQ(band.bottom() + 1, tabs.top() + window.Tabs().ItemRects().front().bottom);
+
+    const QImage picture = window.Client().grab().toImage();
+    const int middle = band.center().y();
+    // Beside the tab control (left and right margins) and right of the last tab.
+    for (int x : {1, tabs.left() - 1, tabs.right() + 1, picture.width() - 2, tabs.right() - 20})
+        EXPECT_EQ(picture.pixelColor(x, middle), QColor(Qt::white)) << x;
+    // Below the band, beside the page, the dark background shows.
+    EXPECT_LT(picture.pixelColor(1, band.bottom() + 8).lightness(), 96);
+}
+
 TEST_F(WindowTest, SmallScreensGetAResizableScrollableWindow) {
     struct Case {
         QSize screen;
