@@ -285,7 +285,6 @@ void CFStatic::PaintCurve(QPainter& p) {
     std::array<QPointF, kGridPoints> points;
     for (std::size_t i = 0; i < points.size(); ++i) points[i] = QPointF(curve[i].x, curve[i].y);
     p.save();
-    p.setClipRect(ToQRect(m_plot));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kCurve, kCurveWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.drawPolyline(points.data(), int(points.size()));
@@ -323,6 +322,11 @@ void CFStatic::Paint(QPainter& p) {
     const Layers& layers = LayersFor(ratio);
     p.drawPixmap(0, 0, layers.background);
 
+    // The plot step draws inside the plot only, as onto a bitmap of the plot
+    // rectangle: a steep crossover's area, a marker hanging over the edge and
+    // the grid line on the plot's bottom edge stop at the border.
+    p.save();
+    p.setClipRect(ToQRect(m_plot));
     CFilter* highlighted = HighlightedSection();
     if (highlighted) {
         const auto& points = highlighted->CurvePoints();
@@ -340,6 +344,7 @@ void CFStatic::Paint(QPainter& p) {
     if (ShowsBypassBanner(TheModel().image, m_setIndex)) p.drawPixmap(0, 0, BannerLayer());
     PaintNames(p);
     if (highlighted) PaintHighlight(p, *highlighted);
+    p.restore();
 }
 
 void CFStatic::paintEvent(QPaintEvent*) {

@@ -158,6 +158,27 @@ TEST_F(GraphTest, DrawsTheGridOfThe1kHzLineCrisplyAtBothRatios) {
     }
 }
 
+TEST_F(GraphTest, TheHighlightedAreaAndTheGridStopAtThePlotBorder) {
+    // A steep high-pass reaches far below -24 dB under 1 kHz: its area fills
+    // the plot down to the border and not the axis texts beneath.
+    CFilter& highPass = *Set().GetHighPass();
+    highPass.SetXoverSlope(12);
+    highPass.SetXoverFreqCode(kFreqCode1kHz);
+    ASSERT_LT(highPass.Db()[100], -60.0);
+    graph.Redraw(Set().HighPassIndex());
+    const QColor area(68, 86, 98);
+    for (qreal ratio : {1.0, 2.0}) {
+        const QImage image = Render(graph, ratio);
+        const int r = int(ratio);
+        const QRect below(0, 310 * r, 645 * r, 20 * r);
+        EXPECT_EQ(CountColour(image, area, below), 0) << ratio;
+        EXPECT_GT(CountColour(image, area, QRect(100 * r, 280 * r, 50 * r, 29 * r)), 0) << "filled to the border";
+        // Level line 12 lies on the plot's bottom edge, outside the plot.
+        EXPECT_EQ(image.pixelColor(200 * r, 310 * r).rgb(), QColor(Qt::black).rgb()) << ratio;
+        EXPECT_EQ(image.pixelColor(600 * r, 309 * r).rgb(), QColor(0, 180, 0).rgb()) << ratio;
+    }
+}
+
 TEST_F(GraphTest, TheBannerShowsOnlyWhileBypassedWithTheCurveBeneath) {
     const QRect bannerArea(35 + 100, 10 + 90, 400, 70);
     EXPECT_LT(CountColour(Render(graph), kBannerFill, bannerArea), 20);
