@@ -186,6 +186,29 @@ TEST_F(BridgeTest, UnplugIsSeenByTheReaderAndByWrites) {
     EXPECT_EQ(bus.ListPaths(kCh9326VendorId, kCh9326ProductId).size(), 0u);
 }
 
+TEST_F(BridgeTest, InErrorsThatLastTheReadTimeoutMeanTheBridgeIsGone) {
+    ASSERT_EQ(bridge.Open("USB:1-4"), UsbStatus::Ok);
+    ASSERT_TRUE(bridge.SetLine(kUnitLine));
+    bridge.SetTimeouts(1000, 2000);
+    ASSERT_TRUE(bridge.StartReader());
+
+    // A short burst of stalls passes, and data flows again after it.
+    chip->FailInTransfers(UsbStatus::Pipe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    chip->FailInTransfers(UsbStatus::Ok);
+    const std::vector<std::uint8_t> data{1, 2, 3};
+    ASSERT_TRUE(bridge.WriteReport(data));
+    ASSERT_TRUE(Eventually([&] { return bridge.BytesWaiting() == data.size(); }));
+    EXPECT_TRUE(bridge.IsAttached());
+
+    // Errors that go on for the read timeout: the bridge counts as gone.
+    const auto start = std::chrono::steady_clock::now();
+    chip->FailInTransfers(UsbStatus::Io);
+    ASSERT_TRUE(Eventually([&] { return !bridge.IsAttached(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(bridge.IsOpen()) << "closing is the link's decision";
+}
+
 TEST_F(BridgeTest, OpenFailuresSayWhy) {
     EXPECT_EQ(bridge.Open("USB:2-1"), UsbStatus::NotFound);
 

@@ -54,6 +54,11 @@ void FakeCh9326::SetReportSizedPackets(bool on) {
     reportSizedPackets_ = on;
 }
 
+void FakeCh9326::FailInTransfers(UsbStatus status) {
+    std::lock_guard lock(mutex_);
+    inFailure_ = status;
+}
+
 void FakeCh9326::FailNextOutReports(int count) {
     std::lock_guard lock(mutex_);
     failOut_ = count;
@@ -216,6 +221,10 @@ UsbTransfer FakeCh9326::InterruptIn(int handle, std::uint8_t endpoint, std::span
     std::unique_lock lock(mutex_);
     if (const UsbStatus status = CheckUsable(handle); status != UsbStatus::Ok) return {status, 0};
     if (endpoint != 0x82 || data.size() < 32) return {UsbStatus::Pipe, 0};
+    if (inFailure_ != UsbStatus::Ok) {
+        toHost_.wait_for(lock, kEmptyReportAfter);  // a failing poll still takes its time on the bus
+        return {inFailure_, 0};
+    }
     const auto wait = std::min<std::chrono::milliseconds>(std::chrono::milliseconds(timeoutMs), kEmptyReportAfter);
     toHost_.wait_for(lock, wait, [&] { return !pendingIn_.empty() || !present_; });
     if (!present_) return {UsbStatus::NoDevice, 0};

@@ -62,6 +62,7 @@ public:
     // end a transfer, so a longer transfer is filled with further reports.
     void SetReportSizedPackets(bool on);
     void FailNextOutReports(int count);     // the next OUT transfers fail with an I/O error
+    void FailInTransfers(UsbStatus status); // every IN transfer fails so (a stall, a bus error) until Ok again
     void DenyAccess();                      // opening fails as for a device node without permission
     void RefuseNextClaim();                 // the next claim fails as if another program held the interface
 
@@ -109,6 +110,7 @@ private:
     bool reportSizedPackets_ = false;
     std::chrono::steady_clock::time_point lastOutAt_{};
     int failOut_ = 0;
+    UsbStatus inFailure_ = UsbStatus::Ok;
     std::deque<std::uint8_t> pendingIn_;
     std::vector<Report> outReports_;
     std::vector<ControlRecord> controls_;

@@ -374,6 +374,10 @@ TEST_F(UsbLossTest, AUnitThatFallsSilentEndsTheLink) {
     ExpectLinkFailureAfter([&] { chip->SetUnitSilent(true); });
 }
 
+TEST_F(UsbLossTest, ABridgeWhoseInEndpointStallsEndsTheLink) {
+    ExpectLinkFailureAfter([&] { chip->FailInTransfers(UsbStatus::Pipe); });
+}
+
 TEST_F(UsbLossTest, PullingTheBridgeEndsTheLink) {
     ExpectLinkFailureAfter([&] { chip->Unplug(); });
     std::vector<std::string> none;
