@@ -1,5 +1,6 @@
 #include "app/Show_Dlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QWindow>
 
@@ -133,7 +134,32 @@ void CShow_Dlg::Place() {
 }
 
 void CShow_Dlg::SetOwnerEnabled(bool enabled) {
-    if (m_owner) m_owner->setEnabled(enabled);
+    if (!m_owner || enabled == !m_ownerBlocked) return;
+    m_ownerBlocked = !enabled;
+    if (m_ownerBlocked) qApp->installEventFilter(this);
+    else qApp->removeEventFilter(this);
+}
+
+bool CShow_Dlg::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        // What starts something: presses, keys, the wheel, menus. Moves and
+        // releases go through, so that a drag or a press begun before the
+        // face appeared still ends.
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+            break;
+        default:
+            return false;
+    }
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    return widget && widget->window() == m_owner->window();
 }
 
 void CShow_Dlg::EndFace(Face face, QTimer& poll) {

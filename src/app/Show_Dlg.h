@@ -29,9 +29,9 @@ public:
     static constexpr int kWaitingLingerMs = 500;
     static constexpr int kSearchingLingerMs = 1000;
 
-    // `owner` is disabled while any face shows and gives the placement. The
-    // dialog is a window of its own kept above the owner's window, not a
-    // child of it, so that disabling the owner leaves the dialog alone.
+    // `owner` takes no input while any face shows and gives the placement.
+    // The dialog is a window of its own kept above the owner's window, not a
+    // child of it, so that blocking the owner leaves the dialog alone.
     explicit CShow_Dlg(QWidget* owner);
 
     // A counted transfer of `total` frames begins.
@@ -56,12 +56,19 @@ public:
     int Position() const { return m_bar.value(); }
     QString Text() const { return m_text.text(); }
     bool BarShown() const { return !m_bar.isHidden(); }
+    // Whether the owner's window takes the user's input: not while a face
+    // shows. The owner stays enabled meanwhile, so its controls keep their
+    // look (a disabled widget would draw its sliders without thumbs and its
+    // bitmap buttons blank for the length of every transfer).
+    bool OwnerTakesInput() const { return !m_ownerBlocked; }
 
 protected:
     // The close button and Alt+F4 do nothing; Escape neither.
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
     void showEvent(QShowEvent* event) override;
+    // Drops the user's input to the owner's window while it is blocked.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowFace(Face face, const QString& caption);
@@ -78,6 +85,7 @@ private:
     QProgressBar m_bar;
     QWidget* m_owner;
     int m_total = 0;
+    bool m_ownerBlocked = false;
     Face m_face = Face::Hidden;
     std::function<bool()> m_waitingBusy;
     std::function<bool()> m_searchingBusy;

@@ -1,7 +1,9 @@
-// The progress dialog's three faces, its timers and the owner it disables.
+// The progress dialog's three faces, its timers and the owner it blocks.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
@@ -43,16 +45,35 @@ TEST_F(ShowDlgTest, CountedTransferHidesAfterItsLastFrameOnly) {
     for (const Case& c : cases) {
         dialog_.StartProgress(c.total);
         EXPECT_TRUE(dialog_.isVisible());
-        EXPECT_FALSE(owner_.isEnabled());
+        EXPECT_FALSE(dialog_.OwnerTakesInput());
         EXPECT_TRUE(dialog_.BarShown());
         EXPECT_EQ(dialog_.windowTitle(), "Data transmission");
         for (int position = 1; position <= c.lastReported; ++position) dialog_.SetProgress(position);
         EXPECT_EQ(dialog_.isVisible(), c.visibleAfter) << c.total << "/" << c.lastReported;
-        EXPECT_EQ(owner_.isEnabled(), !c.visibleAfter) << c.total << "/" << c.lastReported;
+        EXPECT_EQ(dialog_.OwnerTakesInput(), !c.visibleAfter) << c.total << "/" << c.lastReported;
         EXPECT_EQ(dialog_.Position(), c.lastReported);
         dialog_.HideWaiting();
-        EXPECT_TRUE(owner_.isEnabled());
+        EXPECT_TRUE(dialog_.OwnerTakesInput());
     }
+}
+
+TEST_F(ShowDlgTest, TheOwnerTakesNoInputWhileAFaceShowsAndKeepsItsLook) {
+    QPushButton button(QStringLiteral("Connect"), &owner_);
+    button.setGeometry(10, 10, 80, 24);
+    button.show();
+    QSignalSpy clicked(&button, &QPushButton::clicked);
+    dialog_.StartProgress(2);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    button.setFocus();
+    QTest::keyClick(&button, Qt::Key_Space);
+    EXPECT_EQ(clicked.count(), 0);
+    // Blocked, not disabled: the controls keep drawing as they are.
+    EXPECT_TRUE(owner_.isEnabled());
+    EXPECT_TRUE(button.isEnabled());
+    dialog_.SetProgress(1);
+    dialog_.SetProgress(2);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 TEST_F(ShowDlgTest, ProgressFromAnotherThreadIsCarriedOutOnTheWindowsThread) {
@@ -63,7 +84,7 @@ TEST_F(ShowDlgTest, ProgressFromAnotherThreadIsCarriedOutOnTheWindowsThread) {
     sender.join();
     EXPECT_TRUE(dialog_.isVisible());  // nothing happens before the event loop runs
     EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog_.isVisible(); }, 2000));
-    EXPECT_TRUE(owner_.isEnabled());
+    EXPECT_TRUE(dialog_.OwnerTakesInput());
     EXPECT_EQ(dialog_.Position(), 42);
 }
 
@@ -73,7 +94,7 @@ TEST_F(ShowDlgTest, CloseButtonAndEscapeDoNothing) {
     QTest::keyClick(&dialog_, Qt::Key_Escape);
     QTest::qWait(20);
     EXPECT_TRUE(dialog_.isVisible());
-    EXPECT_FALSE(owner_.isEnabled());
+    EXPECT_FALSE(dialog_.OwnerTakesInput());
     EXPECT_EQ(dialog_.CurrentFace(), Face::Counted);
 }
 
@@ -83,11 +104,11 @@ TEST_F(ShowDlgTest, WaitingFaceStaysOneTickPlusItsLingerAfterBusyClearsEarly) {
     dialog_.ShowWaiting([this] { return Busy(); });
     EXPECT_EQ(dialog_.Text(), "Data transmission");
     EXPECT_FALSE(dialog_.BarShown());
-    EXPECT_FALSE(owner_.isEnabled());
+    EXPECT_FALSE(dialog_.OwnerTakesInput());
     QTimer::singleShot(50, [this] { busy_ = false; });
     ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_.isVisible(); }, 3000));
     EXPECT_GE(clock.elapsed(), CShow_Dlg::kWaitingPollMs + CShow_Dlg::kWaitingLingerMs);
-    EXPECT_TRUE(owner_.isEnabled());
+    EXPECT_TRUE(dialog_.OwnerTakesInput());
 }
 
 TEST_F(ShowDlgTest, SearchingFaceStaysItsLingerAfterTheSearchEnds) {
@@ -101,7 +122,7 @@ TEST_F(ShowDlgTest, SearchingFaceStaysItsLingerAfterTheSearchEnds) {
     EXPECT_TRUE(dialog_.isVisible());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog_.isVisible(); }, 3000));
     EXPECT_GE(clock.elapsed(), CShow_Dlg::kSearchingLingerMs);
-    EXPECT_TRUE(owner_.isEnabled());
+    EXPECT_TRUE(dialog_.OwnerTakesInput());
 }
 
 TEST_F(ShowDlgTest, SearchEndingDuringTheReadLeavesTheCountedFaceShowing) {
@@ -111,10 +132,10 @@ TEST_F(ShowDlgTest, SearchEndingDuringTheReadLeavesTheCountedFaceShowing) {
     QTest::qWait(CShow_Dlg::kSearchingLingerMs + 200);
     EXPECT_TRUE(dialog_.isVisible());
     EXPECT_EQ(dialog_.CurrentFace(), Face::Counted);
-    EXPECT_FALSE(owner_.isEnabled());
+    EXPECT_FALSE(dialog_.OwnerTakesInput());
     for (int position = 1; position <= 24; ++position) dialog_.SetProgress(position);
     EXPECT_FALSE(dialog_.isVisible());
-    EXPECT_TRUE(owner_.isEnabled());
+    EXPECT_TRUE(dialog_.OwnerTakesInput());
 }
 
 TEST_F(ShowDlgTest, HideWaitingEndsEveryFaceAtOnce) {
@@ -124,7 +145,7 @@ TEST_F(ShowDlgTest, HideWaitingEndsEveryFaceAtOnce) {
     dialog_.ShowSearching([this] { return Busy(); });
     dialog_.HideWaiting();
     EXPECT_FALSE(dialog_.isVisible());
-    EXPECT_TRUE(owner_.isEnabled());
+    EXPECT_TRUE(dialog_.OwnerTakesInput());
     EXPECT_EQ(dialog_.CurrentFace(), Face::Hidden);
 }
 

@@ -79,7 +79,7 @@ TEST_F(WindowE2eTest, ConnectsAtStartReadsTheUnitAndShowsItsMode) {
     EXPECT_EQ(stepsAnnounced_, 24);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.progressDialog().isVisible(); }, kSyncMs));
     EXPECT_EQ(window.progressDialog().Position(), 24);
-    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.progressDialog().OwnerTakesInput());
     EXPECT_TRUE(boxes_.empty());
 
     EXPECT_TRUE(TheModel().connected);
@@ -143,7 +143,7 @@ TEST_F(WindowE2eTest, ConnectButtonDisconnectsAndConnectsAgain) {
     EXPECT_FALSE(TheModel().connected);
     EXPECT_EQ(window.StatusLabel().Text(), "Off Line");
     EXPECT_EQ(window.ConnectButton().text(), "Connect");
-    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.progressDialog().OwnerTakesInput());
 
     QTest::mouseClick(&window.ConnectButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitOnline(window));
@@ -162,7 +162,7 @@ TEST_F(WindowE2eTest, LosingTheUnitWhileConnectedEndsOffLineAfterOneBox) {
     EXPECT_FALSE(TheModel().connected);
     EXPECT_EQ(window.StatusLabel().Text(), "Off Line");
     EXPECT_EQ(window.ConnectButton().text(), "Connect");
-    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.progressDialog().OwnerTakesInput());
     EXPECT_FALSE(window.progressDialog().isVisible());
 }
 
@@ -179,7 +179,7 @@ TEST_F(WindowE2eTest, SilentLineEndsOffLineAfterOneBox) {
     EXPECT_EQ(window.StatusLabel().Text(), "Off Line");
     EXPECT_EQ(TheModel().view.currentPage, kSystemTab);
     EXPECT_TRUE(window.Page(kSystemTab).isVisible());
-    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.progressDialog().OwnerTakesInput());
     window_.reset();
     ::close(slave);
     ::close(master);

@@ -52,7 +52,7 @@ TEST_F(WindowTest, WithNoUnitTheStartIsOffLineOnTheSystemTabAfterOneBox) {
     EXPECT_TRUE(window.Page(kSystemTab).isVisible());
     for (int tab = 0; tab < kSystemTab; ++tab) EXPECT_FALSE(window.Page(tab).isVisible()) << tab;
     EXPECT_FALSE(window.progressDialog().isVisible());
-    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(window.progressDialog().OwnerTakesInput());
 }
 
 TEST_F(WindowTest, EnglishOnlyShowsEnglishFromTheStartWithoutTheLanguageButton) {
