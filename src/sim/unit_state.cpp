@@ -12,11 +12,7 @@ namespace {
 
 constexpr int kUserModes = 16;  // modes 17..21 are the factory modes F1..F5
 
-// The mode a bank's record 1 names, 1 when it names none.
-int CurrentModeOfBank(const SystemRecord& record1) {
-    const int mode = record1.presetNumber;
-    return (mode >= 1 && mode <= kSlotCount) ? mode : 1;
-}
+bool NamesAMode(const SystemRecord& record) { return record.presetNumber >= 1 && record.presetNumber <= kSlotCount; }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -69,10 +65,17 @@ UnitState StateFromBank(const BankRecords& bank, const UnitState& base) {
     } else {
         state.slotSystems.fill(bank.bankSystem);
     }
-    const int mode = CurrentModeOfBank(state.slotSystems[0]);
-    state.image = state.slots[std::size_t(mode - 1)];
-    state.system = state.slotSystems[std::size_t(mode - 1)];
-    state.system.presetNumber = std::uint8_t(mode);
+    // The bank's own record is the current one when it names a mode (a
+    // bank this unit saved, or one the program exported off line); else
+    // record 1 names the mode, else mode 1 is current.
+    if (NamesAMode(bank.bankSystem)) {
+        state.system = bank.bankSystem;
+    } else {
+        const int mode = NamesAMode(state.slotSystems[0]) ? state.slotSystems[0].presetNumber : 1;
+        state.system = state.slotSystems[std::size_t(mode - 1)];
+        state.system.presetNumber = std::uint8_t(mode);
+    }
+    state.image = state.slots[std::size_t(state.system.presetNumber - 1)];
     return state;
 }
 

@@ -45,9 +45,11 @@ UnitState FactoryState(const ParamImage& image, const SystemRecord& system);
 std::string FactoryModeName(int mode);
 
 // A unit holding a ".dat" bank: its slots and per-mode system records (the
-// older form gives every mode the bank's own system record); the mode named
-// by record 1 (1 when it names none) is current. `base` supplies what a bank
-// file does not hold (flags, meters).
+// older form gives every mode the bank's own system record). When the bank's
+// own system record names a mode, it is the current record and its mode is
+// current (so a state saved by BankFromState comes back as it was); else the
+// mode named by record 1 (1 when it names none) is current with its record.
+// `base` supplies what a bank file does not hold (flags, meters).
 UnitState StateFromBank(const BankRecords& bank, const UnitState& base);
 // The bank file that holds `state`'s modes: the bank's own system record is
 // the current system record.

@@ -69,7 +69,9 @@
 //   for 2 s (nobody reads) gives the answer up.
 // - Factory state: the given image and system record in every mode, modes
 //   named "Mode 1".."Mode 16" and "F1".."F5", mode 1 current. A ".dat" state
-//   file makes the mode named by its record 1 current (1 when it names none);
+//   file makes current the mode its own system record names, with that
+//   record (so a saved state comes back with its current mode), else the
+//   mode its record 1 names (1 when it names none);
 //   a ".dia" replaces only the current mode and system record. Saving to a
 //   path ending in ".dia" writes the current mode; any other path writes the
 //   whole bank, whose own system record is the current one.

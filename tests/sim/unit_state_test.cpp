@@ -40,13 +40,14 @@ TEST(FactoryState, NamesTheModesAndMakesModeOneCurrent) {
     EXPECT_EQ(s.limiters[11], kLimiterIdle);
 }
 
-BankRecords SampleBank(bool full, int currentMode) {
+BankRecords SampleBank(bool full, int currentMode, int ownRecordNames) {
     BankRecords bank;
     for (int n = 1; n <= kSlotCount; ++n) {
         bank.slots[n - 1].echoA.volume = std::uint8_t(n);
         bank.systemBank[n - 1].inputGain[1] = std::uint8_t(100 + n);
     }
     bank.bankSystem.inputGain[1] = 7;
+    bank.bankSystem.presetNumber = std::uint8_t(ownRecordNames);
     bank.systemBank[0].presetNumber = std::uint8_t(currentMode);
     bank.hasSystemBank = full;
     return bank;
@@ -56,6 +57,7 @@ struct BankCase {
     const char* name;
     bool full;
     int recordOneNames;
+    int ownRecordNames;  // presetNumber of the bank's own system record
     int current;
     int systemGain;  // inputGain[1] of the current system record
 };
@@ -64,7 +66,7 @@ class StateFromBankFile : public ::testing::TestWithParam<BankCase> {};
 
 TEST_P(StateFromBankFile, MakesTheNamedModeCurrent) {
     const BankCase& c = GetParam();
-    const UnitState s = StateFromBank(SampleBank(c.full, c.recordOneNames), DefaultUnit());
+    const UnitState s = StateFromBank(SampleBank(c.full, c.recordOneNames, c.ownRecordNames), DefaultUnit());
     EXPECT_EQ(s.image.echoA.volume, c.current);
     EXPECT_EQ(s.system.presetNumber, c.current);
     EXPECT_EQ(s.system.inputGain[1], c.systemGain);
@@ -72,10 +74,13 @@ TEST_P(StateFromBankFile, MakesTheNamedModeCurrent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StateFromBankFile,
-                         ::testing::Values(BankCase{"full_mode_5", true, 5, 5, 105},
-                                           BankCase{"full_names_no_mode", true, 0, 1, 101},
-                                           BankCase{"full_names_mode_past_21", true, 30, 1, 101},
-                                           BankCase{"older_form", false, 0, 1, 7}),
+                         ::testing::Values(BankCase{"full_mode_5", true, 5, 0, 5, 105},
+                                           BankCase{"full_names_no_mode", true, 0, 0, 1, 101},
+                                           BankCase{"full_names_mode_past_21", true, 30, 0, 1, 101},
+                                           BankCase{"own_record_names_mode_9", true, 5, 9, 9, 7},
+                                           BankCase{"own_record_past_21", true, 5, 22, 5, 105},
+                                           BankCase{"older_form", false, 0, 0, 1, 7},
+                                           BankCase{"older_form_mode_3", false, 0, 3, 3, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StateFiles, ABankSavedAndLoadedKeepsEveryMode) {
@@ -94,8 +99,10 @@ TEST(StateFiles, ABankSavedAndLoadedKeepsEveryMode) {
         EXPECT_EQ(BytesOf(loaded.slots[n - 1]), BytesOf(s.slots[n - 1]));
         EXPECT_EQ(BytesOf(loaded.slotSystems[n - 1]), BytesOf(s.slotSystems[n - 1]));
     }
-    // Record 1 names mode 1, which becomes current again.
-    EXPECT_EQ(loaded.image.micLeft.level, 1);
+    // The bank's own record is the current one: mode 4 is current again.
+    EXPECT_EQ(loaded.image.micLeft.level, 4);
+    EXPECT_EQ(loaded.system.presetNumber, 4);
+    EXPECT_EQ(loaded.system.remoteControl, 1);
 }
 
 TEST(StateFiles, APresetFileCarriesTheCurrentModeOnly) {
