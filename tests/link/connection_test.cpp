@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 #include "link/link_test_support.h"
 #include "protocol/link_lock.h"
@@ -322,6 +323,21 @@ TEST_F(ConnectionTest, AConnectionRunsOnTheFixedMessageNumbersAlone) {
     c.ProcessPending();
     EXPECT_FALSE(c.Connected());
     EXPECT_EQ(UnableBoxes(), 1);
+}
+
+TEST_F(ConnectionTest, TheParsersBoxFromALinkThreadDoesNotWaitForTheUser) {
+    // The parser raises its box on the link thread with the link lock held;
+    // the owner thread may be waiting for that lock, so the box must not wait.
+    Connection& c = Make({}, {});
+    std::thread link([&] {
+        std::lock_guard lock(LinkLock());
+        c.ShowMessageBox("11");
+    });
+    link.join();
+    const auto boxes = ui_.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "11");
+    EXPECT_FALSE(boxes[0].waited);
 }
 
 TEST_F(ConnectionTest, PostingFromAnotherThreadWakesTheOwner) {
