@@ -23,17 +23,19 @@ constexpr int kNumberY = 0, kTypeY = 19, kGainEditY = 42, kSliderY = 63, kFreqEd
 constexpr int kStripHeight = kQEditY + kRowHeight;
 constexpr int kControlPixels = 11;
 
-// The strips serve the equalisers with band strips: EqChannel 0..15.
-CKTVEQ* StripSet(EqChannel setIndex) {
-    if (setIndex < 0 || setIndex >= kEqDynMusicL) return nullptr;
-    return TheCurveSets().ByEqChannel(setIndex);
+// The equaliser strips serve EqChannel 0..15, the dynamic EQ's columns 16
+// and 17; other numbers name no set of theirs.
+CKTVEQ* StripSet(StripUse use, EqChannel setIndex) {
+    const bool dynamic = setIndex == kEqDynMusicL || setIndex == kEqDynMusicR;
+    const bool ours = use == StripUse::DynamicEq ? dynamic : setIndex >= 0 && setIndex < kEqDynMusicL;
+    return ours ? TheCurveSets().ByEqChannel(setIndex) : nullptr;
 }
 
 }  // namespace
 
 void CEQDlg::SliderLink::SetValue(int gainCode) { m_slider->SetValue(gainCode); }
 
-CEQDlg::CEQDlg(QWidget* parent)
+CEQDlg::CEQDlg(QWidget* parent, StripUse use)
     : QWidget(parent),
       m_number(new CFontStatic(this, QStringLiteral("Static"))),
       m_type(new QComboBox(this)),
@@ -41,7 +43,9 @@ CEQDlg::CEQDlg(QWidget* parent)
       m_gainSlider(new CBitmapSlider(this, kStripGainSliderId)),
       m_freqEdit(new CNumEdit(this, kStripFreqEditId)),
       m_qEdit(new CNumEdit(this, kStripQEditId)),
-      m_link(m_gainSlider) {
+      m_link(m_gainSlider),
+      m_use(use) {
+    const int gainMin = use == StripUse::DynamicEq ? kDynEqGainMin : 0;
     setFocusPolicy(Qt::StrongFocus);  // Enter and Escape park the focus here
     QFont small = font();
     small.setPixelSize(kControlPixels);
@@ -57,13 +61,13 @@ CEQDlg::CEQDlg(QWidget* parent)
     m_gainEdit->SetType(NumEditType::Linear, QString());
     m_gainEdit->SetStep(0.2);
     m_gainEdit->SetOffset(24.0);
-    m_gainEdit->SetRange(0, kStripGainMax);
+    m_gainEdit->SetRange(gainMin, kStripGainMax);
     m_gainEdit->SetLinkedSlider(m_gainSlider);
 
     m_gainSlider->SetBitmapChannel(kBmpGainChannel, kBmpGainChannel, false, QColor(0xFF000000u), {0, 0});
     m_gainSlider->SetBitmapThumb(kBmpGainThumb, kBmpGainThumb, true, QColor(), {0, 0});
     m_gainSlider->SetVertical(true);
-    m_gainSlider->SetRange(0, kStripGainMax, false);
+    m_gainSlider->SetRange(gainMin, kStripGainMax, false);
     m_gainSlider->SetMargin(18, 1, 0, 2);
     m_gainSlider->move((kStripWidth - m_gainSlider->width()) / 2, kSliderY);
 
@@ -105,7 +109,7 @@ void CEQDlg::SetSet(EqChannel setIndex, bool rebind) {
 
 void CEQDlg::BindBand(int bandIndex) {
     m_bandIndex = bandIndex;
-    CKTVEQ* set = StripSet(m_setIndex);
+    CKTVEQ* set = StripSet(m_use, m_setIndex);
     CFilter* section = set ? set->GetAt(bandIndex) : nullptr;
     if (!section) return;
     // The band the strip leaves must not move this strip's slider any more.

@@ -30,14 +30,20 @@ inline constexpr int kBandEdited = 1175;  // (message, 0, band index)
 inline constexpr int kStripNumberId = 1027, kStripTypeId = 1025, kStripGainEditId = 1022, kStripGainSliderId = 1291,
                      kStripFreqEditId = 1023, kStripQEditId = 1024;
 
-// Gain codes the strip offers: -24 .. +12 dB.
+// Gain codes the strip offers: -24 .. +12 dB; a dynamic-EQ band -12 .. +12 dB.
 inline constexpr int kStripGainMax = 180;
+inline constexpr int kDynEqGainMin = 60;
+
+// What a strip edits: a band of an equaliser with band strips (EqChannel
+// 0..15), or one of the dynamic EQ's three band columns (16, 17), whose gain
+// ends at -12 dB as its marker drags do.
+enum class StripUse { Equaliser, DynamicEq };
 
 class CEQDlg : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CEQDlg(QWidget* parent = nullptr);
+    explicit CEQDlg(QWidget* parent = nullptr, StripUse use = StripUse::Equaliser);
     ~CEQDlg() override;
 
     void SetGraph(CFStatic* graph) { m_graph = graph; }
@@ -111,6 +117,7 @@ private:
     int m_bandIndex = 0;
     EqChannel m_setIndex = -1;
     CFStatic* m_graph = nullptr;
+    StripUse m_use;
 };
 
 }  // namespace t6::controls

@@ -51,7 +51,7 @@ void CBandStripRow::Create(EqChannel channel) {
         strip->move(m_layout.firstStrip + QPoint(m_layout.stripPitch * i, 0));
         strip->show();
         strip->SetSet(channel, false);
-        strip->BindBand(*m_firstBand + i);
+        strip->BindBand(FirstBand() + i);
         connect(strip.get(), &controls::CEQDlg::notify, this, [this](int message, int, int band) {
             if (message == controls::kBandEdited) OnBandEdited(band);
         });
@@ -78,10 +78,9 @@ void CBandStripRow::Create(EqChannel channel) {
         m_scroll->setGeometry(m_layout.scrollBar);
         m_scroll->setRange(0, m_layout.bandCount - m_layout.stripCount);
         m_scroll->setPageStep(1);
-        m_scroll->setValue(*m_firstBand);
+        m_scroll->setValue(FirstBand());
         connect(m_scroll, &QSlider::valueChanged, this, [this](int first) {
-            *m_firstBand = first;
-            if (m_lastBand) *m_lastBand = first + m_layout.stripCount - 1;
+            StoreFirstBand(first);
             Reassign();
         });
     }
@@ -100,14 +99,18 @@ void CBandStripRow::SwitchChannel(EqChannel channel) {
 void CBandStripRow::Reassign() {
     ClearSelection();
     for (int i = 0; i < StripCount(); ++i) {
-        Strip(i)->BindBand(*m_firstBand + i);
+        Strip(i)->BindBand(FirstBand() + i);
         Strip(i)->Refresh();
     }
 }
 
-void CBandStripRow::ScrollTo(int first) {
-    *m_firstBand = first;
+void CBandStripRow::StoreFirstBand(int first) {
+    if (m_firstBand) *m_firstBand = first;
     if (m_lastBand) *m_lastBand = first + m_layout.stripCount - 1;
+}
+
+void CBandStripRow::ScrollTo(int first) {
+    StoreFirstBand(first);
     if (m_scroll) {
         const QSignalBlocker quiet(m_scroll);
         m_scroll->setValue(first);
@@ -116,7 +119,7 @@ void CBandStripRow::ScrollTo(int first) {
 }
 
 void CBandStripRow::OnBandEdited(int band) {
-    const int strip = StripOfBand(band, *m_firstBand, StripCount());
+    const int strip = StripOfBand(band, FirstBand(), StripCount());
     if (strip >= 0) Select(Strip(strip));
 }
 
@@ -127,9 +130,9 @@ void CBandStripRow::OnGraphItem(int item) {
         if (m_onCrossover) m_onCrossover(item);
         return;
     }
-    const int first = FirstBandShowing(item, *m_firstBand, StripCount());
-    if (first != (m_scroll ? m_scroll->value() : *m_firstBand)) ScrollTo(first);
-    const int strip = StripOfBand(item, *m_firstBand, StripCount());
+    const int first = FirstBandShowing(item, FirstBand(), StripCount());
+    if (first != (m_scroll ? m_scroll->value() : FirstBand())) ScrollTo(first);
+    const int strip = StripOfBand(item, FirstBand(), StripCount());
     if (strip < 0) return;
     Strip(strip)->RefreshAndFocus();
     Select(Strip(strip));

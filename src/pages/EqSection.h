@@ -55,7 +55,9 @@ public:
     };
 
     // `firstBand` is the page's view-state variable of the band in the first
-    // strip, `lastBand` the one kept at first + stripCount - 1 (may be null).
+    // strip, `lastBand` the one kept at first + stripCount - 1. A row that
+    // shows every band (effects, outputs) passes null for both: band 0 is
+    // always in the first strip.
     CBandStripRow(QWidget* page, controls::CFStatic* graph, const Layout& layout, int* firstBand, int* lastBand);
     ~CBandStripRow() override;
 
@@ -85,13 +87,14 @@ public:
     controls::CEQDlg* Strip(int i) const { return m_strips[std::size_t(i)].get(); }
     controls::CEQDlg* SelectedStrip() const { return m_selected; }
     QSlider* ScrollBar() const { return m_scroll; }
-    int FirstBand() const { return *m_firstBand; }
+    int FirstBand() const { return m_firstBand ? *m_firstBand : 0; }
     int HighPassItem() const { return m_layout.bandCount; }
     int LowPassItem() const { return m_layout.bandCount + 1; }
 
 private:
     void Select(controls::CEQDlg* strip);
     void ClearSelection();
+    void StoreFirstBand(int first);
     void ScrollTo(int first);
     // Numbers of unselected strips and the row labels: the page's text colour.
     QColor TextColour() const;

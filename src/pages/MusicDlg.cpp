@@ -72,6 +72,7 @@ ParamImage& Image() { return TheModel().image; }
 
 CMusicDlg::CMusicDlg(QWidget* parent) : CPageDlg(parent, kMusicDialogId, kTitle), m_graph(this, kGraphId) {
     setPalette(PagePalette(palette()));
+    SetTitleShown(false);  // the strips' numbers and row labels start at the top-left
     setFocusPolicy(Qt::ClickFocus);  // Enter and Escape park the focus here
 
     // The graph, then the strips on it.
@@ -91,23 +92,24 @@ CMusicDlg::CMusicDlg(QWidget* parent) : CPageDlg(parent, kMusicDialogId, kTitle)
 
     // Buttons.
     CChannelPair::Config pair{[]() -> std::uint8_t& { return Image().musicLink; }, &View().musicEqChannel,
-                              kEqMusicL, kEqMusicR, &LinkMusic};
+                              kEqMusicL, kEqMusicR, [] { LinkMusic(true); }};
     m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, kButtonsAt,
                                                 kButtonPitch, pair, [this](EqChannel channel) {
                                                     m_strips->SwitchChannel(channel);
                                                     UpdateFromImage();
                                                 });
+    auto buttonSlot = [](int slot) {
+        return QRect(kButtonsAt + QPoint(kButtonPitch * slot, 0), QSize(kButtonPitch - 6, 26));
+    };
     m_reset = new controls::CBitButton(this, kResetId);
-    m_bypass = new controls::CBitButton(this, kBypassId);
-    int slot = 3;
-    for (controls::CBitButton* b : {m_reset, m_bypass}) {
-        TagControl(b, b->ControlId());
-        SkinPageButton(*b);
-        b->setGeometry(QRect(kButtonsAt + QPoint(kButtonPitch * slot++, 0), QSize(kButtonPitch - 6, 26)));
-    }
-    m_bypass->setText(QString::fromLatin1(kBypassText));
+    TagControl(m_reset, kResetId);
+    SkinPageButton(*m_reset);
+    m_reset->setGeometry(buttonSlot(3));
     connect(m_reset, &controls::CBitButton::clicked, this, [this] { ResetEq(); });
-    connect(m_bypass, &controls::CBitButton::clicked, this, [this] { ToggleBypass(); });
+    m_bypass = new CFlagButton(
+        this, kBypassId, buttonSlot(4), CFlagButton::Skin::Push,
+        [this]() -> std::uint8_t& { return Current().eqBypass; }, [this] { m_graph.Redraw(-1); });
+    m_bypass->Button()->setText(QString::fromLatin1(kBypassText));
 
     // The key: the high nibble of sensitivityAndKey, shown as -7 .. 7.
     m_key = new CValueRow(this, {1385, 1387, 1386}, kKeyAt, {DisplayKind::Integer, 0, 14, 1, 7, ""},
@@ -161,7 +163,7 @@ void CMusicDlg::LoadFromImage() {
     m_dynamics->Load();
     m_bass->Load();
     m_treble->Load();
-    m_bypass->SetCheck(Current().eqBypass ? 1 : 0);
+    m_bypass->Load();
     m_graph.SelectSet(View().musicEqChannel);
     m_graph.Redraw(-1);
 }
@@ -175,13 +177,6 @@ void CMusicDlg::ResetEq() {
     m_strips->Reassign();
     m_graph.SelectSet(View().musicEqChannel);
     m_graph.Redraw(-1);
-}
-
-void CMusicDlg::ToggleBypass() {
-    std::uint8_t& bypass = Current().eqBypass;
-    bypass = bypass ? 0 : 1;
-    m_graph.Redraw(-1);
-    m_bypass->SetCheck(bypass);
 }
 
 void CMusicDlg::UpdateTexts() {

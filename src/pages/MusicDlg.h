@@ -40,7 +40,7 @@ public:
     CExciterGroup& TrebleExciter() { return *m_treble; }
     CValueRow& Key() { return *m_key; }
     controls::CBitButton& ResetButton() { return *m_reset; }
-    controls::CBitButton& BypassButton() { return *m_bypass; }
+    controls::CBitButton& BypassButton() { return *m_bypass->Button(); }
     // The channel every channel control reads and writes.
     MusicChannel& Current();
 
@@ -53,13 +53,12 @@ private:
     CKTVEQ& CurrentSet();
     void OnGraphNotify(int setIndex, int item);
     void ResetEq();
-    void ToggleBypass();
 
     controls::CFStatic m_graph;
     std::unique_ptr<CBandStripRow> m_strips;
     std::unique_ptr<CChannelPair> m_channels;
     controls::CBitButton* m_reset;
-    controls::CBitButton* m_bypass;
+    CFlagButton* m_bypass;
     CValueRow* m_key;
     CCrossoverGroup* m_mainHighPass;
     CCrossoverGroup* m_highPass;

@@ -40,6 +40,11 @@ void CPageDlg::SetTitle(BiText title) {
     UpdateTexts();
 }
 
+void CPageDlg::SetTitleShown(bool shown) {
+    m_titleShown = shown;
+    update();
+}
+
 void CPageDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QLinearGradient body(0, 0, 0, height());
@@ -48,6 +53,7 @@ void CPageDlg::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), body);
     p.setPen(kFrame);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (!m_titleShown) return;
 
     QFont font = p.font();
     font.setPixelSize(kTitlePixels);

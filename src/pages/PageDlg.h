@@ -36,12 +36,16 @@ Q_SIGNALS:
 protected:
     virtual void LoadFromImage() {}
     void SetTitle(BiText title);
+    // A page whose own controls fill its top-left corner leaves the title to
+    // the tab that names it.
+    void SetTitleShown(bool shown);
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int m_dialogId;
     BiText m_title;
     QString m_shownTitle;
+    bool m_titleShown = true;
 };
 
 }  // namespace t6::pages

@@ -45,14 +45,12 @@ QComboBox* MakeList(QWidget* page, int id, QRect where) {
     return list;
 }
 
-// Codes shown as "0" .. "9".
-void FillDigits(QComboBox& list) {
-    for (int i = 0; i <= 9; ++i) list.addItem(QString::number(i));
+void Fill(QComboBox& list, std::span<const std::string_view> items) {
+    for (std::string_view item : items) list.addItem(QString::fromUtf8(item.data(), int(item.size())));
 }
 
-void FillSlopes(QComboBox& list) {
-    for (std::string_view name : kSlopeNames) list.addItem(QString::fromLatin1(name.data(), int(name.size())));
-}
+// Codes shown as "0" .. "9".
+constexpr std::array<std::string_view, 10> kDigits = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
 }  // namespace
 
@@ -93,12 +91,50 @@ void SkinPageSlider(CBitmapSlider& slider, int min, int max) {
     slider.SetRange(min, max);
 }
 
-void SkinPageButton(CBitButton& button) {
-    using controls::kBmpButton, controls::kBmpButtonDown;
-    button.SetBitmaps(kBmpButton, kBmpButton, kBmpButtonDown, kBmpButtonDown, kBmpButtonDown, kBmpButtonDown);
-    button.SetDisabledBitmaps(kBmpButton, kBmpButtonDown);
+namespace {
+
+void SkinButton(CBitButton& button, int released, int pressed) {
+    button.SetBitmaps(released, released, pressed, pressed, pressed, pressed);
+    button.SetDisabledBitmaps(released, pressed);
     button.SetTextColors(kButtonText, kButtonText, kButtonText);
 }
+
+}  // namespace
+
+void SkinPageButton(CBitButton& button) { SkinButton(button, controls::kBmpButton, controls::kBmpButtonDown); }
+
+void SkinMuteButton(CBitButton& button) { SkinButton(button, controls::kBmpPageMute, controls::kBmpPageMuteOn); }
+
+// ------------------------------------------------------------ code list ----
+
+CCodeList::CCodeList(QWidget* page, int id, QRect where, std::span<const std::string_view> items, Field field)
+    : QObject(page), m_list(MakeList(page, id, where)), m_field(std::move(field)) {
+    Fill(*m_list, items);
+    connect(m_list, &QComboBox::activated, this, [this](int code) { m_field.store(code); });
+}
+
+void CCodeList::Load() { m_list->setCurrentIndex(std::min(m_field.load(), m_list->count() - 1)); }
+
+// ---------------------------------------------------------- flag button ----
+
+CFlagButton::CFlagButton(QWidget* page, int id, QRect where, Skin skin, std::function<std::uint8_t&()> flag,
+                         std::function<void()> onToggled)
+    : QObject(page), m_button(new CBitButton(page, id)), m_flag(std::move(flag)), m_onToggled(std::move(onToggled)) {
+    TagControl(m_button, id);
+    if (skin == Skin::Mute)
+        SkinMuteButton(*m_button);
+    else
+        SkinPageButton(*m_button);
+    m_button->setGeometry(where);
+    connect(m_button, &CBitButton::clicked, this, [this] {
+        std::uint8_t& flag = m_flag();
+        flag = flag ? 0 : 1;
+        if (m_onToggled) m_onToggled();
+        m_button->SetCheck(flag);
+    });
+}
+
+void CFlagButton::Load() { m_button->SetCheck(m_flag() ? 1 : 0); }
 
 // ------------------------------------------------------------ value row ----
 
@@ -114,7 +150,10 @@ CValueRow::CValueRow(QWidget* page, Ids ids, QPoint topLeft, const ValueFormat& 
     TagControl(m_value, ids.value);
     m_value->SetKind(format.kind);
     m_value->SetRange(format.min, format.max);
-    m_value->SetFormat(0, format.step, format.offset, QString::fromUtf8(format.unit));
+    if (format.kind == DisplayKind::Real)
+        m_value->SetRealFormat(0, format.realStep, format.realOffset, QString::fromUtf8(format.unit));
+    else
+        m_value->SetFormat(0, format.step, format.offset, QString::fromUtf8(format.unit));
     m_value->SetTextColor(page->palette().color(QPalette::WindowText));
     m_value->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_value->setGeometry(QRect(topLeft + QPoint(kSliderWidth + 4, 17), QSize(kColumnWidth - kSliderWidth - 4, 20)));
@@ -191,7 +230,7 @@ CCrossoverGroup::CCrossoverGroup(QWidget* page, Ids ids, QPoint topLeft, BiText 
     QFont small = m_slope->font();
     small.setPixelSize(kControlPixels - 1);
     m_slope->setFont(small);
-    FillSlopes(*m_slope);
+    Fill(*m_slope, kSlopeNames);
     connect(m_slope, &QComboBox::activated, this, [this](int slope) { StoreSlope(slope); });
 }
 
@@ -239,6 +278,41 @@ void CCrossoverGroup::SetEnabled(bool enabled) {
 
 // ------------------------------------------------------------- dynamics ----
 
+CValueColumn::CValueColumn(QWidget* page, int titleId, BiText title, QPoint topLeft, std::vector<Row> rows)
+    : QObject(page), m_titleText(title) {
+    if (titleId != 0) {
+        m_title = MakeLabel(page, titleId, QRect(topLeft, QSize(kColumnWidth, 18)));
+        topLeft += QPoint(0, kTitleHeight);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Row& row = rows[i];
+        m_captions.push_back(row.caption);
+        m_rows.push_back(new CValueRow(page, row.ids, topLeft + QPoint(0, CValueRow::kHeight * int(i)), row.format,
+                                       std::move(row.field)));
+    }
+}
+
+void CValueColumn::Load() {
+    for (CValueRow* row : m_rows) row->Load();
+}
+
+void CValueColumn::UpdateTexts() {
+    if (m_title) m_title->SetText(Pick(m_titleText));
+    for (std::size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->SetCaption(Pick(m_captions[i]));
+}
+
+DynamicsBytes CompressorBytes(std::function<CompressorRecord&()> record) {
+    return [record](int which) -> std::uint8_t& {
+        CompressorRecord& r = record();
+        switch (which) {
+        case 0: return r.threshold;
+        case 1: return r.attack;
+        case 2: return r.release;
+        default: return r.ratio;
+        }
+    };
+}
+
 namespace {
 
 // Noise gate: threshold "OFF" at 0, else code - 78 dBV; attack from the
@@ -248,54 +322,58 @@ const std::array<ValueFormat, 3> kGateFormats{{
     {DisplayKind::TimeList, 0, 19, 1, 0, "ms"},
     {DisplayKind::AttackListB, 0, 7, 1, 0, ""},
 }};
-// Compressor: threshold code - 22 dBV, attack, release, ratio.
-const std::array<ValueFormat, 4> kCompressorFormats{{
-    {DisplayKind::Integer, 0, 34, 1, 22, "dBV"},
+// Attack, release and ratio of every compressor; the threshold is the page's.
+const std::array<ValueFormat, 3> kCompressorTimeFormats{{
     {DisplayKind::TimeList, 0, 19, 1, 0, "ms"},
     {DisplayKind::AttackListB, 0, 7, 1, 0, ""},
     {DisplayKind::RatioList, 0, 40, 1, 0, ""},
 }};
-constexpr int kTitleHeight = 20;
 
 }  // namespace
+
+std::vector<CValueColumn::Row> NoiseGateRows(const std::array<CValueRow::Ids, 3>& ids,
+                                             const std::array<BiText, 3>& captions,
+                                             std::function<NoiseGateRecord&()> gate) {
+    using Member = std::uint8_t NoiseGateRecord::*;
+    const std::array<Member, 3> bytes{&NoiseGateRecord::threshold, &NoiseGateRecord::attack,
+                                      &NoiseGateRecord::release};
+    std::vector<CValueColumn::Row> rows;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        Member byte = bytes[i];
+        rows.push_back({ids[i], captions[i], kGateFormats[i],
+                        ByteField([gate, byte]() -> std::uint8_t& { return gate().*byte; })});
+    }
+    return rows;
+}
+
+std::vector<CValueColumn::Row> CompressorRows(const std::array<CValueRow::Ids, 4>& ids,
+                                              const std::array<BiText, 4>& captions, const ValueFormat& threshold,
+                                              DynamicsBytes bytes) {
+    std::vector<CValueColumn::Row> rows;
+    for (int i = 0; i < 4; ++i) {
+        const ValueFormat& format = i == 0 ? threshold : kCompressorTimeFormats[std::size_t(i - 1)];
+        rows.push_back({ids[std::size_t(i)], captions[std::size_t(i)], format,
+                        ByteField([bytes, i]() -> std::uint8_t& { return bytes(i); })});
+    }
+    return rows;
+}
 
 CDynamicsGroup::CDynamicsGroup(QWidget* page, const Ids& ids, QPoint topLeft, int columnPitch, const Texts& texts,
                                std::function<NoiseGateRecord&()> gate, std::function<CompressorRecord&()> compressor)
     : QObject(page),
-      m_gateTitle(MakeLabel(page, ids.gateTitle, QRect(topLeft, QSize(kColumnWidth, 18)))),
-      m_compressorTitle(
-          MakeLabel(page, ids.compressorTitle, QRect(topLeft + QPoint(columnPitch, 0), QSize(kColumnWidth, 18)))),
-      m_texts(texts) {
-    using Member = std::uint8_t NoiseGateRecord::*;
-    const std::array<Member, 3> gateBytes{&NoiseGateRecord::threshold, &NoiseGateRecord::attack,
-                                          &NoiseGateRecord::release};
-    for (std::size_t i = 0; i < m_gate.size(); ++i) {
-        const QPoint at = topLeft + QPoint(0, kTitleHeight + CValueRow::kHeight * int(i));
-        Member byte = gateBytes[i];
-        m_gate[i] = new CValueRow(page, ids.gate[i], at, kGateFormats[i],
-                                  ByteField([gate, byte]() -> std::uint8_t& { return gate().*byte; }));
-    }
-    using CMember = std::uint8_t CompressorRecord::*;
-    const std::array<CMember, 4> compressorBytes{&CompressorRecord::threshold, &CompressorRecord::attack,
-                                                 &CompressorRecord::release, &CompressorRecord::ratio};
-    for (std::size_t i = 0; i < m_compressor.size(); ++i) {
-        const QPoint at = topLeft + QPoint(columnPitch, kTitleHeight + CValueRow::kHeight * int(i));
-        CMember byte = compressorBytes[i];
-        m_compressor[i] = new CValueRow(page, ids.compressor[i], at, kCompressorFormats[i],
-                                        ByteField([compressor, byte]() -> std::uint8_t& { return compressor().*byte; }));
-    }
-}
+      m_gate(page, ids.gateTitle, texts.gateTitle, topLeft, NoiseGateRows(ids.gate, texts.gate, std::move(gate))),
+      m_compressor(page, ids.compressorTitle, texts.compressorTitle, topLeft + QPoint(columnPitch, 0),
+                   CompressorRows(ids.compressor, texts.compressor, kCompressorThreshold,
+                                  CompressorBytes(std::move(compressor)))) {}
 
 void CDynamicsGroup::Load() {
-    for (CValueRow* row : m_gate) row->Load();
-    for (CValueRow* row : m_compressor) row->Load();
+    m_gate.Load();
+    m_compressor.Load();
 }
 
 void CDynamicsGroup::UpdateTexts() {
-    m_gateTitle->SetText(Pick(m_texts.gateTitle));
-    m_compressorTitle->SetText(Pick(m_texts.compressorTitle));
-    for (std::size_t i = 0; i < m_gate.size(); ++i) m_gate[i]->SetCaption(Pick(m_texts.gate[i]));
-    for (std::size_t i = 0; i < m_compressor.size(); ++i) m_compressor[i]->SetCaption(Pick(m_texts.compressor[i]));
+    m_gate.UpdateTexts();
+    m_compressor.UpdateTexts();
 }
 
 // -------------------------------------------------------------- exciter ----
@@ -318,21 +396,17 @@ CExciterGroup::CExciterGroup(QWidget* page, const Ids& ids, QPoint topLeft, cons
       m_frequency(page, ids.edit, ids.slider, QRect(topLeft + QPoint(104, 22), QSize(56, kEditHeight)),
                   topLeft + QPoint(0, 46),
                   [this](int code) { m_record().freqCode.set(std::uint16_t(code)); }),
-      m_amount(MakeList(page, ids.amount, QRect(topLeft + QPoint(104, 70), QSize(56, kListHeight)))),
-      m_timbre(MakeList(page, ids.timbre, QRect(topLeft + QPoint(104, 96), QSize(56, kListHeight)))),
+      m_amount(page, ids.amount, QRect(topLeft + QPoint(104, 70), QSize(56, kListHeight)), kDigits,
+               ByteField([this]() -> std::uint8_t& { return m_record().amount; })),
+      m_timbre(page, ids.timbre, QRect(topLeft + QPoint(104, 96), QSize(56, kListHeight)), kDigits,
+               ByteField([this]() -> std::uint8_t& { return m_record().timbre; })),
       m_texts(texts),
-      m_record(std::move(record)) {
-    FillDigits(*m_amount);
-    FillDigits(*m_timbre);
-    connect(m_amount, &QComboBox::activated, this, [this](int code) { m_record().amount = std::uint8_t(code); });
-    connect(m_timbre, &QComboBox::activated, this, [this](int code) { m_record().timbre = std::uint8_t(code); });
-}
+      m_record(std::move(record)) {}
 
 void CExciterGroup::Load() {
-    const ExciterRecord& r = m_record();
-    m_frequency.Show(r.freqCode.get());
-    m_amount->setCurrentIndex(std::min<int>(r.amount, m_amount->count() - 1));
-    m_timbre->setCurrentIndex(std::min<int>(r.timbre, m_timbre->count() - 1));
+    m_frequency.Show(m_record().freqCode.get());
+    m_amount.Load();
+    m_timbre.Load();
 }
 
 void CExciterGroup::UpdateTexts(bool fullMode) {
@@ -345,7 +419,7 @@ void CExciterGroup::UpdateTexts(bool fullMode) {
 void CExciterGroup::SetFullMode(bool fullMode, bool sliderFollowsMode) {
     m_frequency.Edit()->setEnabled(fullMode);
     m_frequency.Slider()->setEnabled(fullMode || !sliderFollowsMode);
-    m_timbre->setEnabled(fullMode);
+    m_timbre.List()->setEnabled(fullMode);
     UpdateTexts(fullMode);
 }
 
@@ -374,6 +448,7 @@ void CChannelPair::ToggleSync() {
     std::uint8_t& flag = m_config.linkFlag();
     flag = flag ? 0 : 1;
     Select(-1);
+    if (m_config.afterSync) m_config.afterSync();
 }
 
 void CChannelPair::Select(EqChannel channel) {
@@ -396,7 +471,7 @@ void CChannelPair::Select(EqChannel channel) {
         m_sync->SetCheck(1);
         return;
     }
-    m_config.copyLeftToRight(true);
+    m_config.copyLeftToRight();
     m_left->SetCheck(1);
     m_left->setEnabled(true);
     m_right->SetCheck(0);

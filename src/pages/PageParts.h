@@ -18,6 +18,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "controls/BitButton.h"
 #include "controls/BitmapSlider.h"
@@ -49,7 +52,8 @@ Field ByteField(std::function<std::uint8_t&()> byte);
 Field HighNibbleField(std::function<std::uint8_t&()> byte);
 std::uint8_t WithHighNibble(std::uint8_t byte, int nibble);
 
-// The format of a value label (display kind, range, step, offset, unit).
+// The format of a value label (display kind, range, step, offset, unit);
+// the real kind (14) shows code * realStep - realOffset instead.
 struct ValueFormat {
     DisplayKind kind = DisplayKind::Integer;
     int min = 0;
@@ -57,12 +61,48 @@ struct ValueFormat {
     int step = 1;
     int offset = 0;
     const char* unit = "";
+    double realStep = 0.0;
+    double realOffset = 0.0;
 };
 
 // A horizontal slider of the pages (channel 142/155, thumb 141).
 void SkinPageSlider(controls::CBitmapSlider& slider, int min, int max);
 // A push button of the pages (pictures 152 released, 154 pressed).
 void SkinPageButton(controls::CBitButton& button);
+// A mute button of the pages (pictures 161 sounding, 160 muted).
+void SkinMuteButton(controls::CBitButton& button);
+
+// A drop-down list whose index is the stored code: the exciters' amount
+// and timbre, the microphone's feedback suppression.
+class CCodeList : public QObject {
+public:
+    CCodeList(QWidget* page, int id, QRect where, std::span<const std::string_view> items, Field field);
+
+    void Load();
+    QComboBox* List() const { return m_list; }
+
+private:
+    QComboBox* m_list;
+    Field m_field;
+};
+
+// A button that shows a flag byte (pressed when non-zero) and toggles it
+// 0 <-> 1 when clicked: EQ bypass, the mutes. `onToggled` redraws what
+// depends on the flag (the graph's bypass banner).
+class CFlagButton : public QObject {
+public:
+    enum class Skin { Push, Mute };
+    CFlagButton(QWidget* page, int id, QRect where, Skin skin, std::function<std::uint8_t&()> flag,
+                std::function<void()> onToggled = {});
+
+    void Load();
+    controls::CBitButton* Button() const { return m_button; }
+
+private:
+    controls::CBitButton* m_button;
+    std::function<std::uint8_t&()> m_flag;
+    std::function<void()> m_onToggled;
+};
 
 // Caption, slider and value label of one coded parameter.
 class CValueRow : public QObject {
@@ -148,8 +188,58 @@ private:
     int m_item = -1;
 };
 
-// The noise gate (threshold, attack, release) and the compressor
-// (threshold, attack, release, ratio) in two columns, each with its title.
+// A column of value rows under an optional title: a noise gate, a
+// compressor or limiter, the dynamics of a dynamic-EQ band.
+class CValueColumn : public QObject {
+public:
+    struct Row {
+        CValueRow::Ids ids;
+        BiText caption;
+        ValueFormat format;
+        Field field;
+    };
+    // With titleId 0 there is no title and the rows start at topLeft.
+    CValueColumn(QWidget* page, int titleId, BiText title, QPoint topLeft, std::vector<Row> rows);
+
+    void Load();
+    void UpdateTexts();
+    int RowCount() const { return int(m_rows.size()); }
+    CValueRow& At(int i) { return *m_rows[std::size_t(i)]; }
+    controls::CFontStatic* Title() const { return m_title; }
+
+    static constexpr int kTitleHeight = 20;
+
+private:
+    controls::CFontStatic* m_title = nullptr;
+    BiText m_titleText;
+    std::vector<BiText> m_captions;
+    std::vector<CValueRow*> m_rows;
+};
+
+// The four dynamics bytes of a compressor, a limiter or a dynamic-EQ band
+// in their order: 0 threshold, 1 attack, 2 release, 3 ratio.
+using DynamicsBytes = std::function<std::uint8_t&(int which)>;
+DynamicsBytes CompressorBytes(std::function<CompressorRecord&()> record);
+
+// Threshold formats: the music and microphone compressors (code - 22 dBV),
+// the output limiters (code - 22 dB), the dynamic-EQ bands (code - 48 dBV).
+inline constexpr ValueFormat kCompressorThreshold{DisplayKind::Integer, 0, 34, 1, 22, "dBV"};
+inline constexpr ValueFormat kLimiterThreshold{DisplayKind::Integer, 0, 34, 1, 22, "dB"};
+inline constexpr ValueFormat kDynEqThreshold{DisplayKind::Integer, 0, 60, 1, 48, "dBV"};
+
+// The noise gate's rows: threshold ("OFF" at 0, else code - 78 dBV),
+// attack (time list, ms), release (attack list B).
+std::vector<CValueColumn::Row> NoiseGateRows(const std::array<CValueRow::Ids, 3>& ids,
+                                             const std::array<BiText, 3>& captions,
+                                             std::function<NoiseGateRecord&()> gate);
+// A compressor's rows: threshold in `threshold`'s format, attack (time
+// list, ms), release (attack list B), ratio (ratio list).
+std::vector<CValueColumn::Row> CompressorRows(const std::array<CValueRow::Ids, 4>& ids,
+                                              const std::array<BiText, 4>& captions, const ValueFormat& threshold,
+                                              DynamicsBytes bytes);
+
+// The noise gate and the compressor of a channel page in two columns, each
+// with its title.
 class CDynamicsGroup : public QObject {
 public:
     struct Ids {
@@ -170,17 +260,14 @@ public:
     void Load();
     void UpdateTexts();
 
-    CValueRow& Gate(int i) { return *m_gate[std::size_t(i)]; }
-    CValueRow& Compressor(int i) { return *m_compressor[std::size_t(i)]; }
-    controls::CFontStatic* GateTitle() const { return m_gateTitle; }
-    controls::CFontStatic* CompressorTitle() const { return m_compressorTitle; }
+    CValueRow& Gate(int i) { return m_gate.At(i); }
+    CValueRow& Compressor(int i) { return m_compressor.At(i); }
+    controls::CFontStatic* GateTitle() const { return m_gate.Title(); }
+    controls::CFontStatic* CompressorTitle() const { return m_compressor.Title(); }
 
 private:
-    controls::CFontStatic* m_gateTitle;
-    controls::CFontStatic* m_compressorTitle;
-    std::array<CValueRow*, 3> m_gate{};
-    std::array<CValueRow*, 4> m_compressor{};
-    Texts m_texts;
+    CValueColumn m_gate;
+    CValueColumn m_compressor;
 };
 
 // A bass or treble exciter: title, frequency edit and slider, harmonic
@@ -206,8 +293,8 @@ public:
     void SetFullMode(bool fullMode, bool sliderFollowsMode = true);
 
     CFreqPair& Frequency() { return m_frequency; }
-    QComboBox* Amount() const { return m_amount; }
-    QComboBox* Timbre() const { return m_timbre; }
+    QComboBox* Amount() const { return m_amount.List(); }
+    QComboBox* Timbre() const { return m_timbre.List(); }
     controls::CFontStatic* AmountCaption() const { return m_amountCaption; }
 
 private:
@@ -216,8 +303,8 @@ private:
     controls::CFontStatic* m_amountCaption;
     controls::CFontStatic* m_timbreCaption;
     CFreqPair m_frequency;
-    QComboBox* m_amount;
-    QComboBox* m_timbre;
+    CCodeList m_amount;
+    CCodeList m_timbre;
     Texts m_texts;
     std::function<ExciterRecord&()> m_record;
 };
@@ -228,9 +315,14 @@ class CChannelPair : public QObject {
 public:
     struct Config {
         std::function<std::uint8_t&()> linkFlag;
-        int* channel;             // the page's EqChannel variable
+        int* channel;  // the page's EqChannel variable
         EqChannel left, right;
-        void (*copyLeftToRight)(bool rebind);  // LinkMusic / LinkMic
+        // On unlinking: the right channel becomes a copy of the left in both
+        // images (LinkMusic, LinkMic, LinkOutputPair of the right channel).
+        std::function<void()> copyLeftToRight;
+        // Runs after every SYNC toggle, still under the link lock (the
+        // output pages reload then); may be empty.
+        std::function<void()> afterSync = {};
     };
     struct Ids {
         int sync, left, right;
@@ -241,6 +333,9 @@ public:
 
     CChannelPair(QWidget* page, Ids ids, QPoint topLeft, int pitch, Config config, SwitchHandler onSwitch);
 
+    // The output page serves three pairs with one set of buttons: the pair
+    // of the tab shown.
+    void Configure(Config config) { m_config = std::move(config); }
     bool Linked() const { return m_config.linkFlag() != 0; }
     // The SYNC button: the flag toggled under the link lock, then Select(-1).
     void ToggleSync();

@@ -1,7 +1,11 @@
-// The arithmetic the channel pages share: which strip shows a band, where
-// the strips scroll to bring a band into view, the key's nibble.
+// What the channel pages share: which strip shows a band, where the strips
+// scroll to bring a band into view, the key's nibble; and the parts in the
+// shapes the other channel pages need.
 #include <gtest/gtest.h>
 
+#include "controls/Notifications.h"
+#include "controls/NumEdit.h"
+#include "eqgraph/eqgraph_support.h"
 #include "pages/EqSection.h"
 #include "pages/PageParts.h"
 
@@ -43,6 +47,180 @@ TEST(PageParts, TheKeyWritesTheHighNibbleOnly) {
     EXPECT_EQ(key.load(), 3);
     key.store(9);
     EXPECT_EQ(byte, 0x9A);
+}
+
+// ------------------------------------------------------------------------
+// The parts as the microphone, effect, output and dynamic-EQ pages will use
+// them: formats, buttons, lists and rows that the music page does not.
+
+using test::StartModel;
+
+class PagePartsWidgets : public testing::Test {
+protected:
+    void SetUp() override {
+        StartModel();
+        page.resize(900, 600);
+    }
+    QWidget page;
+};
+
+TEST_F(PagePartsWidgets, ValueRowsShowEveryPagesFormats) {
+    std::uint8_t byte = 0;
+    const Field field = ByteField([&byte]() -> std::uint8_t& { return byte; });
+    struct Case {
+        ValueFormat format;
+        int code;
+        const char* shown;
+    } cases[] = {
+        {{DisplayKind::Real, 0, 40, 1, 0, "dB", 0.5, 10.0}, 20, "0.0dB"},  // microphone level
+        {{DisplayKind::Real, 0, 40, 1, 0, "dB", 0.5, 10.0}, 0, "-10.0dB"},
+        {{DisplayKind::Real, 0, 40, 1, 0, "dB", 0.5, 10.0}, 40, "10.0dB"},
+        {kLimiterThreshold, 0, "-22dB"},  // output limiter
+        {kDynEqThreshold, 48, "0dBV"},    // dynamic-EQ band
+        {kDynEqThreshold, 0, "-48dBV"},
+        {kCompressorThreshold, 34, "12dBV"},
+        {{DisplayKind::Integer, 0, 100, 1, 50, "%"}, 50, "0%"},  // echo right delay
+        {{DisplayKind::Integer, 0, 250, 2, 0, "ms"}, 249, "498ms"},  // echo delay
+    };
+    for (const Case& c : cases) {
+        CValueRow row(&page, {1, 2, 3}, {0, 0}, c.format, field);
+        byte = std::uint8_t(c.code);
+        row.Load();
+        EXPECT_EQ(row.Value()->Text(), QString::fromUtf8(c.shown)) << c.code;
+    }
+}
+
+TEST_F(PagePartsWidgets, ALimiterColumnWritesTheChosenRecordWithItsOwnCaptions) {
+    CompressorRecord left{}, right{};
+    CompressorRecord* shown = &left;
+    CValueColumn limiter(&page, 1267, {"主输出压限", "Main Limit"}, {10, 10},
+                         CompressorRows({{{1268, 3725, 1269}, {1271, 3726, 1272}, {1274, 3727, 1275}, {1277, 3728, 1278}}},
+                                        {{{"压限启动电平", "Limit Level"},
+                                          {"压限启动时间", "Attack Time"},
+                                          {"压限释放时间", "Release Time"},
+                                          {"压缩比例", "Ratio"}}},
+                                        kLimiterThreshold, CompressorBytes([&]() -> CompressorRecord& { return *shown; })));
+    TheModel().uiChinese = false;
+    limiter.UpdateTexts();
+    EXPECT_EQ(limiter.Title()->Text(), QStringLiteral("Main Limit"));
+    EXPECT_EQ(limiter.At(1).Caption()->Text(), QStringLiteral("Attack Time"));
+    ASSERT_EQ(limiter.RowCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        limiter.At(i).Slider()->SetPos(5 + i);
+        Q_EMIT limiter.At(i).Slider()->notify(controls::kSliderChanged, 0, 0);
+    }
+    EXPECT_EQ((std::array{left.threshold, left.attack, left.release, left.ratio}),
+              (std::array<std::uint8_t, 4>{5, 6, 7, 8}));
+    shown = &right;
+    limiter.Load();
+    EXPECT_EQ(limiter.At(0).Slider()->GetPos(), 0) << "loads the record shown now";
+    // Without a title the rows start at the top (the dynamic-EQ columns).
+    std::uint8_t threshold = 0;
+    CValueColumn bare(&page, 0, {}, {300, 40},
+                      {{{2080, 2100, 2090}, {"压限启动电平", "Limit Level"}, kDynEqThreshold,
+                        ByteField([&]() -> std::uint8_t& { return threshold; })}});
+    EXPECT_EQ(bare.Title(), nullptr);
+    EXPECT_EQ(bare.At(0).Caption()->y(), 40);
+}
+
+TEST_F(PagePartsWidgets, FlagButtonsToggleTheirByteAndShowIt) {
+    std::uint8_t mute = 0;
+    int redraws = 0;
+    CFlagButton button(&page, 3750, {0, 0, 60, 24}, CFlagButton::Skin::Mute,
+                       [&]() -> std::uint8_t& { return mute; }, [&] { ++redraws; });
+    button.Button()->click();
+    EXPECT_EQ(mute, 1);
+    EXPECT_EQ(button.Button()->GetCheck(), 1);
+    button.Button()->click();
+    EXPECT_EQ(mute, 0);
+    EXPECT_EQ(redraws, 2);
+    mute = 5;  // any non-zero byte from the unit shows pressed and toggles to 0
+    button.Load();
+    EXPECT_EQ(button.Button()->GetCheck(), 1);
+    button.Button()->click();
+    EXPECT_EQ(mute, 0);
+}
+
+TEST_F(PagePartsWidgets, CodeListsStoreTheIndexAndLoadIt) {
+    constexpr std::array<std::string_view, 5> kFeedback = {"OFF", "FB.EX1", "FB.EX2", "FB.EX3", "FB.EX4"};
+    std::uint8_t feedback = 3;
+    CCodeList list(&page, 1053, {0, 0, 80, 22}, kFeedback, ByteField([&]() -> std::uint8_t& { return feedback; }));
+    list.Load();
+    EXPECT_EQ(list.List()->currentText(), QStringLiteral("FB.EX3"));
+    Q_EMIT list.List()->activated(1);
+    EXPECT_EQ(feedback, 1);
+    feedback = 200;  // out of the list: the last entry shows
+    list.Load();
+    EXPECT_EQ(list.List()->currentIndex(), 4);
+}
+
+TEST_F(PagePartsWidgets, AnOutputStylePairReloadsAfterSyncAndFollowsTheTabsPair) {
+    std::uint8_t mainLink = 0, rearLink = 0;
+    int mainChannel = 9, rearChannel = 12;
+    std::vector<int> copied;
+    int reloads = 0;
+    auto config = [&](std::uint8_t& flag, int& channel, EqChannel left) {
+        return CChannelPair::Config{[&flag]() -> std::uint8_t& { return flag; }, &channel, left, left + 1,
+                                    [&copied, left] { copied.push_back(left + 1); }, [&reloads] { ++reloads; }};
+    };
+    std::vector<EqChannel> switches;
+    CChannelPair pair(&page, {3700, 3701, 3702}, {0, 0}, 80, config(mainLink, mainChannel, 8),
+                      [&](EqChannel c) { switches.push_back(c); });
+    pair.Sync()->click();  // on while Main R is shown
+    EXPECT_EQ(mainLink, 1);
+    EXPECT_EQ(mainChannel, 8);
+    EXPECT_EQ(switches, (std::vector<EqChannel>{8}));
+    EXPECT_EQ(reloads, 1);
+    pair.Configure(config(rearLink, rearChannel, 12));  // the Rear tab
+    pair.Load();
+    EXPECT_TRUE(pair.Left()->isEnabled()) << "Rear is not linked";
+    pair.Sync()->click();
+    pair.Sync()->click();  // off: Rear R becomes a copy of Rear L
+    EXPECT_EQ(copied, (std::vector<int>{13}));
+    EXPECT_EQ(mainLink, 1) << "the Main pair keeps its flag";
+    EXPECT_EQ(reloads, 3);
+}
+
+TEST_F(PagePartsWidgets, ARowThatShowsEveryBandNeedsNoViewVariable) {
+    controls::CFStatic graph(&page);
+    graph.setGeometry(0, 250, 645, 330);
+    SetUpGraph(graph, &page, 3, kEqEchoA);
+    CBandStripRow::Layout layout;
+    layout.stripCount = 7;
+    layout.bandCount = 7;
+    CBandStripRow row(&page, &graph, layout, nullptr, nullptr);
+    row.Create(kEqEchoA);
+    std::vector<int> crossoverItems;
+    row.SetCrossoverHandler([&](int item) { crossoverItems.push_back(item); });
+    EXPECT_EQ(row.Strip(6)->Section(), TheCurveSets().eqEchoA.GetAt(6));
+    for (int item : {7, 8, 9, -1}) row.OnGraphItem(item);
+    EXPECT_EQ(crossoverItems, (std::vector<int>{7, 8})) << "the sides are items 7 and 8; others are ignored";
+    row.OnGraphItem(4);
+    EXPECT_EQ(row.SelectedStrip(), row.Strip(4));
+    EXPECT_EQ(row.FirstBand(), 0);
+    row.SwitchChannel(kEqEchoB);
+    EXPECT_EQ(row.Strip(0)->Section(), TheCurveSets().eqEchoB.GetAt(0));
+    EXPECT_EQ(row.SelectedStrip(), nullptr);
+}
+
+TEST_F(PagePartsWidgets, DynamicEqColumnsBindTheDynamicSetsAndStopAtMinusTwelveDb) {
+    controls::CEQDlg column(&page, controls::StripUse::DynamicEq);
+    column.SetSet(kEqDynMusicR, false);
+    column.BindBand(2);
+    CFilter& band = *TheCurveSets().deqMusicR.GetAt(2);
+    EXPECT_EQ(column.Section(), &band);
+    EXPECT_EQ(column.NumberLabel()->Text(), QStringLiteral("3")) << "the column titles 1, 2, 3";
+    column.GainSlider()->SetPos(1000);  // the thumb at the bottom of its travel
+    Q_EMIT column.GainSlider()->notify(controls::kSliderChanged, 0, 0);
+    EXPECT_EQ(TheModel().image.musicRight.dynBands[2].band.gainCode, controls::kDynEqGainMin);
+    EXPECT_EQ(column.GainEdit()->text(), QStringLiteral("-12.0"));
+    column.SetSet(kEqMusicL, true);
+    EXPECT_EQ(column.Section(), &band) << "the equaliser sets are not a column's";
+    // And an equaliser strip takes no dynamic set.
+    controls::CEQDlg strip(&page);
+    strip.SetSet(kEqDynMusicL, false);
+    strip.BindBand(0);
+    EXPECT_EQ(strip.Section(), nullptr);
 }
 
 }  // namespace
