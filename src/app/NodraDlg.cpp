@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/LanguageTexts.h"
+#include "app/Look.h"
 #include "controls/Bitmaps.h"
 #include "controls/ControlMath.h"
 #include "controls/Notifications.h"
@@ -61,22 +62,6 @@ const QRect kTabRect(6, 68, kClientWidth - 12, kClientHeight - 74);
 QRect PageRectIn(QRect tabClient) { return tabClient.adjusted(1, 21, -1, -1); }
 
 const QColor kLabelColour(0xdf, 0xe3, 0xe8);
-
-// The mode list in the colours of the band it sits on.
-QPalette ModeListPalette(QPalette palette) {
-    const QColor face(0x2b, 0x2f, 0x36), text(0xdf, 0xe3, 0xe8), base(0x1d, 0x20, 0x25);
-    palette.setColor(QPalette::Button, face);
-    palette.setColor(QPalette::Window, face);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Light, QColor(0x4a, 0x50, 0x59));
-    palette.setColor(QPalette::Dark, QColor(0x0e, 0x10, 0x13));
-    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x9b, 0xff));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    return palette;
-}
 const QColor kValueColour(0x8f, 0xd6, 0xff);
 const QColor kSurroundColour(0x17, 0x18, 0x1b);
 
@@ -280,7 +265,7 @@ void CNodraDlg::SetupControls() {
     }
     connect(&m_connect, &CBitButton::clicked, this, [this] { m_connection->ConnectToggle(); });
     connect(&m_language, &CBitButton::clicked, this, &CNodraDlg::SwitchLanguage);
-    m_modeList.setPalette(ModeListPalette(m_modeList.palette()));
+    m_modeList.setPalette(DarkPanelPalette(m_modeList.palette()));
     connect(&m_modeList, &QComboBox::activated, this, &CNodraDlg::SetMode);
 
     // The tab control on white, drawn by itself, with the ten tabs.

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "app/LanguageTexts.h"
+#include "app/Look.h"
 #include "app/WindowMath.h"
 
 namespace t6::app {
@@ -16,8 +17,10 @@ namespace {
 
 constexpr int kClientWidth = 300, kClientHeight = 96;
 constexpr int kMargin = 24;
-const QRect kTextRect(kMargin, 16, kClientWidth - 2 * kMargin, 24);
-const QRect kBarRect(kMargin, 50, kClientWidth - 2 * kMargin, 20);
+// A face shows either the text or the bar, each in the middle of the dialog.
+constexpr int kTextHeight = 24, kBarHeight = 16;
+const QRect kTextRect(kMargin, (kClientHeight - kTextHeight) / 2, kClientWidth - 2 * kMargin, kTextHeight);
+const QRect kBarRect(kMargin, (kClientHeight - kBarHeight) / 2, kClientWidth - 2 * kMargin, kBarHeight);
 // The bar counts in 16 bits.
 constexpr int kBarMaximum = std::numeric_limits<std::uint16_t>::max();
 
@@ -29,6 +32,8 @@ CShow_Dlg::CShow_Dlg(QWidget* owner)
       m_bar(this),
       m_owner(owner) {
     setFixedSize(kClientWidth, kClientHeight);
+    setPalette(DarkPanelPalette(palette()));
+    setAutoFillBackground(true);
     // Closing the main window ends the program even while a face shows.
     setAttribute(Qt::WA_QuitOnClose, false);
     m_text.setGeometry(kTextRect);
