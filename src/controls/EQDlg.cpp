@@ -183,16 +183,18 @@ void CEQDlg::Redraw() {
 
 void CEQDlg::SendBandEdited() { Q_EMIT notify(kBandEdited, 0, m_bandIndex); }
 
+bool ParkFocusOnCommitKey(QWidget& window, QKeyEvent& event) {
+    const int key = event.key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
+    window.setFocus(Qt::OtherFocusReason);
+    event.accept();
+    return true;
+}
+
 void CEQDlg::keyPressEvent(QKeyEvent* event) {
-    // Keys the focused control left alone end here: Enter and Escape park the
-    // focus on the strip, so that an edit in progress commits; nothing else
-    // moves between the strip's controls.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
-        setFocus(Qt::OtherFocusReason);
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // Keys the focused control left alone end here; nothing else moves
+    // between the strip's controls.
+    if (!ParkFocusOnCommitKey(*this, *event)) QWidget::keyPressEvent(event);
 }
 
 bool CEQDlg::focusNextPrevChild(bool) { return false; }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "model/model.h"
@@ -25,6 +26,11 @@ class CFontStatic;
 class CNumEdit;
 
 inline constexpr int kBandEdited = 1175;  // (message, 0, band index)
+
+// The keyboard rule of the strips and the pages: Enter and Escape move the
+// focus to `window` itself, so that an edit in progress commits, and close
+// nothing. True when the key was one of them; it is then consumed.
+bool ParkFocusOnCommitKey(QWidget& window, QKeyEvent& event);
 
 // Control ids of the strip.
 inline constexpr int kStripNumberId = 1027, kStripTypeId = 1025, kStripGainEditId = 1022, kStripGainSliderId = 1291,

@@ -1,7 +1,5 @@
 #include "pages/MusicDlg.h"
 
-#include <QKeyEvent>
-
 #include "response/curve_sets.h"
 
 namespace t6::pages {
@@ -206,13 +204,9 @@ void CMusicDlg::UpdateEnables() {
     CPageDlg::UpdateEnables();
 }
 
+
 void CMusicDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
-        setFocus(Qt::OtherFocusReason);
-        event->accept();
-        return;
-    }
-    CPageDlg::keyPressEvent(event);
+    if (!controls::ParkFocusOnCommitKey(*this, *event)) CPageDlg::keyPressEvent(event);
 }
 
 bool CMusicDlg::focusNextPrevChild(bool) { return false; }

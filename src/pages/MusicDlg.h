@@ -46,6 +46,8 @@ public:
 
 protected:
     void LoadFromImage() override;
+    // Enter and Escape park the focus on the page, so that an edit in
+    // progress commits; Tab moves nowhere.
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
