@@ -2,6 +2,7 @@
 // both languages, page selection, the keyboard rule and the screen rule.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -270,10 +271,30 @@ TEST_F(WindowTest, ModeListSwitchesEasyAndFullModeForEveryPage) {
     EXPECT_FALSE(window.Page(1).isEnabled());
 }
 
+// A panel that, like a band strip, takes the focus itself when a key its
+// control left alone reaches it.
+class ParkingPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter && event->key() != Qt::Key_Escape)
+            return QWidget::keyPressEvent(event);
+        setFocus(Qt::OtherFocusReason);
+        event->accept();
+    }
+};
+
 TEST_F(WindowTest, EnterAndEscapeMoveTheFocusToTheWindowAndCloseNothing) {
     CNodraDlg& window = OpenOffline();
     window.activateWindow();
-    auto* edit = new QLineEdit(&window.Page(kSystemTab));
+    auto* panel = new ParkingPanel(&window.Page(kSystemTab));
+    panel->setFocusPolicy(Qt::ClickFocus);
+    panel->setGeometry(10, 40, 200, 40);
+    panel->show();
+    // The edit sits in the panel: the focus still ends on the window.
+    auto* edit = new QLineEdit(panel);
     edit->show();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         edit->setFocus();
