@@ -566,7 +566,7 @@ bool CNodraDlg::eventFilter(QObject* watched, QEvent* event) {
     // A key the control left alone travels on up to its parents. The focus
     // already rests here, where the rule puts it: no page or band strip on
     // the way takes it back.
-    if (widget != QApplication::focusWidget()) return widget != this;
+    if (const QWidget* focus = QApplication::focusWidget(); focus && widget != focus) return widget != this;
     // Each dialog on the way up takes the focus in turn, so that the focus
     // ends here and an edit in progress commits; the key goes on as usual.
     for (QWidget* on = widget; on && on != this; on = on->parentWidget()) {
