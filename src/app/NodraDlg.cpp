@@ -200,6 +200,9 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     m_scroller.setPalette(surround);
     m_scroller.viewport()->setPalette(surround);
     m_scroller.viewport()->setAutoFillBackground(true);
+    // Small screens show the bars: in the window's graphite, not the style's light grey.
+    for (QScrollBar* bar : {m_scroller.horizontalScrollBar(), m_scroller.verticalScrollBar()})
+        bar->setPalette(DarkPanelPalette(bar->palette()));
     m_scroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_client.setFixedSize(kClientWidth, kClientHeight);
