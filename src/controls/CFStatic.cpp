@@ -1,5 +1,6 @@
 #include "controls/CFStatic.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -254,13 +255,14 @@ void CFStatic::PaintBanner(QPainter& p) const {
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kBannerPixels);
+    // The text's line centred horizontally on (w / 2, h / 3) of the graph's
+    // client coordinates (the curve's too), its top on that point.
+    const QFontMetricsF metrics(font);
     QPainterPath path;
-    path.addText(0, 0, font, QString::fromLatin1(kBannerText));
-    // Centred on the plot's middle, its top at a third of the plot's height.
-    const QRectF box = path.boundingRect();
-    const double centreX = m_plot.left + m_plot.Width() / 2;
-    const double top = m_plot.top + m_plot.Height() / 3;
-    path.translate(centreX - box.center().x(), top - box.top());
+    path.addText(0, metrics.ascent(), font, QString::fromLatin1(kBannerText));
+    const double centreX = m_plot.Width() / 2;
+    const double top = m_plot.Height() / 3;
+    path.translate(centreX - path.boundingRect().center().x(), top);
 
     p.setRenderHint(QPainter::Antialiasing);
     for (int width = 1; width <= kBannerGlowPasses; ++width) {

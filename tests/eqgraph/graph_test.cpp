@@ -187,6 +187,18 @@ TEST_F(GraphTest, TheBannerShowsOnlyWhileBypassedWithTheCurveBeneath) {
     const QImage bypassed = Render(graph);
     EXPECT_GT(CountColour(bypassed, kBannerFill, bannerArea), 500);
     EXPECT_GT(CountColour(bypassed, kCurve), 100);
+    // Its line is centred on (w / 2, h / 3) = (300, 100) and starts there.
+    // The band markers go to the top first: their white names' edges hold
+    // greys too. The low-pass marker stays right of x = 560.
+    for (int i = 0; i < 15; ++i) Band(i).SetGainCode(180);
+    const QImage banner = Render(graph);
+    QRect ink;
+    for (int y = 50; y < 200; ++y)
+        for (int x = 40; x < 560; ++x)
+            if (banner.pixelColor(x, y).rgb() == kBannerFill.rgb()) ink |= QRect(x, y, 1, 1);
+    EXPECT_NEAR(ink.center().x(), 300, 3) << ink.left() << " " << ink.width();
+    EXPECT_GE(ink.top(), 100);
+    EXPECT_LT(ink.top(), 100 + 20) << "48-pixel capitals below the line's top";
     graph.SelectSet(1);
     EXPECT_LT(CountColour(Render(graph), kBannerFill, bannerArea), 20) << "the right channel is not bypassed";
 }
