@@ -257,6 +257,25 @@ TEST_F(GraphTest, ALeftDragOfACrossoverMarkerMovesItsFrequency) {
     EXPECT_EQ(highPass.Marker().top, int(DbToY(2.0, 300)) + 10) << "a crossover marker keeps its level";
 }
 
+TEST_F(GraphTest, TheCursorShowsWhatAPressOverTheMarkerWouldDrag) {
+    CFilter& highPass = *Set().GetHighPass();
+    struct Case {
+        QPoint at;
+        Qt::CursorShape shape;
+        bool overMarker;
+    } cases[] = {
+        {CentreOf(Band(8)), Qt::SizeAllCursor, true},   // a band: frequency and gain
+        {QPoint(500, 250), Qt::ArrowCursor, false},     // empty plot
+        {OnlyIn(highPass), Qt::SizeHorCursor, true},    // a crossover side: frequency only
+        {QPoint(5, 5), Qt::ArrowCursor, false},         // the frame
+    };
+    for (const Case& c : cases) {
+        MoveTo(graph, c.at);
+        EXPECT_EQ(graph.cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(graph.OverMarker(), c.overMarker) << c.at.x() << "," << c.at.y();
+    }
+}
+
 TEST_F(GraphTest, ClickingEmptySpacePostsTheLastActiveIndexAndStartsNoDrag) {
     MoveTo(graph, CentreOf(Band(3)));
     const QPoint empty(500, 250);
