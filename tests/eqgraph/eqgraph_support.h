@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,14 @@ inline void Drag(QWidget& w, QPoint from, QPoint to, Qt::MouseButton button = Qt
     MoveTo(w, (from + to) / 2, button);
     MoveTo(w, to, button);
     Release(w, to, button);
+}
+
+// Types `text` over an edit's whole text and ends with `key` (Enter commits).
+inline void TypeInto(QLineEdit& edit, const char* text, Qt::Key key = Qt::Key_Return) {
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, text);
+    QTest::keyClick(&edit, key);
 }
 
 // A widget's (message, first, second) notifications, collected as they are

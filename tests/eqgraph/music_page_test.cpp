@@ -144,10 +144,7 @@ TEST_F(MusicPageTest, TheScrollBarRebindsTheStripsAndClearsTheSelection) {
 
 TEST_F(MusicPageTest, TypingAFrequencyIntoAStripMovesTheMarkerAndSelectsTheStrip) {
     controls::CEQDlg& strip = *Strips().Strip(6);
-    strip.FreqEdit()->setFocus();
-    strip.FreqEdit()->selectAll();
-    QTest::keyClicks(strip.FreqEdit(), "1000");
-    QTest::keyClick(strip.FreqEdit(), Qt::Key_Return);
+    TypeInto(*strip.FreqEdit(), "1000");
     EXPECT_EQ(Image().musicLeft.bands[6].freqCode.get(), kFreqCode1kHz);
     EXPECT_EQ(Left().GetAt(6)->Marker().Center().x, int(FreqToX(1000.0, Graph().PlotRect().Width())) + 35);
     EXPECT_EQ(Graph().SelectedIndex(), 6);
@@ -308,10 +305,7 @@ TEST_F(MusicPageTest, EasyModeDisablesTheAdvancedControlsOnly) {
 
 TEST_F(MusicPageTest, CrossoverControlsWriteThroughTheSectionAndFollowMarkerDrags) {
     CNumEdit* edit = Control<CNumEdit>(1023);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, "100");
-    QTest::keyClick(edit, Qt::Key_Return);
+    TypeInto(*edit, "100");
     const int code = NearestXoverFreqCode(100.0);
     EXPECT_EQ(Image().musicLeft.highPass.freqCode.get(), code);
     EXPECT_EQ(Control<CBitmapSlider>(1076)->GetPos(), code) << "the twin slider";
@@ -369,10 +363,7 @@ TEST_F(MusicPageTest, AReloadThatFindsTheLinkSetWhileTheRightIsShownMovesToTheLe
 
 TEST_F(MusicPageTest, EnterParksTheFocusOnThePageAndCommitsTheEdit) {
     controls::CEQDlg& strip = *Strips().Strip(1);
-    strip.QEdit()->setFocus();
-    strip.QEdit()->selectAll();
-    QTest::keyClicks(strip.QEdit(), "4");
-    QTest::keyClick(strip.QEdit(), Qt::Key_Escape);
+    TypeInto(*strip.QEdit(), "4", Qt::Key_Escape);
     EXPECT_FALSE(strip.QEdit()->hasFocus());
     EXPECT_EQ(Image().musicLeft.bands[1].qIndex, NearestQIndex(4.0));
 }

@@ -77,10 +77,7 @@ TEST_F(StripTest, TheSliderAtItsTopGivesTwelveDbAndPostsBandEdited) {
 
 TEST_F(StripTest, TypingAFrequencyAndEnterMovesTheMarker) {
     Notices notices(&strip);
-    strip.FreqEdit()->setFocus();
-    strip.FreqEdit()->selectAll();
-    QTest::keyClicks(strip.FreqEdit(), "1000");
-    QTest::keyClick(strip.FreqEdit(), Qt::Key_Return);
+    TypeInto(*strip.FreqEdit(), "1000");
     EXPECT_EQ(Record().freqCode.get(), kFreqCode1kHz);
     EXPECT_EQ(Section().Marker().left, int(FreqToX(1000.0, 600)) - 8 + 35);
     EXPECT_EQ(notices.Immediate(), (std::vector<Notice>{{kBandEdited, 0, kBand}})) << "sent at once";
@@ -88,16 +85,10 @@ TEST_F(StripTest, TypingAFrequencyAndEnterMovesTheMarker) {
 }
 
 TEST_F(StripTest, TypedGainAndQGoIntoTheBand) {
-    strip.GainEdit()->setFocus();
-    strip.GainEdit()->selectAll();
-    QTest::keyClicks(strip.GainEdit(), "-6");
-    QTest::keyClick(strip.GainEdit(), Qt::Key_Return);
+    TypeInto(*strip.GainEdit(), "-6");
     EXPECT_EQ(Record().gainCode, 90);
     EXPECT_EQ(strip.GainSlider()->GetValue(), 90) << "the slider follows the edit";
-    strip.QEdit()->setFocus();
-    strip.QEdit()->selectAll();
-    QTest::keyClicks(strip.QEdit(), "2");
-    QTest::keyClick(strip.QEdit(), Qt::Key_Return);
+    TypeInto(*strip.QEdit(), "2");
     EXPECT_EQ(Record().qIndex, NearestQIndex(2.0));
     EXPECT_DOUBLE_EQ(Section().Q(), 2.0);
 }
