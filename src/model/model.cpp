@@ -276,13 +276,17 @@ void LoadDefaults() {
 }
 
 void CommitImage(bool withSystem) {
-    using Group = CurveBinder::Group;
     Model& m = TheModel();
     m.sentImage = m.image;
     if (withSystem) {
         m.sentSystem = m.system;
         return;
     }
+    RebindCurveSets();
+}
+
+void RebindCurveSets() {
+    using Group = CurveBinder::Group;
     // The spare reverb is bound whole, bands included: no page shows its
     // curve, but this way it never disagrees with a loaded record.
     for (Group g : {Group::MusicLeft, Group::MusicRight, Group::MicLeft, Group::MicRight, Group::EchoA, Group::EchoB,

@@ -126,6 +126,11 @@ void LoadDefaults();
 // SentImage := image. With `withSystem` also SentSystem := system and nothing
 // else; without, every curve set is re-bound so that all curves recompute.
 void CommitImage(bool withSystem);
+// The re-binding half of CommitImage(false): every curve set recomputes from
+// its records. The curve sets belong to the UI thread, so an image that
+// arrives on a link thread is re-bound by the owner thread when it handles
+// WM_DEV_IMAGE_READ, never beside a paint of the same curves.
+void RebindCurveSets();
 
 // Right channel := left channel in the image and in SentImage, so that the
 // change detector sends nothing for it (the unit mirrors linked pairs itself).

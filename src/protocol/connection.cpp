@@ -88,6 +88,7 @@ void Connection::HandleMessage(const PostedMessage& message) {
             ui_.SystemRecordArrived();
             break;
         case WM_DEV_IMAGE_READ:
+            RebindCurveSets();
             ui_.ShowCurrentPage();
             ui_.UpdateStatus(true);
             break;

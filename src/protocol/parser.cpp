@@ -38,6 +38,17 @@ void CopyInto(Record& record, std::span<const std::uint8_t> payload) {
     std::copy_n(payload.begin(), sizeof(Record), Bytes(record).begin());
 }
 
+// The unit's current image (130 with index 0, or a recalled mode): it is
+// what the unit holds, so the sent copy takes it too. The curve sets are
+// re-bound by the owner thread when it handles WM_DEV_IMAGE_READ (the model's
+// RebindCurveSets), because the windows paint them meanwhile.
+void AcceptCurrentImage(std::span<const std::uint8_t> payload) {
+    Model& m = TheModel();
+    CopyInto(m.image, payload);
+    m.sentImage = m.image;
+    Post(WM_DEV_IMAGE_READ);
+}
+
 // --- frame sync --------------------------------------------------------------
 
 enum class Sync { Collecting, Complete, Unusable };
@@ -140,9 +151,7 @@ bool ApplyAnswer(const FrameRecord& rx, const FrameRecord& inFlight) {
         case kCmdReadImages: {
             if (!needs(sizeof(ParamImage))) return false;
             if (index == 0) {
-                CopyInto(m.image, payload);
-                CommitImage(false);
-                Post(WM_DEV_IMAGE_READ);
+                AcceptCurrentImage(payload);
                 return true;
             }
             // Stored where it was asked for; the unit's own number only warns.
@@ -155,9 +164,7 @@ bool ApplyAnswer(const FrameRecord& rx, const FrameRecord& inFlight) {
         }
         case kCmdRecallMode:
             if (!needs(sizeof(ParamImage))) return false;
-            CopyInto(m.image, payload);
-            CommitImage(false);
-            Post(WM_DEV_IMAGE_READ);
+            AcceptCurrentImage(payload);
             return true;
         default: return true;  // accepted and ignored
     }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "link/link_test_support.h"
 #include "protocol/link_lock.h"
@@ -275,6 +276,19 @@ TEST_F(ConnectionTest, RecallOffLineTakesTheModeFromALoadedBankAndSendsNothing) 
 }
 
 TEST_F(ConnectionTest, MessagesReachTheWindowsAsTheyShould) {
+    // The image the parser took on a link thread is re-bound here, on the
+    // owner thread, before the page that draws its curves reloads.
+    struct PageOrderBinder : CurveBinder {
+        const RecordingUi& ui;
+        int binds = 0, reloadsAtFirstBind = -1;
+        explicit PageOrderBinder(const RecordingUi& u) : ui(u) {}
+        void Bind(Group) override {
+            if (binds++ == 0) reloadsAtFirstBind = ui.pageReloads;
+        }
+        void BindOutputChannel(int) override {}
+        void BindEqBand(int, int) override {}
+    } binder(ui_);
+    CurveBinder* const installed = std::exchange(TheModel().curves, &binder);
     Connection& c = Make({}, {});
     TheMeterState().refreshAllowed = false;
     c.Post(WM_DEV_METERS, 24, 0);
@@ -293,6 +307,9 @@ TEST_F(ConnectionTest, MessagesReachTheWindowsAsTheyShould) {
     EXPECT_TRUE(TheModel().bank.bankLoaded);
     EXPECT_EQ(TheModel().systemBank[0].maxVolume[1], 17);
     EXPECT_EQ(ui_.bankSaves, 1);
+    EXPECT_EQ(binder.binds, 9);
+    EXPECT_EQ(binder.reloadsAtFirstBind, 0);
+    TheModel().curves = installed;
 }
 
 TEST_F(ConnectionTest, AConnectionRunsOnTheFixedMessageNumbersAlone) {

@@ -365,7 +365,7 @@ TEST_F(ParserTest, SystemRecordGoesWhereTheRequestAsked) {
     }
 }
 
-TEST_F(ParserTest, CurrentImageIsAppliedAndCommitted) {
+TEST_F(ParserTest, CurrentImageIsAppliedAndCommittedLeavingTheCurvesToTheOwnerThread) {
     for (std::uint8_t command : {kCmdReadImages, kCmdRecallMode}) {
         SCOPED_TRACE(int(command));
         SetUp();
@@ -374,7 +374,7 @@ TEST_F(ParserTest, CurrentImageIsAppliedAndCommitted) {
         EXPECT_EQ(FeedBytes(WireFrame(command, 0, image)), FeedResult::Valid);
         EXPECT_EQ(ToVector(Image()), image);
         EXPECT_EQ(ToVector(SentImage()), image);
-        EXPECT_EQ(binder.groupBinds, 9);  // every curve group re-bound
+        EXPECT_EQ(binder.groupBinds, 0);  // the link thread never touches the curve sets
         EXPECT_EQ(messages.posted, (std::vector<PostedMessage>{{WM_DEV_IMAGE_READ, 0, 0}}));
     }
 }
