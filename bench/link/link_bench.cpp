@@ -63,7 +63,6 @@ public:
     void SystemRecordArrived() override {}
     void RefreshSystemPage() override {}
     void MetersArrived(int) override {}
-    bool SystemPageShown() const override { return false; }
     void SaveWholeBank() override {}
 
     std::atomic<int> lastStep{0};

@@ -138,7 +138,6 @@ public:
     void SystemRecordArrived() override;
     void RefreshSystemPage() override;
     void MetersArrived(int pollCommand) override;
-    bool SystemPageShown() const override;
     void SaveWholeBank() override;
 
     // --- what the window shows (tests, the screenshot run) -------------------
@@ -170,6 +169,8 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    bool SystemPageShown() const;
+
     struct StripControls {
         const MasterStrip* strip;
         controls::CFontStatic* label;

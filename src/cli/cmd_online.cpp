@@ -64,7 +64,6 @@ public:
     void SystemRecordArrived() override { ++systemArrivals; }
     void RefreshSystemPage() override {}
     void MetersArrived(int pollCommand) override { onMeters(pollCommand); }
-    bool SystemPageShown() const override { return TheModel().view.currentPage == kSystemPageIndex; }
     void SaveWholeBank() override {
         ++bankArrivals;
         if (onBank) onBank();

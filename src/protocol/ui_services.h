@@ -58,9 +58,6 @@ public:
     virtual void RefreshSystemPage() = 0;
     // New meter values (poll command 12 or 24) for the system page.
     virtual void MetersArrived(int pollCommand) = 0;
-    // Whether the system page is the current page. The parser itself decides
-    // by Model::view.currentPage, which the window keeps up to date.
-    virtual bool SystemPageShown() const = 0;
     // The whole bank is in the model (read from the unit, or taken off line):
     // save it as a bank file; the program asks for the path.
     virtual void SaveWholeBank() = 0;

@@ -232,7 +232,6 @@ public:
         std::lock_guard lock(mutex_);
         meterPolls.push_back(pollCommand);
     }
-    bool SystemPageShown() const override { return true; }
     void SaveWholeBank() override {
         std::lock_guard lock(mutex_);
         ++bankSaves;

@@ -100,7 +100,6 @@ public:
     void SystemRecordArrived() override {}
     void RefreshSystemPage() override {}
     void MetersArrived(int) override {}
-    bool SystemPageShown() const override { return false; }
     void SaveWholeBank() override {}
 
     std::vector<std::string> Boxes() const {
