@@ -3,7 +3,8 @@
 // (plot, summed curve, markers, the highlighted section's area and labels)
 // into an image of device pixel ratio 1 and 2, and one drag step from the
 // mouse event to the painted frame. Goals: a redraw's median within 2 ms
-// at ratio 1 and 6 ms at ratio 2.
+// at ratio 1 and 6 ms at ratio 2. The second argument of the redraws is 1
+// when the equaliser is bypassed and the banner shows.
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -37,7 +38,7 @@ struct Bench {
     controls::CFStatic graph;
     QImage frame;
 
-    explicit Bench(qreal ratio) {
+    explicit Bench(qreal ratio, bool bypassed = false) {
         static const bool started = [] {
             InstallCurveSets();
             LoadDefaults();
@@ -45,6 +46,7 @@ struct Bench {
             return true;
         }();
         (void)started;
+        TheModel().image.musicLeft.eqBypass = bypassed ? 1 : 0;
         graph.resize(645, 282);
         graph.Init();
         graph.SetupSets(0);
@@ -61,24 +63,24 @@ struct Bench {
 };
 
 void BM_GraphRedraw(benchmark::State& state) {
-    Bench bench(qreal(state.range(0)));
+    Bench bench(qreal(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         bench.Paint();
         benchmark::DoNotOptimize(bench.frame.constBits());
     }
 }
-BENCHMARK(BM_GraphRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphRedraw)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The layers too, as after a resize or a change of screen.
 void BM_GraphFirstPaint(benchmark::State& state) {
-    Bench bench(qreal(state.range(0)));
+    Bench bench(qreal(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         bench.graph.Init();
         bench.Paint();
         benchmark::DoNotOptimize(bench.frame.constBits());
     }
 }
-BENCHMARK(BM_GraphFirstPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphFirstPaint)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void SendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(at), w.mapToGlobal(QPointF(at)),
