@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <atomic>
+
 #include "app/LanguageTexts.h"
 #include "app/Look.h"
 #include "controls/Bitmaps.h"
@@ -66,6 +68,12 @@ const QColor kValueColour(0x8f, 0xd6, 0xff);
 const QColor kSurroundColour(0x17, 0x18, 0x1b);
 
 const QEvent::Type kDrainEvent = QEvent::Type(QEvent::registerEventType());
+
+// The connection's wake-up, called on the posting thread (often a link
+// thread): the window drains the queue when the event arrives. A function of
+// its own so that the ThreadSanitizer suppressions (tests/tsan.supp) can name
+// this hand-over through Qt's event queue.
+void PostDrainEvent(QObject* window) { QCoreApplication::postEvent(window, new QEvent(kDrainEvent)); }
 
 // The tab control draws itself only when the look is set before it is made.
 QWidget* WithTabLook(QWidget* parent) {
@@ -183,7 +191,7 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
                        new CBitmapSlider(&m_client, strip.sliderId), new CEdit_Static(&m_client)};
     }
     m_connection = std::make_unique<Connection>(*this, std::move(m_options.sources));
-    m_connection->SetWakeUp([this] { QCoreApplication::postEvent(this, new QEvent(kDrainEvent)); });
+    m_connection->SetWakeUp([this] { PostDrainEvent(this); });
 
     // The window, then its client area inside a scroller that only small
     // screens get to use.
@@ -386,7 +394,9 @@ void CNodraDlg::UpdateStatus(bool full) {
 void CNodraDlg::SelectPage(int index) {
     Model& model = TheModel();
     if (index == model.view.currentPage) return;
-    model.view.currentPage = index;
+    // The receive parser reads the page on the link thread to decide whether
+    // meter values are news for the system page.
+    std::atomic_ref(model.view.currentPage).store(index, std::memory_order_relaxed);
     pages::CPageDlg& shown = Page(index);
     for (int tab : {0, 1, 2, 3, 4, kSystemTab}) {
         if (&Page(tab) != &shown) Page(tab).hide();
