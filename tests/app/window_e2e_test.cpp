@@ -38,9 +38,10 @@ protected:
         return state;
     }
 
-    CNodraDlg& OpenOnUnit(sim::UnitState state) {
+    CNodraDlg& OpenOnUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1)) {
         sim::VirtualUnitOptions options;
         options.state = std::move(state);
+        options.replyDelay = replyDelay;
         unit_ = std::make_unique<sim::VirtualUnit>(std::move(options));
         const auto error = unit_->Start();
         EXPECT_FALSE(error) << *error;
@@ -183,6 +184,49 @@ TEST_F(WindowE2eTest, SilentLineEndsOffLineAfterOneBox) {
     window_.reset();
     ::close(slave);
     ::close(master);
+}
+
+// Closing the window while the link is mid-transfer: the link thread stops
+// before any widget goes (a late progress step or message it posted finds no
+// window), closing does not wait on the unit, and the unit hears nothing more.
+TEST_F(WindowE2eTest, ClosingTheWindowMidTransferStopsTheLinkCleanly) {
+    struct Case {
+        const char* what;
+        bool readAllModes;  // else the 24-step synchronisation at connection
+        int closeAtStep;
+    };
+    const Case cases[] = {
+        {"during the synchronisation", false, 5},
+        {"during the system records of read-all-modes", true, 6},
+        {"during the images of read-all-modes, in a pause", true, 23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartModelAfresh();
+        // A unit slow enough to be caught between frames.
+        CNodraDlg& window = OpenOnUnit(UnitInModeF1(), std::chrono::milliseconds(c.readAllModes ? 1 : 20));
+        if (c.readAllModes) {
+            ASSERT_TRUE(WaitOnline(window));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.progressDialog().isVisible(); }, kSyncMs));
+            window.DeviceCommand(kCmdReadImages, 1);
+            ASSERT_EQ(window.progressDialog().Total(), 42);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.progressDialog().Position() >= c.closeAtStep; }, kSyncMs));
+        ASSERT_LT(window.progressDialog().Position(), window.progressDialog().Total());
+
+        window.close();
+        window_.reset();
+        // The frame on the line when the window went may still be answered;
+        // whatever the link posted last is handled, or dropped with the window.
+        QTest::qWait(500);
+        const std::size_t heard = unit_->FrameLog().size();
+        QTest::qWait(500);
+        EXPECT_EQ(unit_->FrameLog().size(), heard);
+        EXPECT_GE(unit_->Counters().lineClosures, 1u);
+        EXPECT_TRUE(boxes_.empty());
+        unit_->Stop();
+        unit_.reset();
+    }
 }
 
 }  // namespace
