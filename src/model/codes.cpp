@@ -35,9 +35,9 @@ std::array<double, kFreqCodeCount> BuildFrequencyList() {
     return list;
 }
 
-// Index into a table of `size` entries: asserts, and clamps in release builds.
-std::size_t CheckedIndex(int code, std::size_t size) {
-    assert(code >= 0 && std::size_t(code) < size && "code outside its table");
+// Index into a table of `size` entries. A damaged file or a unit with other
+// firmware may hold any byte, so the nearest end of the table stands in.
+std::size_t ClampedIndex(int code, std::size_t size) {
     return std::size_t(std::clamp<long long>(code, 0, static_cast<long long>(size) - 1));
 }
 
@@ -57,7 +57,7 @@ std::span<const double, kFreqCodeCount> FrequencyList() {
     return list;
 }
 
-double EqFreqOfCode(int code) { return FrequencyList()[CheckedIndex(code, kFreqCodeCount)]; }
+double EqFreqOfCode(int code) { return FrequencyList()[ClampedIndex(code, kFreqCodeCount)]; }
 double XoverFreqOfCode(int code) { return EqFreqOfCode(code); }
 
 int NearestIndex(std::span<const double> ascending, double x) {
@@ -74,7 +74,7 @@ int NearestIndex(std::span<const double> ascending, double x) {
 int NearestEqFreqCode(double hz) { return NearestIndex(FrequencyList(), hz); }
 int NearestXoverFreqCode(double hz) { return NearestEqFreqCode(hz); }
 
-double QOfIndex(int index) { return kQList[CheckedIndex(index, kQIndexCount)]; }
+double QOfIndex(int index) { return kQList[ClampedIndex(index, kQIndexCount)]; }
 int NearestQIndex(double q) { return NearestIndex(kQList, q); }
 
 double GainDbOfCode(int code) { return code * 0.2 - 24.0; }
@@ -83,7 +83,7 @@ double GainDbOfCode(int code) { return code * 0.2 - 24.0; }
 int GainCodeOfDb(double db) { return int(std::trunc(((db + 24.0) * 100.0) / (0.2 * 100.0) + 0.5)); }
 
 std::string_view ListText(std::span<const std::string_view> list, int code) {
-    return list[CheckedIndex(code, list.size())];
+    return list[ClampedIndex(code, list.size())];
 }
 
 std::string FormatValue(DisplayKind kind, int code, int rangeMin, int /*rangeMax*/, int intStep, int intOffset,

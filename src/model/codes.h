@@ -5,9 +5,10 @@
 // formatting with which a value label shows a code.
 //
 // Lookups take codes in range (0..361 for frequencies, 0..100 for Q, the list
-// length for text lists). A code outside that range is a programming error:
-// debug builds assert; release builds clamp to the nearest valid entry so that
-// a stray code read from the unit can never read past a table.
+// length for text lists). Codes come straight from preset files and from the
+// unit, so a code outside that range is ordinary input, not a programming
+// error: every lookup takes the nearest valid entry and never reads past a
+// table.
 #pragma once
 
 #include <array>
@@ -102,7 +103,7 @@ inline constexpr std::array<std::string_view, 13> kSlopeNames = {
 // EqBand.kind 0..3: bypass, peaking, low shelf, high shelf.
 inline constexpr std::array<std::string_view, 4> kEqKindNames = {"BY", "P", "LS", "HS"};
 
-// Entry `code` of a text list (asserts the range; clamps in release builds).
+// Entry `code` of a text list (a code outside the list takes the nearest end).
 std::string_view ListText(std::span<const std::string_view> list, int code);
 
 // --- value-label display kinds --------------------------------------------------

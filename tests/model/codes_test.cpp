@@ -208,32 +208,41 @@ TEST(FormatValue, MaximumDoesNotLimit) {
 }
 
 // --- out-of-range lookups ---------------------------------------------------------
-// Debug builds stop on them; release builds clamp to the nearest entry so that
-// no table is read out of bounds.
+// Codes arrive from preset files and from the unit, so any byte can reach a
+// lookup: every build takes the nearest entry and never reads past a table.
 
-TEST(CodeRangeDeathTest, OutOfRangeLookupsAssertOrClamp) {
+TEST(CodeRange, OutOfRangeCodesTakeTheNearestEntry) {
     const struct {
         const char* what;
         std::function<std::string()> lookup;
         std::string clamped;
     } cases[] = {
         {"frequency 362", [] { return std::to_string(EqFreqOfCode(362)); }, std::to_string(20600.0)},
+        {"frequency 65535", [] { return std::to_string(EqFreqOfCode(65535)); }, std::to_string(20600.0)},
         {"frequency -1", [] { return std::to_string(XoverFreqOfCode(-1)); }, std::to_string(19.7)},
         {"Q 101", [] { return std::to_string(QOfIndex(101)); }, std::to_string(128.0)},
+        {"Q 255", [] { return std::to_string(QOfIndex(255)); }, std::to_string(128.0)},
         {"time list 20", [] { return FormatValue(DisplayKind::TimeList, 20, 0, 0, 1, 0, 0, 0, "ms"); }, "400ms"},
+        {"time list 95", [] { return FormatValue(DisplayKind::TimeList, 95, 0, 0, 1, 0, 0, 0, "ms"); }, "400ms"},
         {"ratio list 41", [] { return FormatValue(DisplayKind::RatioList, 41, 0, 0, 1, 0, 0, 0, ""); }, "100"},
         {"attack list -1", [] { return FormatValue(DisplayKind::AttackListA, -1, 0, 0, 1, 0, 0, 0, ""); }, "Atk X2"},
         {"crossover 400", [] { return FormatValue(DisplayKind::XoverFreq, 400, 0, 0, 1, 0, 0, 0, "Hz"); }, "20600Hz"},
-        {"unknown kind", [] { return FormatValue(DisplayKind(7), 1, 0, 0, 1, 0, 0, 0, "Hz"); }, ""},
+        {"Q label 200", [] { return FormatValue(DisplayKind::Q, 200, 0, 0, 1, 0, 0, 0, ""); }, "128.00"},
+        {"band kind 9", [] { return std::string(ListText(kEqKindNames, 9)); }, "HS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string text;
-        EXPECT_DEBUG_DEATH(text = c.lookup(), "");
-#ifdef NDEBUG
-        EXPECT_EQ(text, c.clamped);
-#endif
+        EXPECT_EQ(c.lookup(), c.clamped);
     }
+}
+
+// The display kind comes from the page's own table, never from outside.
+TEST(CodeRangeDeathTest, UnknownDisplayKindAssertsOrGivesNoText) {
+    std::string text = "unset";
+    EXPECT_DEBUG_DEATH(text = FormatValue(DisplayKind(7), 1, 0, 0, 1, 0, 0, 0, "Hz"), "");
+#ifdef NDEBUG
+    EXPECT_EQ(text, "");
+#endif
 }
 
 }  // namespace
