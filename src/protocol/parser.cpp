@@ -1,6 +1,7 @@
 #include "protocol/parser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <span>
 
@@ -114,8 +115,11 @@ bool ApplyAnswer(const FrameRecord& rx, const FrameRecord& inFlight) {
             LevelMeterState& meters = TheMeterState();
             const std::size_t first = command == kCmdMeterLevels ? 0 : kMeterCount;
             for (std::size_t i = 0; i < kMeterCount; ++i) meters.meters[first + i].store(payload[i]);
+            // The window changes the shown page on its own thread while this
+            // runs on the link thread; both sides go through atomic_ref.
+            const int shownPage = std::atomic_ref(m.view.currentPage).load(std::memory_order_relaxed);
             bool allowed = true;
-            if (m.view.currentPage == kSystemPageIndex && meters.refreshAllowed.compare_exchange_strong(allowed, false))
+            if (shownPage == kSystemPageIndex && meters.refreshAllowed.compare_exchange_strong(allowed, false))
                 Post(WM_DEV_METERS, command);
             return true;
         }
