@@ -1,9 +1,11 @@
 // t6sim: a virtual T6 unit on a pseudo-terminal.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <system_error>
 
 #include "model/model.h"
 #include "sim/options.h"
@@ -20,7 +22,7 @@ int main(int argc, char** argv) {
     using namespace t6::sim;
     const auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        std::cerr << "t6sim: " << error->message << "\n" << UsageText();
+        std::cerr << "t6sim: " << error->message << "  (t6sim --help lists the options)\n";
         return kExitUsage;
     }
     const ProgramOptions& o = std::get<ProgramOptions>(parsed);
@@ -38,6 +40,12 @@ int main(int argc, char** argv) {
             return kExitFailure;
         }
     }
+    if (!o.savePath.empty()) {
+        if (const auto error = CheckSavePath(o.savePath)) {
+            std::cerr << "t6sim: " << *error << "\n";
+            return kExitFailure;
+        }
+    }
     if (o.keepsSlotRecords) state.keepsSlotRecords = *o.keepsSlotRecords;
     if (o.storePermission) state.storePermission = *o.storePermission;
     state.movingMeters = !o.stillMeters;
@@ -49,7 +57,8 @@ int main(int argc, char** argv) {
     } else if (!o.logPath.empty()) {
         logFile.open(o.logPath, std::ios::out | std::ios::trunc);
         if (!logFile) {
-            std::cerr << "t6sim: cannot write " << o.logPath << "\n";
+            std::cerr << "t6sim: cannot write " << o.logPath.string() << ": " << std::generic_category().message(errno)
+                      << "\n";
             return kExitFailure;
         }
         log = &logFile;

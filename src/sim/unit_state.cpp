@@ -1,6 +1,7 @@
 #include "sim/unit_state.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -18,19 +19,35 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::optional<std::string> WriteWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+std::filesystem::path TemporaryBeside(const std::filesystem::path& path) {
     std::filesystem::path temporary = path;
     temporary += ".part";
+    return temporary;
+}
+
+// Writes beside the file and renames, so that a failed save leaves neither a
+// broken file nor a stray temporary behind.
+std::optional<std::string> WriteWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    if (std::filesystem::is_directory(path)) return "cannot save " + path.string() + ": it is a folder";
+    const std::filesystem::path temporary = TemporaryBeside(path);
+    std::error_code error;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot create " + temporary.string();
+        if (!out) return "cannot save " + path.string() + ": " + std::generic_category().message(errno);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         out.flush();
-        if (!out) return "cannot write " + temporary.string();
+        if (!out) {
+            const std::string reason = std::generic_category().message(errno);
+            std::filesystem::remove(temporary, error);
+            return "cannot save " + path.string() + ": " + reason;
+        }
     }
-    std::error_code error;
     std::filesystem::rename(temporary, path, error);
-    if (error) return "cannot rename " + temporary.string() + ": " + error.message();
+    if (error) {
+        const std::string reason = error.message();
+        std::filesystem::remove(temporary, error);
+        return "cannot save " + path.string() + ": " + reason;
+    }
     return std::nullopt;
 }
 
@@ -106,6 +123,18 @@ std::optional<std::string> LoadStateFile(const std::filesystem::path& path, Unit
     if (ReadPresetFile(path, preset) != PresetError::None) return "not a complete preset file: " + path.string();
     state.image = preset.image;
     state.system = preset.system;
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckSavePath(const std::filesystem::path& path) {
+    if (std::filesystem::is_directory(path)) return "cannot save " + path.string() + ": it is a folder";
+    const std::filesystem::path temporary = TemporaryBeside(path);
+    {
+        std::ofstream probe(temporary, std::ios::binary | std::ios::trunc);
+        if (!probe) return "cannot save " + path.string() + ": " + std::generic_category().message(errno);
+    }
+    std::error_code error;
+    std::filesystem::remove(temporary, error);
     return std::nullopt;
 }
 

@@ -58,6 +58,9 @@ BankRecords BankFromState(const UnitState& state);
 // Loads a state from a ".dat" (whole bank) or ".dia" (current mode and system
 // record only) file, chosen by the file's size. Returns an error text on failure.
 std::optional<std::string> LoadStateFile(const std::filesystem::path& path, UnitState& state);
+// Whether a state can be saved at `path` (checked once at start, so that a
+// unit does not run for hours and then lose its state). The error text, or nothing.
+std::optional<std::string> CheckSavePath(const std::filesystem::path& path);
 // Saves to ".dia" when the path ends in ".dia" (current mode and system
 // record), otherwise as a whole bank.
 std::optional<std::string> SaveStateFile(const std::filesystem::path& path, const UnitState& state);

@@ -70,15 +70,16 @@ TEST(SimOptions, UsageErrors) {
 
 // --- the program -------------------------------------------------------------------
 
-// Runs t6sim with `args`; the exit status and what it printed.
+// Runs t6sim with `args`, its stderr into `errorFile`; the exit status and
+// what it printed on stdout.
 struct ProgramRun {
     int status = -1;
     std::string out;
 };
 
-ProgramRun RunProgram(const std::string& args) {
+ProgramRun RunProgram(const std::string& args, const std::string& errorFile = "/dev/null") {
     ProgramRun run;
-    FILE* pipe = ::popen((std::string(T6SIM_PROGRAM) + " " + args + " 2>/dev/null").c_str(), "r");
+    FILE* pipe = ::popen((std::string(T6SIM_PROGRAM) + " " + args + " 2>" + errorFile).c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer;
     while (std::fgets(buffer.data(), int(buffer.size()), pipe)) run.out += buffer.data();
@@ -94,6 +95,38 @@ TEST(SimProgram, HelpAndUsageErrors) {
     EXPECT_EQ(RunProgram("--nonsense").status, 2);
     EXPECT_EQ(RunProgram("--drop 3").status, 2);
     EXPECT_EQ(RunProgram("--load /nonexistent/bank.dat").status, 1);
+}
+
+// An error is one line on stderr that says what is wrong; the unit does not
+// start (no slave path) when it could not keep its state at the end.
+TEST(SimProgram, ErrorsAreOneLineAndStartNothing) {
+    const auto dir = std::filesystem::temp_directory_path() / ("t6sim-errors-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.dat");
+    const struct {
+        std::string args;
+        int status;
+        std::string line;
+    } cases[] = {
+        {"--bogus", 2, "t6sim: unknown option --bogus  (t6sim --help lists the options)\n"},
+        {"--drop 3", 2, "t6sim: --drop expects a probability between 0 and 1  (t6sim --help lists the options)\n"},
+        {"--baud x", 2, "t6sim: --baud expects a whole number 0..4000000  (t6sim --help lists the options)\n"},
+        {"--fault-limit -1", 2, "t6sim: --fault-limit expects a whole number  (t6sim --help lists the options)\n"},
+        {"--save " + (dir / "folder.dat").string(), 1,
+         "t6sim: cannot save " + (dir / "folder.dat").string() + ": it is a folder\n"},
+        {"--save " + (dir / "missing" / "unit.dat").string(), 1,
+         "t6sim: cannot save " + (dir / "missing" / "unit.dat").string() + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto err = dir / "err.txt";
+        const ProgramRun run = RunProgram(c.args + " --hang-up-after 0", err.string());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        std::ifstream in(err);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.line);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "folder.dat"), {}), 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SimProgram, PrintsTheSlaveFirstHangsUpAndSavesItsState) {

@@ -1,7 +1,9 @@
 // What the virtual unit starts from and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <ostream>
 
 #include "model/fixed_text.h"
 #include "sim_support.h"
@@ -61,6 +63,8 @@ struct BankCase {
     int current;
     int systemGain;  // inputGain[1] of the current system record
 };
+// A case prints as its name, so that test names stay short and the same from run to run.
+void PrintTo(const BankCase& c, std::ostream* os) { *os << c.name; }
 
 class StateFromBankFile : public ::testing::TestWithParam<BankCase> {};
 
@@ -133,6 +137,28 @@ TEST(StateFiles, BrokenFilesAreReportedAndChangeNothing) {
     EXPECT_NE(LoadStateFile(dir / "missing.dat", s), std::nullopt);
     EXPECT_EQ(BytesOf(s.image), BytesOf(before.image));
     EXPECT_NE(SaveStateFile(dir / "no" / "such" / "dir.dat", s), std::nullopt);
+}
+
+// A place the state cannot go is found before the unit starts, and a save
+// that fails there leaves nothing behind: no temporary, no broken file.
+TEST(StateFiles, AnUnsavablePlaceIsReportedAndLeavesNothingBehind) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.dat");
+    std::filesystem::create_directory(dir / "folder.dia");
+    const UnitState s = DefaultUnit();
+    for (const char* name : {"folder.dat", "folder.dia", "missing/unit.dat"}) {
+        SCOPED_TRACE(name);
+        const auto checked = CheckSavePath(dir / name);
+        ASSERT_NE(checked, std::nullopt);
+        EXPECT_NE(checked->find((dir / name).string()), std::string::npos) << *checked;
+        EXPECT_EQ(SaveStateFile(dir / name, s), checked);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "")) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"folder.dat", "folder.dia"}));
+    EXPECT_EQ(CheckSavePath(dir / "fine.dat"), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(dir / "fine.dat.part"));
 }
 
 TEST(StateFiles, AUnitWithOneSystemRecordSavesItAsRecordOne) {
