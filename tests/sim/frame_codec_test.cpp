@@ -1,6 +1,8 @@
 // The unit's search for command frames in the byte stream.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "sim/frame_codec.h"
 
 namespace t6::sim {
@@ -49,6 +51,8 @@ struct StreamCase {
     std::size_t frames;
     bool lastChecksumOk;
 };
+// A case prints as its name, so that test names stay short and the same from run to run.
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameAssemblerStream : public ::testing::TestWithParam<StreamCase> {};
 

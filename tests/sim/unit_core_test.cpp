@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <random>
 
 #include "model/fixed_text.h"
@@ -43,6 +44,8 @@ struct RequestCase {
     // The expected answer, from the state before the request.
     std::function<Bytes(const UnitState&)> expected;
 };
+// A case prints as its name, so that test names stay short and the same from run to run.
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 class UnitRequests : public UnitCoreTest, public ::testing::WithParamInterface<RequestCase> {};
 
@@ -143,6 +146,8 @@ struct SettingCase {
     std::function<Bytes(UnitState&)> field;
     Bytes expected;
 };
+// A case prints as its name, so that test names stay short and the same from run to run.
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 
 class UnitSettings : public UnitCoreTest, public ::testing::WithParamInterface<SettingCase> {};
 
@@ -358,6 +363,8 @@ struct LinkCase {
     std::function<void(ParamImage&)> makeDifferent;  // left and right differ before linking
     std::function<Bytes(ParamImage&)> wholeLeft, wholeRight;
 };
+// A case prints as its name, so that test names stay short and the same from run to run.
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class UnitLinks : public UnitCoreTest, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -463,6 +470,8 @@ struct PasswordCase {
     std::uint8_t status;
     std::string_view after;
 };
+// A case prints as its name, so that test names stay short and the same from run to run.
+void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
 
 class UnitPasswords : public UnitCoreTest, public ::testing::WithParamInterface<PasswordCase> {};
 

@@ -2,6 +2,8 @@
 // and that a random state reproduces the same decisions.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "sim/unit_session.h"
 #include "sim_support.h"
 
@@ -50,6 +52,8 @@ struct PlanCase {
     std::vector<std::uint8_t> commands;
     std::vector<FaultKind> expected;
 };
+// A case prints as its name, so that test names stay short and the same from run to run.
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
 
 FaultPlan Plan(auto edit) {
     FaultPlan plan;
