@@ -26,12 +26,13 @@ std::optional<int> ParseInt(const std::string& text) {
 int RunCurve(const GlobalOptions& /*options*/, Arguments arguments) {
     if (arguments.size() != 2 && arguments.size() != 4) return kExitUsage;
     const std::optional<int> eq = ParseInt(arguments[1]);
-    if (!eq || *eq < 0 || *eq >= kEqChannelCount) return kExitUsage;
+    if (!eq || *eq < 0 || *eq >= kEqChannelCount)
+        return BadUsage("EQ is a number 0.." + std::to_string(kEqChannelCount - 1));
     std::optional<int> section;
     if (arguments.size() == 4) {
-        if (arguments[2] != "--section") return kExitUsage;
+        if (arguments[2] != "--section") return BadUsage("unknown option " + arguments[2]);
         section = ParseInt(arguments[3]);
-        if (!section) return kExitUsage;
+        if (!section) return BadUsage("--section takes a section number");
     }
 
     // The sets exist once bound, and their sizes do not depend on the
@@ -39,11 +40,13 @@ int RunCurve(const GlobalOptions& /*options*/, Arguments arguments) {
     InstallCurveSets();
     TheCurveSets().BindAll();
     const CKTVEQ* set = TheCurveSets().ByEqChannel(*eq);
-    if (section && !set->GetAt(*section)) return kExitUsage;
+    if (section && !set->GetAt(*section)) {
+        return BadUsage("equaliser " + std::to_string(*eq) + " has sections 0.." + std::to_string(set->GetSize() - 1));
+    }
 
     PresetRecords records;
     if (const PresetError error = ReadPresetFile(arguments[0], records); error != PresetError::None)
-        return Fail(std::string(PresetErrorText(error, false)) + ": " + arguments[0]);
+        return FileFailure(arguments[0], error);
 
     // The file's records as they stand: no links applied, imageSum untouched.
     Model& model = TheModel();

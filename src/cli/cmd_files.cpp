@@ -14,13 +14,6 @@
 namespace t6::cli {
 namespace {
 
-// The tool speaks English; the texts are those the program shows.
-constexpr bool kChinese = false;
-
-int FileFailure(const std::filesystem::path& path, PresetError error) {
-    return Fail(path.string() + ": " + std::string(PresetErrorText(error, kChinese)));
-}
-
 bool IsMeterPoll(const FrameRecord& frame) {
     const std::uint8_t command = FrameCommand(frame);
     return command == kCmdMeterLevels || command == kCmdMeterLimiters;

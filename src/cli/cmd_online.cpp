@@ -139,7 +139,13 @@ public:
         for (;;) {
             connection_->ProcessPending();
             if (!connection_->Connected()) return false;
-            if (done()) return true;
+            if (done()) {
+                // A link that gives up posts its failure before it clears the
+                // frame in flight, so a frame that seems answered may have
+                // been given up: the failure is waiting among the messages.
+                connection_->ProcessPending();
+                return connection_->Connected();
+            }
             if (Clock::now() >= deadline) {
                 if (reportTimeout) Fail("the unit did not finish in time");
                 return false;
@@ -174,10 +180,6 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-int FileFailure(const std::filesystem::path& path, PresetError error) {
-    return Fail(path.string() + ": " + std::string(PresetErrorText(error, false)));
-}
-
 std::optional<unsigned> ParseNumber(const std::string& text, unsigned maximum) {
     if (text.empty() || text.size() > 6) return std::nullopt;
     unsigned value = 0;
@@ -189,17 +191,19 @@ std::optional<unsigned> ParseNumber(const std::string& text, unsigned maximum) {
     return value;
 }
 
+// More meter lines than anyone waits for: about an hour at the poll rate.
+constexpr unsigned kMostMeterLines = 100000;
+
 std::string ModeLabel(int number) {
     // Modes 17..21 are the F modes.
     return number > 16 ? "F" + std::to_string(number - 16) : std::to_string(number);
 }
 
-const FieldInfo* FieldOrSuggest(const std::string& name) {
-    if (const FieldInfo* field = FindField(name)) return field;
+// The usage reason for a name that is no field: the closest names.
+std::string UnknownFieldReason(const std::string& name) {
     std::string line = "no field \"" + name + "\"; close names:";
     for (const std::string& close : CloseFieldNames(name)) line += " " + close;
-    std::fprintf(stderr, "t6ctl: %s; t6ctl fields lists them all\n", line.c_str());
-    return nullptr;
+    return line + "; t6ctl fields lists them all";
 }
 
 }  // namespace
@@ -221,9 +225,10 @@ int RunInfo(const GlobalOptions& options, Arguments arguments) {
     const Model& m = TheModel();
     const Link link = c.ActiveLink();
     std::printf("port: %s\n", c.Target(link).c_str());
-    std::printf("mode: %s %s\n", ModeLabel(m.system.presetNumber).c_str(), ReadFixedText(m.image.presetName).c_str());
+    std::printf("mode: %s %s\n", ModeLabel(m.system.presetNumber).c_str(),
+                Printable(ReadFixedText(m.image.presetName)).c_str());
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        std::printf("slot %2d: %s\n", slot, ReadFixedText(m.bank.slots[std::size_t(slot - 1)].presetName).c_str());
+        std::printf("slot %2d: %s\n", slot, Printable(ReadFixedText(m.bank.slots[std::size_t(slot - 1)].presetName)).c_str());
     }
     std::printf("unitSlotRecords: %d\n", TheProtocolState().unitSlotRecords.load());
     std::printf("store permission: %d\n", TheProtocolState().unitInfo.load());
@@ -289,8 +294,8 @@ int RunPushBank(const GlobalOptions& options, Arguments arguments) {
 
 int RunGet(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
-    const FieldInfo* field = FieldOrSuggest(arguments[0]);
-    if (!field) return kExitUsage;
+    const FieldInfo* field = FindField(arguments[0]);
+    if (!field) return BadUsage(UnknownFieldReason(arguments[0]));
     Session session(options);
     if (!session.Connect()) return kExitFailure;
     std::lock_guard lock(LinkLock());
@@ -300,13 +305,10 @@ int RunGet(const GlobalOptions& options, Arguments arguments) {
 
 int RunSet(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 2) return kExitUsage;
-    const FieldInfo* field = FieldOrSuggest(arguments[0]);
-    if (!field) return kExitUsage;
+    const FieldInfo* field = FindField(arguments[0]);
+    if (!field) return BadUsage(UnknownFieldReason(arguments[0]));
     const auto value = ParseNumber(arguments[1], FieldMaximum(*field));
-    if (!value) {
-        std::fprintf(stderr, "t6ctl: %s takes a whole number 0..%u\n", field->name.c_str(), FieldMaximum(*field));
-        return kExitUsage;
-    }
+    if (!value) return BadUsage(field->name + " takes a whole number 0.." + std::to_string(FieldMaximum(*field)));
     Session session(options);
     if (!session.Connect()) return kExitFailure;
     Model& m = TheModel();
@@ -350,10 +352,7 @@ int RunSet(const GlobalOptions& options, Arguments arguments) {
 int RunRecall(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
     const auto mode = ParseNumber(arguments[0], kSlotCount);
-    if (!mode || *mode == 0) {
-        std::fprintf(stderr, "t6ctl: the mode is a number 1..%d\n", kSlotCount);
-        return kExitUsage;
-    }
+    if (!mode || *mode == 0) return BadUsage("the mode is a number 1.." + std::to_string(kSlotCount));
     Session session(options);
     if (!session.Connect()) return kExitFailure;
     Connection& c = session.connection();
@@ -365,15 +364,15 @@ int RunRecall(const GlobalOptions& options, Arguments arguments) {
         return kExitFailure;
     std::lock_guard lock(LinkLock());
     std::printf("%s %s\n", ModeLabel(TheModel().system.presetNumber).c_str(),
-                ReadFixedText(TheModel().image.presetName).c_str());
+                Printable(ReadFixedText(TheModel().image.presetName)).c_str());
     return kExitOk;
 }
 
 int RunMeters(const GlobalOptions& options, Arguments arguments) {
     unsigned count = 10;
     if (arguments.size() == 2 && arguments[0] == "--count") {
-        const auto parsed = ParseNumber(arguments[1], 100000);
-        if (!parsed || *parsed == 0) return kExitUsage;
+        const auto parsed = ParseNumber(arguments[1], kMostMeterLines);
+        if (!parsed || *parsed == 0) return BadUsage("--count takes a whole number 1.." + std::to_string(kMostMeterLines));
         count = *parsed;
     } else if (!arguments.empty()) {
         return kExitUsage;

@@ -3,14 +3,18 @@
 //
 // Conventions every command follows:
 //   - results go to stdout;
-//   - wrong arguments: return kExitUsage, and main prints the command's usage line;
+//   - wrong arguments: return kExitUsage, or BadUsage(why) to say what is wrong;
+//     main prints the command's usage line, with the reason beside it;
 //   - any other error: Fail() prints one line on stderr and gives kExitFailure.
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/preset_file.h"
 
 namespace t6::cli {
 
@@ -35,6 +39,13 @@ struct Command {
 
 // Prints "t6ctl: <message>" on stderr; returns kExitFailure.
 int Fail(std::string_view message);
+// Keeps `why` for the usage line main prints; returns kExitUsage.
+int BadUsage(std::string why);
+// Fail() for a preset or bank file: "t6ctl: PATH: <the program's error text>".
+int FileFailure(const std::filesystem::path& path, PresetError error);
+// A text from a file or the unit made safe for a terminal: printable ASCII
+// as it is, every other byte (and the backslash) as \xNN / \\.
+std::string Printable(std::string_view text);
 
 // --- files (cmd_files.cpp) ---------------------------------------------------
 // defaults OUT.dia: the factory defaults as a single preset file.

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -48,7 +49,21 @@ int UsageError(std::string_view usage, std::string_view why = {}) {
 }
 
 std::string CommandUsage(const Command& command) {
+    if (command.usage.empty()) return std::string(command.name);
     return std::string(command.name) + " " + std::string(command.usage);
+}
+
+// What BadUsage() was told by the command that ran.
+std::string& UsageReason() {
+    static std::string reason;
+    return reason;
+}
+
+// The global options must come first; a user who puts them after the
+// command is told so instead of only seeing the usage again.
+bool HoldsGlobalOption(Arguments arguments) {
+    return std::any_of(arguments.begin(), arguments.end(),
+                       [](const std::string& word) { return word == "--port" || word.starts_with("--port="); });
 }
 
 void PrintHelp() {
@@ -95,8 +110,9 @@ int Run(const std::vector<std::string>& words) {
         std::printf("usage: t6ctl %s\n  %s\n", CommandUsage(*command).c_str(), std::string(command->summary).c_str());
         return kExitOk;
     }
+    if (HoldsGlobalOption(arguments)) return UsageError(CommandUsage(*command), "--port goes before the command");
     const int status = command->run(options, arguments);
-    if (status == kExitUsage) UsageError(CommandUsage(*command));
+    if (status == kExitUsage) UsageError(CommandUsage(*command), UsageReason());
     return status;
 }
 
@@ -105,6 +121,34 @@ int Run(const std::vector<std::string>& words) {
 int Fail(std::string_view message) {
     std::fprintf(stderr, "t6ctl: %.*s\n", int(message.size()), message.data());
     return kExitFailure;
+}
+
+int BadUsage(std::string why) {
+    UsageReason() = std::move(why);
+    return kExitUsage;
+}
+
+int FileFailure(const std::filesystem::path& path, PresetError error) {
+    // The tool speaks English; the texts are those the program shows.
+    return Fail(path.string() + ": " + std::string(PresetErrorText(error, false)));
+}
+
+std::string Printable(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            shown += ch;
+        } else {
+            shown += "\\x";
+            shown += kDigits[byte >> 4];
+            shown += kDigits[byte & 0x0F];
+        }
+    }
+    return shown;
 }
 
 }  // namespace t6::cli

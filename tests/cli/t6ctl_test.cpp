@@ -77,28 +77,48 @@ TEST_F(T6ctl, HelpListsEveryCommandWithItsUsage) {
 }
 
 TEST_F(T6ctl, UsageErrorsExitTwoWithOneUsageLine) {
+    WriteDefaultsWith("good.dia", [](PresetRecords&) {});
     struct Case {
         std::vector<std::string> words;
-        const char* usageShown;
+        std::string lineShown;  // the whole line when it ends in '\n', else its start
     };
     const Case cases[] = {
         {{}, "usage: t6ctl [--port PATH]"},
         {{"nonsense"}, "usage: t6ctl [--port PATH]"},
         {{"--colour"}, "usage: t6ctl [--port PATH]"},
         {{"--port"}, "usage: t6ctl [--port PATH]"},
-        {{"defaults"}, "usage: t6ctl defaults OUT.dia"},
-        {{"defaults", "a.dia", "b.dia"}, "usage: t6ctl defaults OUT.dia"},
-        {{"frames", "a.dia"}, "usage: t6ctl frames TARGET.dia UNIT.dia"},
+        {{"defaults"}, "usage: t6ctl defaults OUT.dia\n"},
+        {{"defaults", "a.dia", "b.dia"}, "usage: t6ctl defaults OUT.dia\n"},
+        {{"frames", "a.dia"}, "usage: t6ctl frames TARGET.dia UNIT.dia\n"},
+        // A command without arguments shows no trailing blank.
+        {{"fields", "x"}, "usage: t6ctl fields\n"},
+        // Global options after the command are pointed out, not silently refused.
+        {{"info", "--port", "/dev/null"}, "usage: t6ctl info  (--port goes before the command)\n"},
+        {{"get", "echoA.volume", "--port=/dev/null"},
+         "usage: t6ctl get FIELD  (--port goes before the command)\n"},
+        // The reason stands on the usage line itself.
+        {{"curve", "good.dia", "18"}, "usage: t6ctl curve FILE.dia EQ [--section N]  (EQ is a number 0..17)\n"},
+        {{"curve", "good.dia", "0", "--section", "17"},
+         "usage: t6ctl curve FILE.dia EQ [--section N]  (equaliser 0 has sections 0..16)\n"},
+        {{"curve", "good.dia", "0", "--part", "1"},
+         "usage: t6ctl curve FILE.dia EQ [--section N]  (unknown option --part)\n"},
+        {{"set", "echoA.volume", "256"}, "usage: t6ctl set FIELD VALUE  (echoA.volume takes a whole number 0..255)\n"},
+        {{"get", "echoA.volum"}, "usage: t6ctl get FIELD  (no field \"echoA.volum\"; close names: echoA.volume"},
+        {{"recall", "22"}, "usage: t6ctl recall N  (the mode is a number 1..21)\n"},
+        {{"meters", "--count", "0"}, "usage: t6ctl meters [--count N]  (--count takes a whole number 1..100000)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
         const auto result = Run(c.words);
         EXPECT_EQ(result.status, 2);
         EXPECT_TRUE(result.out.empty());
-        EXPECT_EQ(result.err.rfind(c.usageShown, 0), 0u) << result.err;
-        EXPECT_EQ(LineCount(result.err), 1);
+        if (c.lineShown.ends_with('\n'))
+            EXPECT_EQ(result.err, c.lineShown);
+        else
+            EXPECT_EQ(result.err.rfind(c.lineShown, 0), 0u) << result.err;
+        EXPECT_EQ(LineCount(result.err), 1) << result.err;
     }
-    EXPECT_TRUE(FolderEntries().empty());
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"good.dia"});
 }
 
 TEST_F(T6ctl, DefaultsWritesTheFactoryDefaultsAsOnePresetFile) {
@@ -151,27 +171,31 @@ TEST_F(T6ctl, FramesPrintsTheChangesUpToTheFirstMeterPoll) {
     }
 }
 
-TEST_F(T6ctl, FramesOfAnUnreadableFilePrintsTheReadErrorAndNothingElse) {
+// Every file command names an unreadable file the same way: "t6ctl: PATH: text".
+TEST_F(T6ctl, AnUnreadableFileGivesTheReadErrorAndNothingElse) {
     WriteDefaultsWith("good.dia", [](PresetRecords&) {});
     std::ofstream(Path("short.dia"), std::ios::binary) << std::string(2777, '\0');
+    std::filesystem::create_directory(Path("folder.dia"));
     struct Case {
-        const char* target;
-        const char* unit;
+        std::vector<std::string> words;
         const char* message;
     };
     const Case cases[] = {
-        {"missing.dia", "good.dia", "missing.dia: File read Error"},
-        {"good.dia", "missing.dia", "missing.dia: File read Error"},
-        {"short.dia", "good.dia", "short.dia: MusicFile read Error"},
-        {"good.dia", "short.dia", "short.dia: MusicFile read Error"},
+        {{"frames", "missing.dia", "good.dia"}, "t6ctl: missing.dia: File read Error\n"},
+        {{"frames", "good.dia", "missing.dia"}, "t6ctl: missing.dia: File read Error\n"},
+        {{"frames", "short.dia", "good.dia"}, "t6ctl: short.dia: MusicFile read Error\n"},
+        {{"frames", "good.dia", "short.dia"}, "t6ctl: short.dia: MusicFile read Error\n"},
+        {{"frames", "folder.dia", "good.dia"}, "t6ctl: folder.dia: File read Error\n"},
+        {{"curve", "missing.dia", "0"}, "t6ctl: missing.dia: File read Error\n"},
+        {{"curve", "short.dia", "3"}, "t6ctl: short.dia: MusicFile read Error\n"},
+        {{"curve", "folder.dia", "3", "--section", "1"}, "t6ctl: folder.dia: File read Error\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.target) + " over " + c.unit);
-        const auto result = Run({"frames", c.target, c.unit});
+        SCOPED_TRACE(testing::PrintToString(c.words));
+        const auto result = Run(c.words);
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(result.out.empty()) << result.out;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-        EXPECT_EQ(LineCount(result.err), 1);
+        EXPECT_EQ(result.err, c.message);
     }
 }
 

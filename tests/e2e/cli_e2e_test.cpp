@@ -132,6 +132,37 @@ TEST_F(ToolTest, InfoShowsThePortTheModeAndTheNames) {
     EXPECT_NE(o.out.find("store permission: 1\n"), std::string::npos) << o.out;
 }
 
+// Names come from the unit as raw bytes; a terminal must never receive its
+// control sequences. Printable ASCII stays as it is, everything else as \xNN.
+TEST_F(ToolTest, NamesWithControlBytesArePrintedEscaped) {
+    sim::UnitState state = DistinctUnitState();
+    const char raw[] = "\x1B[2JEvil\nname\\\xB2\xE2";
+    WriteFixedText(state.slots[1].presetName, raw);
+    WriteFixedText(state.image.presetName, raw);
+    sim::VirtualUnit& unit = AddUnit(std::move(state));
+    const Outcome o = RunTool({"--port", unit.SlavePath(), "info"});
+    ASSERT_EQ(o.exit, 0) << o.err;
+    const std::string shown = "\\x1B[2JEvil\\x0Aname\\\\\\xB2\\xE2\n";
+    EXPECT_NE(o.out.find("mode: 1 " + shown), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("slot  2: " + shown), std::string::npos) << o.out;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 25) << "one line per item";
+    EXPECT_EQ(o.out.find('\x1B'), std::string::npos);
+}
+
+// A unit that refuses a setting three times ends the link; the tool must say
+// so and fail, not report the refused setting as made.
+TEST_F(ToolTest, ASettingTheUnitRefusesIsAFailure) {
+    sim::FaultPlan refuseEchoSettings;
+    refuseEchoSettings.refuseStatus = 2;
+    refuseEchoSettings.commands = {2};
+    sim::VirtualUnit& unit = AddUnit(DistinctUnitState(), refuseEchoSettings);
+    const std::uint8_t before = unit.State().image.echoA.volume;
+    const Outcome o = RunTool({"--port", unit.SlavePath(), "set", "echoA.volume", std::to_string(before + 1)});
+    EXPECT_EQ(o.exit, 1);
+    EXPECT_EQ(o.err, std::string(kUnableToOpenEnglish) + "\n");
+    EXPECT_EQ(unit.State().image.echoA.volume, before);
+}
+
 TEST_F(ToolTest, SetChangesTheUnitAndGetReadsItBack) {
     struct Case {
         const char* field;
