@@ -41,6 +41,13 @@ SectionType EqSectionType(FilterKind kind) {
     }
 }
 
+// The section kind a band's kind byte gives. The byte comes from files and
+// the unit; one that names no band kind (4 and 5 would read as the crossover
+// sides) makes a flat bypass section, and the record keeps its byte.
+FilterKind BandSectionKind(std::uint8_t kindByte) {
+    return kindByte <= kEqHighShelf ? FilterKind(kindByte) : FilterKind::Bypass;
+}
+
 bool IsEqKind(FilterKind kind) {
     return kind == FilterKind::Peaking || kind == FilterKind::LowShelf || kind == FilterKind::HighShelf;
 }
@@ -53,7 +60,7 @@ void CFilter::SetBand(EqBand* band) {
     if (band_) {
         // As SetQIndex would: an index beyond the list is written back clamped.
         band_->qIndex = std::uint8_t(QIndexOfRecord(*band_));
-        kind_ = FilterKind(band_->kind);
+        kind_ = BandSectionKind(band_->kind);
     }
     Recalculate();
 }

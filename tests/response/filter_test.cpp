@@ -128,14 +128,24 @@ TEST_F(BandFixture, BypassBandIsFlatAndItsPolygonLiesOnTheZeroLine) {
     for (const Point& p : filter.CurvePoints()) ASSERT_EQ(p.y, kZeroDbClientY);
 }
 
+// Kind bytes 4 and 5 would name the crossover sides: a band holding them
+// (a damaged file, another firmware) must still be a band, shown as bypass,
+// never drawn as an "H"/"L" marker or dragged as a crossover.
 TEST_F(BandFixture, KindBytesTheUnitDoesNotDefineGiveAFlatCurve) {
     filter.SetGainCode(200);
     for (std::uint8_t kind : {std::uint8_t(4), std::uint8_t(5), std::uint8_t(9), std::uint8_t(255)}) {
+        SCOPED_TRACE(int(kind));
         band.kind = kind;
         filter.SetBand(&band);  // a band record is never read as a crossover
-        for (double v : filter.Db()) ASSERT_EQ(v, 0.0) << int(kind);
-        filter.GetLabelText();
-        EXPECT_FALSE(filter.DragCrossover({100, 100}) && filter.Crossover()) << int(kind);
+        for (double v : filter.Db()) ASSERT_EQ(v, 0.0);
+        EXPECT_EQ(filter.GetKind(), FilterKind::Bypass);
+        EXPECT_EQ(filter.GetLabelText().rfind("BY  ", 0), 0u) << filter.GetLabelText();
+        EXPECT_FALSE(filter.DragCrossover({100, 100}));
+        filter.BeginDrag(filter.Marker().Center());
+        EXPECT_TRUE(filter.DragBand(filter.Marker().Center() + Point{-40, 0}));
+        EXPECT_LT(band.freqCode.get(), kFreqCode1kHz) << "the drag moves the band's own record";
+        EXPECT_EQ(band.kind, kind) << "the record keeps its byte";
+        band.freqCode.set(kFreqCode1kHz);
     }
 }
 
