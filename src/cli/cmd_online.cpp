@@ -248,6 +248,10 @@ int RunPull(const GlobalOptions& options, Arguments arguments) {
 
 int RunPush(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
+    // A bank read as a single preset is 2778 bytes of its first modes: the
+    // unit would be sent nonsense for every setting.
+    if (std::filesystem::path(arguments[0]).extension() == ".dat")
+        return Fail(arguments[0] + ": a bank file; push-bank writes a whole bank");
     Session session(options);
     if (!session.Connect()) return kExitFailure;
     Connection& c = session.connection();

@@ -95,6 +95,7 @@ TEST(ToolUsageTest, WrongArgumentsAndMissingUnitsAreReported) {
         {{"recall", "0"}, 2, "1..21"},
         {{"meters", "--count", "x"}, 2, "usage: t6ctl meters"},
         {{"push-bank", "bank.txt"}, 1, ".dat"},
+        {{"push", "bank.dat"}, 1, "bank.dat: a bank file; push-bank writes a whole bank"},
         {{"--port"}, 2, "--port needs a PATH"},
         {{"--port", "/dev/pts/99999", "info"}, 1, "Unable to Open Device!"},
         {{"--port", "/dev/null", "--port", "/nonexistent", "get", "echoA.volume"}, 1, "Unable to Open Device!"},
