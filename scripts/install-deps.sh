@@ -36,4 +36,8 @@ install_missing() {
 install_missing "${packages[@]}"
 # libFuzzer and the sanitizer runtimes of the fuzz build must be those of the
 # clang that builds it (clang 14 on Debian 12 and Ubuntu 22.04, newer later).
-install_missing "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+# Only the fuzz build needs them, so a release that packages them under
+# another name does not stop the normal build and tests.
+clang_rt="libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+install_missing "$clang_rt" ||
+  echo "note: $clang_rt could not be installed; only the fuzz preset needs it" >&2
