@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 namespace t6 {
 namespace {
@@ -146,6 +147,8 @@ struct FormatCase {
     const char* unit;
     const char* expected;
 };
+// A case prints as what it tests, so that test names stay short and the same from run to run.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << "kind " << int(c.kind) << ", code " << c.code << " -> \"" << c.expected << "\""; }
 
 class FormatValueTest : public ::testing::TestWithParam<FormatCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 #include "model_test_support.h"
 
@@ -57,6 +58,8 @@ struct ResetCase {
     std::size_t stride;
     const std::vector<int>* codes;
 };
+// A case prints as what it tests, so that test names stay short and the same from run to run.
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << "EqChannel " << c.number << ", outputMode " << int(c.outputMode); }
 
 class ResetEqTest : public OperationsTest, public ::testing::WithParamInterface<ResetCase> {};
 
@@ -127,6 +130,8 @@ TEST_F(OperationsTest, LinkMusicAndMicCopyIntoBothImages) {
 struct PairCase {
     int number, left, right;
 };
+// A case prints as what it tests, so that test names stay short and the same from run to run.
+void PrintTo(const PairCase& c, std::ostream* os) { *os << "pair " << c.number; }
 
 class LinkOutputPairTest : public OperationsTest, public ::testing::WithParamInterface<PairCase> {};
 

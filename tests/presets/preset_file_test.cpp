@@ -8,6 +8,7 @@
 
 #include <future>
 #include <optional>
+#include <ostream>
 
 #include "preset_test_support.h"
 
@@ -344,6 +345,8 @@ struct FailureCase {
     bool folderAtPath;          // a folder is there instead of a file
     PresetError expected;
 };
+// A case prints as what it tests, so that test names stay short and the same from run to run.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class PresetFailures : public PresetFiles, public testing::WithParamInterface<FailureCase> {};
 

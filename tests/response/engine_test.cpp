@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "model/codes.h"
 #include "reference_eval.h"
@@ -58,6 +59,8 @@ struct DesignCase {
     SectionType type;
     double hz, q, gainDb;
 };
+// A case prints as what it tests, so that test names stay short and the same from run to run.
+void PrintTo(const DesignCase& c, std::ostream* os) { *os << "type " << int(c.type) << ", " << c.hz << " Hz, Q " << c.q << ", " << c.gainDb << " dB"; }
 
 // Ordinary settings and the extremes of the codes: lowest and highest
 // frequency, Q 0.4 and 128, +-24 dB.
