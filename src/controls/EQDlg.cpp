@@ -1,5 +1,7 @@
 #include "controls/EQDlg.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 
 #include "controls/BitmapSlider.h"
@@ -125,20 +127,20 @@ void CEQDlg::Refresh() {
     if (!m_section || !m_section->Band()) return;
     const EqBand& band = *m_section->Band();
     m_type->setCurrentIndex(band.kind);
-    m_gainEdit->SetCode(band.gainCode);
-    m_gainSlider->SetValue(band.gainCode);
-    m_freqEdit->SetCode(band.freqCode.get());
-    m_qEdit->SetCode(band.qIndex);
+    m_gainEdit->ShowStoredCode(band.gainCode);
+    m_gainSlider->SetValue(std::clamp<int>(band.gainCode, m_gainSlider->Min(), m_gainSlider->Max()));
+    m_freqEdit->ShowStoredCode(band.freqCode.get());
+    m_qEdit->ShowStoredCode(band.qIndex);
 }
 
 void CEQDlg::RefreshAndFocus() {
     if (!m_section || !m_section->Band()) return;
     const EqBand& band = *m_section->Band();
-    m_gainSlider->SetValue(band.gainCode);
-    m_gainEdit->SetCode(band.gainCode);
+    m_gainSlider->SetValue(std::clamp<int>(band.gainCode, m_gainSlider->Min(), m_gainSlider->Max()));
+    m_gainEdit->ShowStoredCode(band.gainCode);
     m_gainEdit->setFocus(Qt::OtherFocusReason);
-    m_freqEdit->SetCode(band.freqCode.get());
-    m_qEdit->SetCode(band.qIndex);
+    m_freqEdit->ShowStoredCode(band.freqCode.get());
+    m_qEdit->ShowStoredCode(band.qIndex);
 }
 
 void CEQDlg::SetNumberColour(const QColor& colour) { m_number->SetTextColor(colour); }

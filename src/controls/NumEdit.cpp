@@ -1,5 +1,7 @@
 #include "controls/NumEdit.h"
 
+#include <algorithm>
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,6 +47,8 @@ void CNumEdit::SetCode(int code) {
     m_code = code;
     RewriteText();
 }
+
+void CNumEdit::ShowStoredCode(int code) { SetCode(std::clamp(code, m_format.min, m_format.max)); }
 
 int CNumEdit::GetCode() {
     if (m_modified) {

@@ -29,6 +29,9 @@ public:
     void SetOffset(double offset) { m_format.offset = offset; }
     // Codes outside min..max are ignored.
     void SetCode(int code);
+    // A stored value from a file or the unit may lie outside the range: it is
+    // shown at the nearest end, rather than leaving another value's text.
+    void ShowStoredCode(int code);
     // Reads a modified text first (without notifying).
     int GetCode();
     void SetLinkedSlider(CBitmapSlider* slider) { m_linkedSlider = slider; }

@@ -1,5 +1,7 @@
 #include "pages/PageParts.h"
 
+#include <algorithm>
+
 #include <mutex>
 
 #include "controls/Bitmaps.h"
@@ -208,8 +210,8 @@ CFreqPair::CFreqPair(QWidget* page, int editId, int sliderId, QRect edit, QPoint
 }
 
 void CFreqPair::Show(int code) {
-    m_edit->SetCode(code);
-    m_slider->SetPos(code);
+    m_edit->ShowStoredCode(code);
+    m_slider->SetPos(std::clamp(code, m_slider->Min(), m_slider->Max()));
 }
 
 void CFreqPair::SetEnabled(bool enabled) {

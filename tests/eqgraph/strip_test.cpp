@@ -60,6 +60,20 @@ TEST_F(StripTest, BindingShowsTheBandAndNumber) {
     EXPECT_EQ(strip.QEdit()->text(), QStringLiteral("0.710"));
 }
 
+TEST_F(StripTest, ABandWithCodesBeyondTheRangesShowsThemAtTheNearestEnds) {
+    // Values from a damaged file or the unit: no edit may keep the text of
+    // the band shown before, and the thumb stays in its channel.
+    EqBand& odd = TheModel().image.musicLeft.bands[kBand + 1];
+    odd.gainCode = 250;
+    odd.freqCode.set(400);
+    odd.qIndex = 120;
+    strip.BindBand(kBand + 1);
+    EXPECT_EQ(strip.GainSlider()->GetValue(), strip.GainSlider()->Max());
+    EXPECT_EQ(strip.GainEdit()->text(), QStringLiteral("12.0"));
+    EXPECT_EQ(strip.FreqEdit()->GetCode(), kFreqCodeMax);
+    EXPECT_EQ(strip.QEdit()->GetCode(), kQIndexCount - 1);
+}
+
 TEST_F(StripTest, TheSliderAtItsTopGivesTwelveDbAndPostsBandEdited) {
     Notices notices(&strip);
     strip.GainSlider()->setFocus();
