@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "protocol/protocol_state.h"
 #include "protocol/send_queue.h"
+#include "../support/protocol_reset.h"
 
 namespace t6::app::test {
 
@@ -23,12 +24,7 @@ namespace t6::app::test {
 inline void StartModelAfresh() {
     ResetModelForTest();
     PrepareModel();
-    TheSendQueue().Clear();
-    ProtocolState& state = TheProtocolState();
-    state.activeLink = Link::None;
-    state.transferBusy = false;
-    state.unitSlotRecords = 0;
-    state.unitInfo = 0;
+    t6::test::ResetSharedProtocolState();
 }
 
 // Serial candidates only: the given paths, no system ports.

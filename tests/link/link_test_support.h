@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "../support/protocol_reset.h"
 #include "model/model.h"
 #include "protocol/frame.h"
 #include "protocol/messages.h"
@@ -270,12 +271,7 @@ inline void ResetProtocolForTest() {
     LoadDefaults();
     ResetFrameBuffers();
     ResetMeterState();
-    TheSendQueue().Clear();
-    ProtocolState& state = TheProtocolState();
-    state.activeLink = Link::None;
-    state.transferBusy = false;
-    state.unitSlotRecords = 0;
-    state.unitInfo = 0;
+    ResetSharedProtocolState();
 }
 
 }  // namespace t6::test

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "../support/protocol_reset.h"
 #include "protocol/frame.h"
 #include "protocol/messages.h"
 #include "protocol/parser.h"
@@ -118,12 +119,7 @@ protected:
         model.sentImage.outputMode = 1;
         ResetFrameBuffers();
         ResetMeterState();
-        TheSendQueue().Clear();
-        ProtocolState& state = TheProtocolState();
-        state.activeLink = Link::Serial;
-        state.transferBusy = false;
-        state.unitSlotRecords = 0;
-        state.unitInfo = 0;
+        ResetSharedProtocolState(Link::Serial);
         messages.posted.clear();
         boxes.shown.clear();
         binder.groupBinds = 0;
