@@ -1,16 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those that are missing.
+# Installs the Debian packages a command needs, only those that are missing:
+#   install-deps.sh            to build and run the programs (scripts/run.sh)
+#   install-deps.sh --package  and to build the Debian package (scripts/package.sh)
+#   install-deps.sh --test     and everything the test command runs (scripts/test.sh)
 set -euo pipefail
 
-packages=(
+# Building and running the programs.
+run_packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins
   libusb-1.0-0-dev
   fonts-wqy-microhei
-  python3 python3-numpy
 )
+
+# Making the Debian package: shlibdeps and its look at the binaries.
+package_packages=(
+  dpkg-dev file
+)
+
+# The test command, group by group; each group installs with the others.
+test_packages=(
+  # unit and window tests
+  libgtest-dev libgmock-dev
+  # benchmarks and their reference computation
+  libbenchmark-dev python3 python3-numpy
+  # fuzz targets (the libFuzzer runtime follows below)
+  clang
+  # checks of the Debian package (scripts/check-package.sh)
+  lintian desktop-file-utils appstream
+)
+
+case "${1:-}" in
+  "") packages=("${run_packages[@]}") ;;
+  --package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  --test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: install-deps.sh [--package | --test]" >&2
+    exit 2
+    ;;
+esac
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
@@ -34,6 +62,7 @@ install_missing() {
 }
 
 install_missing "${packages[@]}"
+[ "${1:-}" = --test ] || exit 0
 # libFuzzer and the sanitizer runtimes of the fuzz build must be those of the
 # clang that builds it (clang 14 on Debian 12 and Ubuntu 22.04, newer later).
 # Only the fuzz build needs them, so a release that packages them under
