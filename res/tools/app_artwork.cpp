@@ -1,6 +1,8 @@
-// Renders the program's own window-level artwork at 1x and 2x: the window
-// icon (128). Run by hand after changing the drawing:
-//   QT_QPA_PLATFORM=offscreen t6appartwork <repo>/res/app
+// Renders the program's own window-level artwork: the window icon (128) at
+// 1x and 2x, or the same drawing at the icon theme's sizes for the desktop.
+//   QT_QPA_PLATFORM=offscreen t6appartwork <repo>/res/app      (by hand, after changing the drawing)
+//   QT_QPA_PLATFORM=offscreen t6appartwork --theme DIR NAME    (the build: DIR/<n>x<n>/apps/NAME.png)
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -13,15 +15,17 @@ namespace {
 
 constexpr int kIconSize = 32;  // logical pixels
 
+// The sizes desktops look up in the hicolor theme's apps folders.
+constexpr int kThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 // A dark rounded tile with a lit response curve and three level bars: the
 // unit's look, readable at 16 pixels too.
-QImage DrawIcon(int scale) {
-    const int side = kIconSize * scale;
+QImage DrawIcon(int side) {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
+    p.scale(qreal(side) / kIconSize, qreal(side) / kIconSize);
 
     QLinearGradient tile(0, 0, 0, kIconSize);
     tile.setColorAt(0, QColor(0x34, 0x3a, 0x44));
@@ -50,16 +54,30 @@ QImage DrawIcon(int scale) {
     return image;
 }
 
+bool SaveThemeIcons(const QString& themeDir, const QString& name) {
+    for (const int side : kThemeSizes) {
+        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(themeDir).arg(side);
+        if (!QDir().mkpath(folder) || !DrawIcon(side).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) {
+            std::fprintf(stderr, "t6appartwork: cannot write %s\n", qPrintable(folder));
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--theme") {
+        return SaveThemeIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: t6appartwork <output dir>\n");
+        std::fprintf(stderr, "usage: t6appartwork <output dir> | --theme <dir> <icon name>\n");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
-    bool ok = DrawIcon(1).save(dir + QStringLiteral("/128.png"));
-    ok = DrawIcon(2).save(dir + QStringLiteral("/128@2x.png")) && ok;
+    bool ok = DrawIcon(kIconSize).save(dir + QStringLiteral("/128.png"));
+    ok = DrawIcon(2 * kIconSize).save(dir + QStringLiteral("/128@2x.png")) && ok;
     return ok ? 0 : 1;
 }

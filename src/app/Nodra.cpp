@@ -223,6 +223,9 @@ QFont WindowFont() {
 CNodraApp::CNodraApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {
     QCoreApplication::setApplicationName(QStringLiteral("t6-control"));
     QCoreApplication::setApplicationVersion(QStringLiteral(T6_VERSION));
+    // The installed desktop entry's name: the desktop shows the entry's name
+    // and icon for the window (on Wayland it is the window's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(T6_APP_ID));
 }
 
 int CNodraApp::InitInstance() {

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The bash completion of t6ctl against a real t6ctl, in a folder of preset
+# files:  completion_test.sh COMPLETION_FILE T6CTL
+set -uo pipefail
+completion=$(realpath "$1") t6ctl=$(realpath "$2")
+# shellcheck source=/dev/null
+source "$completion"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+touch one.dia TWO.DIA 'with blank.dia' bank.dat OLD.DAT notes.txt
+mkdir folder
+
+failures=0
+
+# The words offered for a command line; a line that ends in a blank
+# completes an empty word.
+complete_line() {
+    local line=$1
+    read -ra COMP_WORDS <<<"$line"
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_WORDS[0]=$t6ctl
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _t6ctl
+    printf '%s\n' "${COMPREPLY[@]}" | sort
+}
+
+# exact LINE WORDS...: offers exactly these words (in any order).
+exact() {
+    local line=$1; shift
+    local got want
+    got=$(complete_line "$line")
+    want=$(printf '%s\n' "$@" | sort)
+    [[ $# -eq 0 ]] && want=""
+    if [[ $got != "$want" ]]; then
+        echo "FAIL [$line]: offered {${got//$'\n'/, }}, expected {${want//$'\n'/, }}"
+        ((++failures))
+    fi
+}
+
+# offers LINE WORDS...: the offer holds at least these words.
+offers() {
+    local line=$1; shift
+    local got word
+    got=$(complete_line "$line")
+    for word in "$@"; do
+        if ! grep -qxF -- "$word" <<<"$got"; then
+            echo "FAIL [$line]: '$word' not offered (offered $(wc -l <<<"$got") words)"
+            ((++failures))
+        fi
+    done
+}
+
+# Commands and global options, read from the program's own --help.
+commands=$("$t6ctl" --help | awk '/^commands:/ { inside = 1; next } inside && /^  [a-z]/ { print $1 }')
+# shellcheck disable=SC2086
+exact "t6ctl " $commands
+offers "t6ctl " defaults pull push get set fields curve pull-bank push-bank meters
+exact "t6ctl pu" pull push pull-bank push-bank
+exact "t6ctl --" --port --help
+exact "t6ctl nosuch " 
+
+# Setting names come from "t6ctl fields", also after global options.
+all_fields=$("$t6ctl" fields | wc -l)
+[[ $(complete_line "t6ctl get " | wc -l) -eq $all_fields ]] ||
+    { echo "FAIL: get does not offer all $all_fields fields"; ((++failures)); }
+offers "t6ctl get echoA.vo" echoA.volume
+offers "t6ctl --port /dev/null set echoA.vo" echoA.volume
+offers "t6ctl --port=/dev/null get echoA.vo" echoA.volume
+exact "t6ctl set echoA.volume "
+
+# Presets by extension, in either case, and folders to walk into.
+exact "t6ctl push " one.dia TWO.DIA 'with blank.dia' folder
+exact "t6ctl push w" 'with blank.dia'
+exact "t6ctl push-bank " bank.dat OLD.DAT folder
+exact "t6ctl pull-bank " bank.dat OLD.DAT folder
+exact "t6ctl frames one.dia " one.dia TWO.DIA 'with blank.dia' folder
+exact "t6ctl frames one.dia two.dia "
+
+# Equalisers, options and their values.
+offers "t6ctl curve one.dia " 0 9 17
+offers "t6ctl curve one.dia 3 --" --section --help
+exact "t6ctl curve one.dia 3 --section "
+exact "t6ctl meters --count "
+offers "t6ctl --port " notes.txt folder
+
+if ((failures)); then
+    echo "$failures completion checks failed"
+    exit 1
+fi
+echo "bash completion: all checks passed"
