@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (normal build, then
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer).
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer), then
+# builds the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 export QT_QPA_PLATFORM=offscreen
 for preset in dev asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  # A build that found no GoogleTest has no tests: that is a failure here.
+  ctest --preset "$preset" --no-tests=error
 done
+scripts/check-package.sh
