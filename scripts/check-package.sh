@@ -72,8 +72,19 @@ kill "$unit_PID" && wait "$unit_PID" 2>/dev/null || true
 QT_QPA_PLATFORM=offscreen timeout 60 "$root/usr/bin/t6-control" --simulate --screenshot "$scratch/window.png" \
   --page 0 >/dev/null || fail "t6-control --simulate --screenshot"
 [[ -s $scratch/window.png ]] || fail "t6-control drew no picture"
+# The manual pages are written by hand: each must still name every command
+# and option its program's --help lists.
 for program in t6-control t6ctl t6sim; do
-  man -l "$root/usr/share/man/man1/$program.1.gz" >/dev/null 2>&1 || fail "man page of $program does not format"
+  MANWIDTH=200 man -l "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null >"$scratch/$program.txt" ||
+    fail "man page of $program does not format"
+done
+while read -r command; do
+  grep -qE "^ +t6ctl $command( |$)" "$scratch/t6ctl.txt" || fail "man t6ctl lacks the command $command"
+done < <(awk '/^commands:/ { inside = 1; next } /^$/ { inside = 0 } inside && /^  [a-z]/ { print $1 }' "$scratch/t6ctl-help")
+for program in t6-control t6ctl t6sim; do
+  while read -r option; do
+    grep -qF -- "$option" "$scratch/$program.txt" || fail "man $program lacks the option $option"
+  done < <("$root/usr/bin/$program" --help | grep -oE '(^|[][ ,])--[a-z][a-z-]*' | tr -d '[] ,' | sort -u)
 done
 bash tests/package/completion_test.sh "$root/usr/share/bash-completion/completions/t6ctl" "$root/usr/bin/t6ctl" ||
   fail "the installed completion"
