@@ -1,7 +1,9 @@
 # What `cmake --install` puts under the prefix: the three programs, the
 # desktop entry, the icon at the icon theme's sizes, the AppStream metadata,
 # the manual pages, the bash completion, the udev rule of the USB bridge and
-# the copyright and changelog files.
+# the copyright and changelog files. A file added here goes into
+# packaging/debian/contents too: scripts/check-package.sh compares the
+# package's file list with it.
 include(GNUInstallDirs)
 
 # The reverse-DNS name the desktop knows the program by: the desktop entry's
