@@ -58,6 +58,7 @@ ParamImage& Image() { return TheModel().image; }
 }  // namespace
 
 CEcho_Dlg::CEcho_Dlg(QWidget* host, controls::CFStatic* graph) : CPageDlg(host, kEchoDialogId, {"", ""}) {
+    SetInnerPage();
     const Echo current = [this]() -> EchoRecord& { return Current(); };
     m_head = new CEffectHead(this, graph, kHeadIds, kHeadTexts, HeadFieldsOf(current), [this] { return m_channel; });
     m_left = new CValueColumn(this, 0, {}, {CEffectHead::kRight, CEffectHead::kTailTop}, LeftRows(current));

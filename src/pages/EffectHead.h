@@ -1,7 +1,8 @@
 // What the echo and the reverb pages share, as their records share bytes
-// 0..47: the seven band strips on the host's graph, wet and dry volume with
-// their mutes, the high-pass and low-pass sides, EQ reset and EQ bypass.
-// Each page adds the rows of its own tail (delays, repeat, reverb time).
+// 0..47: the equaliser (seven band strips on the host's graph, the
+// high-pass and low-pass sides, EQ reset and EQ bypass) and wet and dry
+// volume with their mutes. Each page adds the rows of its own tail (delays,
+// repeat, reverb time).
 #pragma once
 
 #include <QObject>
@@ -17,14 +18,14 @@
 #include "pages/BiText.h"
 #include "pages/EqSection.h"
 #include "pages/PageParts.h"
-#include "response/ktveq.h"
 
 namespace t6::pages {
 
-// The head bytes of whichever effect record a page shows now.
+// The head bytes of whichever effect record a page shows now. The bands and
+// the crossover sides are reached through the curve set of the page's
+// channel.
 struct EffectHeadFields {
     std::function<std::uint8_t&()> eqBypass, volume, volumeMute, direct, directMute;
-    std::function<CrossoverRecord&()> highPass, lowPass;
 };
 
 // EchoRecord and ReverbRecord name their head alike.
@@ -36,8 +37,6 @@ EffectHeadFields HeadFieldsOf(std::function<Effect&()> record) {
         [record]() -> std::uint8_t& { return record().volumeMute; },
         [record]() -> std::uint8_t& { return record().direct; },
         [record]() -> std::uint8_t& { return record().directMute; },
-        [record]() -> CrossoverRecord& { return record().highPass; },
-        [record]() -> CrossoverRecord& { return record().lowPass; },
     };
 }
 
@@ -55,30 +54,25 @@ public:
     struct Texts {
         BiText volume, direct, highPass, lowPass;
     };
-    // `channel` is the EqChannel the page shows (4, 5 or 6): the set of its
-    // crossover sections and of ResetEq.
+    // `channel` is the EqChannel the page shows (4, 5 or 6): its curve set,
+    // its strips' set and ResetEq's number. `graph` is the host's.
     CEffectHead(QWidget* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts, EffectHeadFields fields,
                 std::function<EqChannel()> channel);
     ~CEffectHead() override;
 
-    // Strips, levels, mutes, crossovers and bypass from the image.
+    // Equaliser, levels and mutes from the image.
     void Load();
     // The strips re-bound on another equaliser (echo A <-> echo B); the
     // highlight is cleared.
-    void SwitchChannel(EqChannel channel);
+    void SwitchChannel(EqChannel channel) { m_eq->SwitchChannel(channel); }
     // The graph's item k: 0..6 a band, 7 the high-pass, 8 the low-pass.
-    void OnGraphItem(int item) { m_strips->OnGraphItem(item); }
+    void OnGraphItem(int item) { m_eq->Strips().OnGraphItem(item); }
     void UpdateTexts();
 
-    CBandStripRow& Strips() { return *m_strips; }
+    CEqPart& Eq() { return *m_eq; }
+    CBandStripRow& Strips() { return m_eq->Strips(); }
     CValueRow& Volume() { return *m_volume; }
     CValueRow& Direct() { return *m_direct; }
-    controls::CBitButton& VolumeMute() { return *m_volumeMute->Button(); }
-    controls::CBitButton& DirectMute() { return *m_directMute->Button(); }
-    CCrossoverGroup& HighPass() { return *m_highPass; }
-    CCrossoverGroup& LowPass() { return *m_lowPass; }
-    controls::CBitButton& ResetButton() { return *m_reset; }
-    controls::CBitButton& BypassButton() { return *m_bypass->Button(); }
 
     static constexpr int kBands = 7;
     // Right of the strips: the EQ buttons, the two crossover rows, then
@@ -89,21 +83,12 @@ public:
     static constexpr int kTailTop = 160;
 
 private:
-    CKTVEQ& Set();
-    void ResetEq();
-
-    controls::CFStatic* m_graph;
-    std::function<EqChannel()> m_channel;
     Texts m_texts;
-    std::unique_ptr<CBandStripRow> m_strips;
+    std::unique_ptr<CEqPart> m_eq;
     CValueRow* m_volume;
     CValueRow* m_direct;
     CFlagButton* m_volumeMute;
     CFlagButton* m_directMute;
-    CCrossoverGroup* m_highPass;
-    CCrossoverGroup* m_lowPass;
-    controls::CBitButton* m_reset;
-    CFlagButton* m_bypass;
 };
 
 }  // namespace t6::pages

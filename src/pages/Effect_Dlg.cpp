@@ -29,7 +29,6 @@ ViewState& View() { return TheModel().view; }
 
 CEffect_Dlg::CEffect_Dlg(QWidget* parent)
     : CPageDlg(parent, kEffectDialogId, {"效果", "Effect"}), m_graph(this, kGraphId) {
-    setPalette(PagePalette(palette()));
     SetTitleShown(false);
 
     TagControl(&m_graph, kGraphId);

@@ -36,6 +36,7 @@ std::vector<CValueColumn::Row> TailRows() {
 }  // namespace
 
 CRev_Dlg::CRev_Dlg(QWidget* host, controls::CFStatic* graph) : CPageDlg(host, kReverbDialogId, {"", ""}) {
+    SetInnerPage();
     m_head = new CEffectHead(this, graph, kHeadIds, kHeadTexts,
                              HeadFieldsOf<ReverbRecord>([]() -> ReverbRecord& { return Reverb(); }),
                              [] { return kEqReverb; });

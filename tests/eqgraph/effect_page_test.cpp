@@ -379,9 +379,10 @@ TEST_F(EffectPageTest, EnterInAPageParksTheFocusAndCommitsTheEdit) {
     EXPECT_FALSE(strip.QEdit()->hasFocus());
     EXPECT_EQ(Image().echoA.bands[1].qIndex, NearestQIndex(4.0));
     CNumEdit* lowPass = In<CNumEdit>(Echo(), 3511);
-    TypeInto(*lowPass, "2000", Qt::Key_Return);
+    TypeInto(*lowPass, "2000", Qt::Key_Escape);
     EXPECT_FALSE(lowPass->hasFocus());
     EXPECT_EQ(Image().echoA.lowPass.freqCode.get(), NearestXoverFreqCode(2000.0));
+    EXPECT_TRUE(Echo().hasFocus()) << "parked on the echo page itself";
     // Tab moves nowhere.
     lowPass->setFocus();
     QTest::keyClick(lowPass, Qt::Key_Tab);
