@@ -3,11 +3,8 @@
 // ratios 1 and 2, with the equalisers shaped and one strip selected.
 //   QT_QPA_PLATFORM=offscreen effect_page_shots <out-dir>
 #include <QApplication>
-#include <QDir>
-#include <QImage>
 
-#include <cstdio>
-
+#include "eqgraph/page_shots_support.h"
 #include "model/model.h"
 #include "pages/Effect_Dlg.h"
 #include "response/curve_sets.h"
@@ -56,11 +53,7 @@ void ShapeTheEffects() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QFont font(QStringLiteral("Arial"), 9);
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("WenQuanYi Micro Hei")});
-    QApplication::setFont(font);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
+    const QString out = test::StartPictures(argc, argv);
 
     InstallCurveSets();
     LoadDefaults();
@@ -87,19 +80,12 @@ int main(int argc, char** argv) {
                 page.UpdateEnables();
                 page.Graph().Redraw(3);
                 for (int ratio : {1, 2}) {
-                    QImage image(page.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-                    image.setDevicePixelRatio(ratio);
-                    page.render(&image);
                     const QString name = QStringLiteral("%1/effect-%2-%3-%4@%5x.png")
                                              .arg(out, QString::fromLatin1(effect.name),
                                                   chinese ? QStringLiteral("zh") : QStringLiteral("en"),
                                                   mode ? QStringLiteral("full") : QStringLiteral("easy"))
                                              .arg(ratio);
-                    if (!image.save(name)) {
-                        std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
-                        return 1;
-                    }
-                    std::printf("%s\n", qPrintable(name));
+                    if (!test::SavePicture(page, ratio, name)) return 1;
                 }
             }
         }

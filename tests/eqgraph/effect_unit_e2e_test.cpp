@@ -6,15 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <mutex>
-
 #include "controls/BitmapSlider.h"
-#include "e2e/e2e_support.h"
-#include "eqgraph/eqgraph_support.h"
+#include "eqgraph/page_on_unit_support.h"
 #include "pages/Effect_Dlg.h"
-#include "protocol/frame.h"
-#include "protocol/link_lock.h"
 
 namespace t6::test {
 namespace {
@@ -27,19 +21,10 @@ constexpr int kEchoBDelayTime = 6;
 constexpr int kReverbFirstBand = 97;
 constexpr int kDraggedBand = 3;
 
-struct UnitFrame {
-    int command;
-    int index;
-    std::vector<std::uint8_t> payload;
-};
-
-class EffectPageOnUnitTest : public EndToEndTest {
+class EffectPageOnUnitTest : public PageOnUnitFixture {
 protected:
     void SetUp() override {
-        StartModel();
-        unit_ = &AddUnit(DistinctUnitState());
-        Connect({unit_->SlavePath()});
-        ASSERT_TRUE(Pump([&] { return Synced(); }, 5000ms));
+        ConnectToUnit();
         page_ = std::make_unique<pages::CEffect_Dlg>();
         page_->resize(1125, 532);
         page_->UpdateFromImage();
@@ -49,42 +34,6 @@ protected:
     void TearDown() override {
         page_.reset();
         EndToEndTest::TearDown();
-    }
-
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            connection_->WaitAndProcess(2ms);
-            QCoreApplication::processEvents();
-        }
-        return true;
-    }
-    void PumpFor(std::chrono::milliseconds span) {
-        Pump([] { return false; }, span);
-    }
-    std::vector<UnitFrame> FramesToUnit(std::size_t from) const {
-        std::vector<UnitFrame> frames;
-        const auto log = unit_->FrameLog();
-        for (std::size_t i = from; i < log.size(); ++i) {
-            const auto& e = log[i];
-            // Header, length, command, index, payload, checksum.
-            if (e.direction != sim::Direction::ToUnit || e.bytes.size() < kFramePayloadOffset + 1) continue;
-            frames.push_back({e.bytes[4], e.bytes[5],
-                              std::vector<std::uint8_t>(e.bytes.begin() + kFramePayloadOffset, e.bytes.end() - 1)});
-        }
-        return frames;
-    }
-    std::vector<UnitFrame> FramesOf(std::size_t from, int command) const {
-        std::vector<UnitFrame> frames;
-        for (UnitFrame& f : FramesToUnit(from))
-            if (f.command == command) frames.push_back(std::move(f));
-        return frames;
-    }
-    bool UnitHoldsTheImage() {
-        const sim::UnitState held = unit_->State();
-        std::lock_guard lock(LinkLock());
-        return std::memcmp(&held.image, &TheModel().image, sizeof(ParamImage)) == 0;
     }
     // A drag along a horizontal slider, in steps, the link running between
     // them as it would while the hand moves.
@@ -99,7 +48,6 @@ protected:
         PumpFor(20ms);  // the report of the release
     }
 
-    sim::VirtualUnit* unit_ = nullptr;
     std::unique_ptr<pages::CEffect_Dlg> page_;
 };
 
@@ -139,16 +87,8 @@ TEST_F(EffectPageOnUnitTest, AnEchoBDelayAndAReverbBandDragArriveAsTheirFrames) 
     page_->Selectors().Button(2)->click();
     CFilter& band = *TheCurveSets().eqReverb.GetAt(kDraggedBand);
     band.SetKind(FilterKind::Peaking);
-    controls::CFStatic& graph = page_->Graph();
     const QPoint from = Q(band.Marker().Center());
-    const QPoint to = from + QPoint(60, -50);
-    MoveTo(graph, from);
-    Press(graph, from);
-    for (int i = 1; i <= 6; ++i) {
-        MoveTo(graph, from + (to - from) * i / 6, Qt::LeftButton);
-        PumpFor(40ms);
-    }
-    Release(graph, to);
+    SlowDrag(page_->Graph(), from, from + QPoint(60, -50), 6);
     ASSERT_TRUE(Pump([&] { return UnitHoldsTheImage(); }, 3000ms));
     const auto bands = FramesOf(before, kCmdEqBand);
     ASSERT_GE(bands.size(), 2u) << "the unit follows the drag, not only its end";
