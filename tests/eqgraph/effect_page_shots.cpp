@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "eqgraph/page_shots_support.h"
+#include "eqgraph/show_page.h"
 #include "model/model.h"
 #include "pages/Effect_Dlg.h"
 #include "response/curve_sets.h"
@@ -60,11 +61,7 @@ int main(int argc, char** argv) {
     ShapeTheEffects();
 
     pages::CEffect_Dlg page;
-    page.resize(1125, 532);
-    page.UpdateTexts();
-    page.UpdateEnables();
-    page.UpdateFromImage();
-    page.show();
+    test::ShowPage(page);
 
     const struct {
         int selector;

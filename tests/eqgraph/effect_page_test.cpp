@@ -18,6 +18,7 @@
 #include "controls/Notifications.h"
 #include "controls/NumEdit.h"
 #include "eqgraph/eqgraph_support.h"
+#include "eqgraph/show_page.h"
 #include "model/codes.h"
 #include "pages/Effect_Dlg.h"
 
@@ -46,11 +47,7 @@ protected:
     void SetUp() override {
         StartModel();
         page = std::make_unique<CEffect_Dlg>();
-        page->resize(1125, 532);
-        page->UpdateTexts();
-        page->UpdateEnables();
-        page->UpdateFromImage();
-        page->show();
+        ShowPage(*page);
         QApplication::setActiveWindow(page.get());
     }
     void TearDown() override { page.reset(); }

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "eqgraph/page_shots_support.h"
+#include "eqgraph/show_page.h"
 #include "model/model.h"
 #include "pages/MusicDlg.h"
 #include "response/curve_sets.h"
@@ -54,11 +55,7 @@ int main(int argc, char** argv) {
     ShapeTheLeftChannel();
 
     pages::CMusicDlg page;
-    page.resize(1125, 532);
-    page.UpdateTexts();
-    page.UpdateEnables();
-    page.UpdateFromImage();
-    page.show();
+    test::ShowPage(page);
 
     for (bool chinese : {false, true}) {
         for (int mode : {0, 1}) {
