@@ -70,13 +70,16 @@ CEcho_Dlg::CEcho_Dlg(QWidget* host, controls::CFStatic* graph) : CPageDlg(host, 
 
 EchoRecord& CEcho_Dlg::Current() { return m_channel == kEqEchoB ? Image().echoB : Image().echoA; }
 
+void CEcho_Dlg::ShowEcho(EqChannel channel) {
+    m_channel = channel;
+    m_head->SwitchChannel(channel);
+}
+
 void CEcho_Dlg::LoadFromImage() {
-    // The host's selectors chose the echo; the strips follow a change.
+    // The echo of the view state, also when it changed without the host's
+    // selectors (the defaults put echo A back).
     const EqChannel shown = TheModel().view.effectEqChannel == kEqEchoB ? kEqEchoB : kEqEchoA;
-    if (shown != m_channel) {
-        m_channel = shown;
-        m_head->SwitchChannel(shown);
-    }
+    if (shown != m_channel) ShowEcho(shown);
     m_head->Load();
     m_left->Load();
     m_right->Load();

@@ -18,6 +18,10 @@ public:
 
     void UpdateTexts() override;
     void UpdateEnables() override;
+    // The host's selector chose echo A or echo B: the highlight goes and the
+    // strips re-bind on its equaliser, even when it is the one shown before
+    // the reverb. The host reloads the page next.
+    void ShowEcho(EqChannel channel);
     // The host's graph reported item k of echo A's or echo B's set.
     void OnGraphItem(int item) { m_head->OnGraphItem(item); }
 

@@ -42,6 +42,7 @@ CEffect_Dlg::CEffect_Dlg(QWidget* parent)
         this, kSelectors, kFirstSelector, kSelectorStep,
         {[] { return View().effectEqChannel; }, [](int channel) { View().effectEqChannel = channel; }},
         [this](int channel) {
+            if (channel != kEqReverb) m_echo->ShowEcho(channel);
             m_graph.SelectSet(channel);
             UpdateFromImage();
         },
@@ -72,7 +73,6 @@ void CEffect_Dlg::LoadFromImage() {
     else
         m_echo->UpdateFromImage();
     m_selectors->Load();
-    m_graph.SelectSet(View().effectEqChannel);
     m_graph.Redraw(-1);
 }
 

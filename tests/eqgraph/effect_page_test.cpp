@@ -171,7 +171,21 @@ TEST_F(EffectPageTest, TheShownSelectorDoesNothingAndEchoBFromTheReverbEditsEcho
     EXPECT_EQ(Image().echoB.bands[2].freqCode.get(), kFreqCode1kHz);
     EXPECT_EQ(std::memcmp(&Image().echoA, &echoABefore, sizeof(EchoRecord)), 0) << "echo A untouched";
 
-    Show(0);  // and back: the strips follow to echo A, the highlight goes
+    Echo().Head().Strips().OnBandEdited(5);
+    Show(2);
+    Show(1);  // the echo shown before the reverb: still a fresh start
+    EXPECT_EQ(Echo().Head().Strips().SelectedStrip(), nullptr);
+    EXPECT_EQ(strip.Section(), TheCurveSets().eqEchoB.GetAt(2));
+
+    Show(0);  // and to echo A: the strips follow, the highlight goes
+    Echo().Head().Strips().OnBandEdited(1);
+    Show(0);
+    EXPECT_EQ(Echo().Head().Strips().SelectedStrip(), Echo().Head().Strips().Strip(1)) << "the shown one: nothing";
+    TheModel().view.effectEqChannel = kEqEchoB;  // as the defaults could leave it
+    page->UpdateFromImage();
+    EXPECT_EQ(strip.Section(), TheCurveSets().eqEchoB.GetAt(2)) << "the reload follows the view state";
+    EXPECT_EQ(page->Graph().SetIndex(), kEqEchoB);
+    Show(0);
     EXPECT_EQ(strip.Section(), TheCurveSets().eqEchoA.GetAt(2));
     EXPECT_EQ(Echo().Head().Strips().SelectedStrip(), nullptr);
     EXPECT_EQ(&Echo().Current(), &Image().echoA);
