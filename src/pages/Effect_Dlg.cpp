@@ -50,7 +50,7 @@ CEffect_Dlg::CEffect_Dlg(QWidget* parent)
 
     m_echo = new CEcho_Dlg(this, &m_graph);
     m_reverb = new CRev_Dlg(this, &m_graph);
-    for (CPageDlg* page : {static_cast<CPageDlg*>(m_echo), static_cast<CPageDlg*>(m_reverb)}) {
+    for (CPageDlg* page : InnerPages()) {
         page->move(kSubPageAt);
         page->hide();
     }
@@ -60,8 +60,7 @@ CEffect_Dlg::CEffect_Dlg(QWidget* parent)
 
 void CEffect_Dlg::resizeEvent(QResizeEvent* event) {
     CPageDlg::resizeEvent(event);
-    for (CPageDlg* page : {static_cast<CPageDlg*>(m_echo), static_cast<CPageDlg*>(m_reverb)})
-        page->resize(size() - QSize(kSubPageAt.x(), kSubPageAt.y()));
+    for (CPageDlg* page : InnerPages()) page->resize(size() - QSize(kSubPageAt.x(), kSubPageAt.y()));
 }
 
 void CEffect_Dlg::LoadFromImage() {

@@ -3,6 +3,8 @@
 // beside them. The graph's reports go to the page of the set it shows.
 #pragma once
 
+#include <array>
+
 #include "controls/CFStatic.h"
 #include "pages/Echo_Dlg.h"
 #include "pages/PageDlg.h"
@@ -32,6 +34,7 @@ protected:
 
 private:
     void OnGraphNotify(int setIndex, int item);
+    std::array<CPageDlg*, 2> InnerPages() const { return {m_echo, m_reverb}; }
 
     controls::CFStatic m_graph;
     CChoiceButtons* m_selectors;
