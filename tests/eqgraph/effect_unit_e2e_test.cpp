@@ -54,6 +54,7 @@ protected:
 TEST_F(EffectPageOnUnitTest, AnEchoAVolumeDragArrivesAsLevelFramesWithTheNewCode) {
     const std::size_t before = unit_->FrameLog().size();
     const int start = TheModel().image.echoA.volume;
+    EXPECT_EQ(start, unit_->State().image.echoA.volume) << "read from the unit";
     controls::CBitmapSlider& slider = *page_->EchoPage().Head().Volume().Slider();
     ASSERT_EQ(slider.GetPos(), start);
     DragSlider(slider, 60, 5);
