@@ -13,6 +13,7 @@
 #include <set>
 
 #include "controls/BitmapSlider.h"
+#include "controls/Palette.h"
 #include "controls/Edit_Static.h"
 #include "controls/FontStatic.h"
 #include "controls/Notifications.h"
@@ -381,6 +382,17 @@ TEST_F(EffectPageTest, TextsInBothLanguages) {
             EXPECT_EQ(In<controls::CFontStatic>(*c.dialog, c.id)->Text(), expected(c)) << c.id << chinese;
         for (const Case& c : buttons) EXPECT_EQ(In<CBitButton>(*c.dialog, c.id)->text(), expected(c)) << c.id << chinese;
         for (const Case& c : rowLabels) EXPECT_EQ(In<QLabel>(*c.dialog, c.id)->text(), expected(c)) << c.id << chinese;
+    }
+}
+
+TEST_F(EffectPageTest, OneBodyRunsUnderTheHostAndItsPage) {
+    // An inner page drawing its own body would frame itself at x = 100,
+    // between the selectors and the strips.
+    for (int selector : {0, 2}) {
+        Show(selector);
+        const QImage image = Render(*page);
+        EXPECT_EQ(CountColour(image, controls::colour::kFrame, QRect(100, 2, 1, 236)), 0) << selector;
+        EXPECT_GT(CountColour(image, controls::colour::kFrame, QRect(0, 0, 1, 240)), 200) << "the host's own frame";
     }
 }
 
