@@ -228,8 +228,11 @@ TEST_F(EffectPageTest, IdsThatRepeatAreLookedUpInTheirOwnDialog) {
 }
 
 TEST_F(EffectPageTest, TheGraphsReportsGoToThePageOfTheirSet) {
-    // Other sets than the effects' are ignored.
-    for (int set : {7, 8, 9, 12, 15, 0, 16}) {
+    // Other sets than the effects' are ignored: the spare reverb, the
+    // outputs and the other pages' sets.
+    std::vector<int> others = {0, 2, 16, 17};
+    for (int set = 7; set <= 15; ++set) others.push_back(set);
+    for (int set : others) {
         for (int item : {0, 3, 7}) ReportFromGraph(set, item);
         EXPECT_EQ(Echo().Head().Strips().SelectedStrip(), nullptr) << set;
         EXPECT_EQ(Reverb().Head().Strips().SelectedStrip(), nullptr) << set;
