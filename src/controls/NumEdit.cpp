@@ -1,6 +1,7 @@
 #include "controls/NumEdit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -90,9 +91,12 @@ void CNumEdit::focusInEvent(QFocusEvent* event) {
     // focus reason (the line edit selects on Tab itself).
     if (isReadOnly()) deselect();
     else selectAll();
+    m_focusPressPending = event->reason() == Qt::MouseFocusReason;
 }
 
 void CNumEdit::focusOutEvent(QFocusEvent* event) {
+    m_focusPressPending = false;
+    m_inFocusPress = false;
     Commit();
     QLineEdit::focusOutEvent(event);
     if (m_linkedSlider) m_linkedSlider->SetFocusLook(false);
@@ -140,8 +144,32 @@ void CNumEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void CNumEdit::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) SendEditChanged();
+    if (event->button() != Qt::LeftButton) return QLineEdit::mousePressEvent(event);
+    SendEditChanged();
+    // The press that gave the focus keeps the whole text selected, so that
+    // what the user types replaces it; the line edit would put the caret
+    // under the pointer. Later presses place the caret as usual.
+    m_inFocusPress = false;
+    if (std::exchange(m_focusPressPending, false) && !isReadOnly()) {
+        m_inFocusPress = true;
+        return event->accept();
+    }
     QLineEdit::mousePressEvent(event);
+}
+
+void CNumEdit::mouseMoveEvent(QMouseEvent* event) {
+    // Nor does a tremor of the hand between that press and its release.
+    if (m_inFocusPress && (event->buttons() & Qt::LeftButton)) return event->accept();
+    m_inFocusPress = false;
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void CNumEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_inFocusPress && event->button() == Qt::LeftButton) {
+        m_inFocusPress = false;
+        return event->accept();
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void CNumEdit::wheelEvent(QWheelEvent* event) {

@@ -2,6 +2,7 @@
 // wheel and the synchronous EditChanged.
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -11,6 +12,7 @@
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"
 #include "controls/Notifications.h"
+#include "support/window_sequences.h"
 
 namespace t6::controls {
 namespace {
@@ -203,6 +205,68 @@ TEST_F(NumEditTest, AHandlerMayReadTheCodeWhileTheEditCommits) {
     Type(QStringLiteral("-3.1"));
     LeaveField();
     EXPECT_EQ(seen, 104);
+}
+
+}  // namespace
+}  // namespace t6::controls
+
+namespace t6::controls {
+namespace {
+
+// The frequency edit of a band strip beside another control that has the
+// focus, in an active window: the focus arrives by the mouse, through the
+// application as a window system delivers the press.
+class NumEditFocusTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(200, 60);
+        other.setGeometry(0, 0, 80, 20);
+        edit.setGeometry(100, 0, 60, 20);
+        edit.SetType(NumEditType::EqFreq, QString());
+        edit.SetRange(0, 361);
+        edit.SetCode(108);
+        ASSERT_TRUE(test::ShowActive(window));
+        other.setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(other.hasFocus());
+    }
+    // Between the first characters of the text, where a press puts the caret.
+    QPoint InText() const { return QPoint(edit.fontMetrics().horizontalAdvance(QLatin1Char('1')) + 4, edit.height() / 2); }
+
+    QWidget window;
+    QLineEdit other{&window};
+    CNumEdit edit{&window, 1023};
+};
+
+TEST_F(NumEditFocusTest, AClickThatGivesTheFocusSelectsTheWholeTextSoTypingReplacesIt) {
+    const QString before = edit.text();
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, InText());
+    ASSERT_TRUE(edit.hasFocus());
+    EXPECT_EQ(edit.selectedText(), before);
+    QTest::keyClicks(&edit, QStringLiteral("1000"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.text(), QStringLiteral("1000"));
+}
+
+TEST_F(NumEditFocusTest, AHandThatTremblesBetweenTheFocusingPressAndItsReleaseKeepsTheSelection) {
+    QTest::mousePress(&edit, Qt::LeftButton, {}, InText());
+    ASSERT_TRUE(edit.hasFocus());
+    QTest::mouseMove(&edit, InText() + QPoint(9, 0));
+    QTest::mouseRelease(&edit, Qt::LeftButton, {}, InText() + QPoint(9, 0));
+    EXPECT_EQ(edit.selectedText(), edit.text());
+}
+
+TEST_F(NumEditFocusTest, AClickIntoTheFocusedEditPlacesTheCaret) {
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, InText());
+    ASSERT_EQ(edit.selectedText(), edit.text());
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, InText());
+    EXPECT_FALSE(edit.hasSelectedText());
+    EXPECT_GT(edit.cursorPosition(), 0);
+    EXPECT_LT(edit.cursorPosition(), edit.text().size());
+}
+
+TEST_F(NumEditFocusTest, FocusByTheKeyboardSelectsTheWholeText) {
+    edit.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit.selectedText(), edit.text());
 }
 
 }  // namespace
