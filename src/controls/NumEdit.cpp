@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QValidator>
 #include <QWheelEvent>
 
 #include <cassert>
@@ -23,12 +24,39 @@ bool OnlyNumEditChars(const QString& text) {
     return true;
 }
 
+// Text that arrives other than by typed keys (pasted with Ctrl+V or the
+// edit's menu, the X selection pasted with the middle button, dropped) may
+// carry letters. It is refused unless every character that is no number
+// character was in the text before: the unit ("Hz") and "OFF" may still be
+// edited away, nothing new may come in.
+class NumberTextValidator final : public QValidator {
+public:
+    explicit NumberTextValidator(QLineEdit* edit) : QValidator(edit) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text; });
+    }
+
+    State validate(QString& input, int&) const override {
+        QString known = m_accepted;
+        for (QChar c : input) {
+            if (IsNumEditChar(c.unicode())) continue;
+            const qsizetype at = known.indexOf(c);
+            if (at < 0) return Invalid;
+            known.remove(at, 1);
+        }
+        return Acceptable;
+    }
+
+private:
+    QString m_accepted;
+};
+
 }  // namespace
 
 CNumEdit::CNumEdit(QWidget* parent, int controlId) : QLineEdit(parent), m_controlId(controlId) {
     // textEdited comes only from the user, never from setText: that is the
     // edit's own modify flag.
     connect(this, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+    setValidator(new NumberTextValidator(this));
 }
 
 void CNumEdit::SetType(NumEditType type, const QString& unit) {

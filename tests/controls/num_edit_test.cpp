@@ -1,6 +1,7 @@
 // The numeric edit as a widget: typing, committing on focus loss, keys,
 // wheel and the synchronous EditChanged.
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -123,6 +124,30 @@ TEST_F(NumEditTest, LettersAndChineseNeverAppear) {
     EXPECT_EQ(edit.text(), QStringLiteral("12.5"));
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(edit.text(), QStringLiteral("12."));
+}
+
+// Pasted text (Ctrl+V, the edit's menu, the X selection under the middle
+// button) does not come as typed keys; letters must not come in that way
+// either, while the unit's own letters can still be deleted.
+TEST_F(NumEditTest, PastedLettersNeverAppear) {
+    Configure(kFreq, 200);
+    const QString before = edit.text();
+    ASSERT_TRUE(before.endsWith(QStringLiteral("Hz")));
+    const struct {
+        const char* pasted;
+        bool taken;
+    } cases[] = {{"abc", false}, {"12k", false}, {"OFF", false}, {"250", true}, {"-1.5", true}};
+    for (const auto& c : cases) {
+        edit.setText(before);
+        edit.selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        edit.paste();  // what the menu, Ctrl+V and the middle button do
+        EXPECT_EQ(edit.text(), c.taken ? QString::fromLatin1(c.pasted) : before) << c.pasted;
+    }
+    edit.setText(before);
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), before.chopped(1)) << "the unit's letters may be deleted";
 }
 
 TEST_F(NumEditTest, ArrowKeysStepTheCodeWithinTheRange) {
