@@ -83,6 +83,32 @@ TEST_F(MusicPageX11Test, ARightDragOnABandMarkerChangesItsQAndAPlainMoveAfterwar
         EXPECT_FALSE(f.Command() == 3) << "a band frame after the drag ended: " << f;
 }
 
+// A modal dialog opening in the middle of a drag (here the about box, by
+// its F1 key) takes the release; the graph must not go on dragging when the
+// pointer comes back to it without a button.
+TEST_F(MusicPageX11Test, AModalDialogOpeningMidDragEndsTheDrag) {
+    constexpr int kBand = 7;
+    ShowTab(kMusicTab);
+    controls::CFStatic& graph = TwinMusicPage().Graph();
+    const QPoint from = MarkerCentre(*graph.ShownSet()->GetAt(kBand));
+    MoveTo(OnScreen(graph, from + QPoint(0, 1)));
+    MoveTo(OnScreen(graph, from));
+    Press(kRight);
+    DragTo(OnScreen(graph, from), OnScreen(graph, from + QPoint(30, 0)), 3);
+    Key("F1");
+    ASSERT_TRUE(WaitFor([&] { return WindowRect("^About$").has_value(); }, 20s)) << "the about box did not open";
+    const std::size_t opened = WaitUntilIdle(Frames().size());
+    DragTo(OnScreen(graph, from + QPoint(30, 0)), OnScreen(graph, from + QPoint(90, 0)), 3);
+    Release(kRight);
+    Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return !WindowRect("^About$").has_value(); }, 20s)) << "the about box did not close";
+    for (int i = 0; i < graph.ShownSet()->GetSize(); i += 2) MoveTo(OnScreen(graph, MarkerCentre(*graph.ShownSet()->GetAt(i))));
+    MoveTo(OnScreen(graph, from + QPoint(120, 0)));
+    Barrier();
+    for (const Frame& f : FramesSince(opened))
+        EXPECT_FALSE(f.Command() == 3) << "a band frame after the about box opened: " << f;
+}
+
 // Clicking into band 6's frequency edit selects its text, so that typing
 // 1000 and Enter sends 1000 Hz (not the old digits joined to the new).
 TEST_F(MusicPageX11Test, TypingIntoBand6sFrequencyEditAfterAClickSendsTheTypedFrequency) {
