@@ -36,6 +36,24 @@ protected:
         send(QEvent::MouseMove, to, Qt::NoButton, button);
         send(QEvent::MouseButtonRelease, to, button, {});
     }
+    // Hovers onto a point of the graph (the graph finds markers by moves),
+    // then presses there.
+    void PressOnGraph(const QPoint& at, int button) {
+        controls::CFStatic& graph = TwinMusicPage().Graph();
+        MoveTo(OnScreen(graph, at + QPoint(0, 1)));
+        MoveTo(OnScreen(graph, at));
+        Press(button);
+    }
+    // Plain moves across the graph's markers and on to `end`; then nothing
+    // the window did with them may have changed a band.
+    void MoveAcrossTheMarkersWithoutAButton(const QPoint& end, std::size_t since, const char* after) {
+        controls::CFStatic& graph = TwinMusicPage().Graph();
+        for (int i = 0; i < graph.ShownSet()->GetSize(); i += 2)
+            MoveTo(OnScreen(graph, MarkerCentre(*graph.ShownSet()->GetAt(i))));
+        MoveTo(OnScreen(graph, end));
+        Barrier();
+        for (const Frame& f : FramesSince(since)) EXPECT_FALSE(f.Command() == 3) << "a band frame " << after << ": " << f;
+    }
 };
 
 bool IsBandFrame(const Frame& f, int band) { return f.Command() == 3 && f.Index() == band && f.bytes.size() == 12; }
@@ -59,9 +77,7 @@ TEST_F(MusicPageX11Test, ARightDragOnABandMarkerChangesItsQAndAPlainMoveAfterwar
     SaveScreen("music-page");
 
     const std::size_t mark = Frames().size();
-    MoveTo(OnScreen(graph, from + QPoint(0, 1)));
-    MoveTo(OnScreen(graph, from));
-    Press(kRight);
+    PressOnGraph(from, kRight);
     DragTo(OnScreen(graph, from), OnScreen(graph, to));
     SaveScreen("q-drag");
     Release(kRight);
@@ -75,12 +91,7 @@ TEST_F(MusicPageX11Test, ARightDragOnABandMarkerChangesItsQAndAPlainMoveAfterwar
     EXPECT_EQ(FreqCodeOf(*qFrame), before.freqCode.get()) << "the frequency stays";
     EXPECT_EQ(qFrame->Payload(2), before.gainCode) << "the gain stays";
 
-    // Plain moves over the graph and across the other markers.
-    for (int i = 0; i < graph.ShownSet()->GetSize(); i += 3) MoveTo(OnScreen(graph, MarkerCentre(*graph.ShownSet()->GetAt(i))));
-    MoveTo(OnScreen(graph, to + QPoint(60, 50)));
-    Barrier();
-    for (const Frame& f : FramesSince(released))
-        EXPECT_FALSE(f.Command() == 3) << "a band frame after the drag ended: " << f;
+    MoveAcrossTheMarkersWithoutAButton(to + QPoint(60, 50), released, "after the drag ended");
 }
 
 // A modal dialog opening in the middle of a drag (here the about box, by
@@ -91,9 +102,7 @@ TEST_F(MusicPageX11Test, AModalDialogOpeningMidDragEndsTheDrag) {
     ShowTab(kMusicTab);
     controls::CFStatic& graph = TwinMusicPage().Graph();
     const QPoint from = MarkerCentre(*graph.ShownSet()->GetAt(kBand));
-    MoveTo(OnScreen(graph, from + QPoint(0, 1)));
-    MoveTo(OnScreen(graph, from));
-    Press(kRight);
+    PressOnGraph(from, kRight);
     DragTo(OnScreen(graph, from), OnScreen(graph, from + QPoint(30, 0)), 3);
     Key("F1");
     ASSERT_TRUE(WaitFor([&] { return WindowRect("^About$").has_value(); }, 20s)) << "the about box did not open";
@@ -102,11 +111,7 @@ TEST_F(MusicPageX11Test, AModalDialogOpeningMidDragEndsTheDrag) {
     Release(kRight);
     Key("Return");
     ASSERT_TRUE(WaitFor([&] { return !WindowRect("^About$").has_value(); }, 20s)) << "the about box did not close";
-    for (int i = 0; i < graph.ShownSet()->GetSize(); i += 2) MoveTo(OnScreen(graph, MarkerCentre(*graph.ShownSet()->GetAt(i))));
-    MoveTo(OnScreen(graph, from + QPoint(120, 0)));
-    Barrier();
-    for (const Frame& f : FramesSince(opened))
-        EXPECT_FALSE(f.Command() == 3) << "a band frame after the about box opened: " << f;
+    MoveAcrossTheMarkersWithoutAButton(from + QPoint(120, 0), opened, "after the about box opened");
 }
 
 // Clicking into band 6's frequency edit selects its text, so that typing
