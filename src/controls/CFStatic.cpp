@@ -460,10 +460,6 @@ void CFStatic::mouseMoveEvent(QMouseEvent* event) {
 
 void CFStatic::mousePressEvent(QMouseEvent* event) {
     const Point point = PointOf(event);
-    // An X server sends no move when a window under a still pointer goes
-    // (a message box closed): the last hover may lie elsewhere. A press
-    // starts a drag only on the marker under the press itself.
-    if (!m_active || !Contains(m_active->Marker(), point)) HoverSearch(point);
     setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::LeftButton) {
         if (m_overMarker && m_active && m_active->hot) {
@@ -492,10 +488,7 @@ void CFStatic::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool CFStatic::event(QEvent* event) {
-    if (WindowLostTheUser(*this, *event)) {
-        EndDrag();
-        m_overMarker = false;
-    }
+    if (WindowLostTheUser(*this, *event)) EndDrag();
     return QWidget::event(event);
 }
 

@@ -262,24 +262,6 @@ TEST_F(GraphTest, ADragWhoseReleaseWentElsewhereEndsAtThePlainMoveAfterIt) {
     }
 }
 
-// A message box that closes under a still pointer leaves the graph without
-// a move at the pointer's new place: a press there, away from the marker
-// last hovered, starts no drag of that marker.
-TEST_F(GraphTest, APressAwayFromTheLastHoveredMarkerStartsNoDragOfIt) {
-    const ParamImage before = TheModel().image;
-    MoveTo(graph, CentreOf(Band(5)));
-    ASSERT_TRUE(graph.OverMarker());
-    const QPoint empty(500, 250);
-    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
-        Press(graph, empty, button);
-        EXPECT_FALSE(Band(5).dragging || Band(5).qDragging) << button;
-        MoveTo(graph, empty + QPoint(40, -60), button);
-        Release(graph, empty + QPoint(40, -60), button);
-        MoveTo(graph, CentreOf(Band(5)));
-    }
-    EXPECT_TRUE(ImageUnchangedSince(before));
-}
-
 // Another window or a modal dialog taking the activation mid-drag: the
 // graph gets no release, and the drag ends then and there.
 TEST_F(GraphTest, ADragEndsWhenTheWindowLosesTheActivation) {
