@@ -15,19 +15,20 @@ protected:
 // At start-up the search dialog shows before the window manager has placed
 // the main window; it ends up centred on the main window all the same.
 TEST_F(SearchDialogX11Test, TheSearchDialogIsCentredOnTheMainWindow) {
-    std::optional<QRect> main, dialog;
+    std::optional<QRect> main, dialog;  // as last seen together
     const bool centred = WaitFor(
         [&] {
-            main = WindowRect("^T6 Muti-Purpose Audio Processor");
-            dialog = WindowRect("^Device lookup");
-            if (!main || !dialog) return false;
+            const std::optional<QRect> mainNow = WindowRect("^T6 Muti-Purpose Audio Processor");
+            const std::optional<QRect> dialogNow = WindowRect("^Device lookup");
+            if (!mainNow || !dialogNow) return false;
+            main = mainNow;
+            dialog = dialogNow;
             const QPoint offset = dialog->center() - main->center();
             return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
         },
         20s, 20ms);
     SaveScreen("search-dialog");
-    ASSERT_TRUE(main) << "no main window";
-    ASSERT_TRUE(dialog) << "the search dialog never showed";
+    ASSERT_TRUE(dialog) << "the search dialog was never seen beside the main window";
     EXPECT_TRUE(centred) << "main window " << main->x() << "," << main->y() << " " << main->width() << "x"
                          << main->height() << ", dialog " << dialog->x() << "," << dialog->y() << " "
                          << dialog->width() << "x" << dialog->height();
