@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,42 +40,48 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return pointers;
 }
 
-// The descriptor the child's descriptor 3 comes from during the spawn; high
-// enough not to meet the descriptors the file actions set up.
+// Where a passed descriptor lands in the child.
 constexpr int kPassedFd = 3;
 
 }  // namespace
 
 std::unique_ptr<ChildProcess> ChildProcess::Spawn(const SpawnOptions& options, std::string* error) {
+    // Everything the child needs is made before the fork: between fork and
+    // exec only async-signal-safe calls are allowed.
+    const std::optional<std::filesystem::path> program = FindProgram(options.argv.front());
+    if (!program) {
+        if (error) *error = options.argv.front() + ": not found";
+        return nullptr;
+    }
     int pipeFds[2] = {-1, -1};
     if (options.pipeStdout && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
         if (error) *error = std::strerror(errno);
         return nullptr;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     const std::string output = options.output.empty() ? std::string("/dev/null") : options.output.string();
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (options.pipeStdout) {
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    }
-    if (options.passFd >= 0) posix_spawn_file_actions_adddup2(&actions, options.passFd, kPassedFd);
-
+    const std::string path = program->string();
     std::vector<std::string> argv = options.argv;
     std::vector<std::string> env = MergedEnvironment(options.env);
     std::vector<char*> argvPointers = Pointers(argv);
     std::vector<char*> envPointers = Pointers(env);
-    pid_t pid = -1;
-    const int result = ::posix_spawnp(&pid, argv.front().c_str(), &actions, nullptr, argvPointers.data(),
-                                      envPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // A test that dies leaves no server, window manager or program behind.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (in < 0 || out < 0) ::_exit(127);
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(options.pipeStdout ? pipeFds[1] : out, STDOUT_FILENO);
+        ::dup2(out, STDERR_FILENO);
+        if (options.passFd >= 0) ::dup2(options.passFd, kPassedFd);
+        ::execve(path.c_str(), argvPointers.data(), envPointers.data());
+        ::_exit(127);
+    }
     if (options.pipeStdout) ::close(pipeFds[1]);
-    if (result != 0) {
-        if (error) *error = argv.front() + ": " + std::strerror(result);
+    if (pid < 0) {
+        if (error) *error = std::strerror(errno);
         if (options.pipeStdout) ::close(pipeFds[0]);
         return nullptr;
     }
@@ -155,18 +161,24 @@ RunResult Run(const std::vector<std::string>& argv, const std::vector<std::strin
     return result;
 }
 
-bool OnPath(const std::string& program) {
+std::optional<std::filesystem::path> FindProgram(const std::string& program) {
+    if (program.find('/') != std::string::npos) {
+        if (::access(program.c_str(), X_OK) == 0) return std::filesystem::path(program);
+        return std::nullopt;
+    }
     const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string folders = path;
+    if (!path) return std::nullopt;
+    const std::string folders = path;
     std::size_t start = 0;
     while (start <= folders.size()) {
         const std::size_t end = std::min(folders.find(':', start), folders.size());
         const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
-        if (::access(candidate.c_str(), X_OK) == 0) return true;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
-    return false;
+    return std::nullopt;
 }
+
+bool OnPath(const std::string& program) { return FindProgram(program).has_value(); }
 
 }  // namespace t6::x11

@@ -18,7 +18,7 @@ namespace t6::x11 {
 using namespace std::chrono_literals;
 
 struct SpawnOptions {
-    std::vector<std::string> argv;     // argv[0] is looked up in PATH
+    std::vector<std::string> argv;     // argv[0]: a path, or a name looked up in PATH
     std::vector<std::string> env;      // NAME=value, over the test's own environment
     std::filesystem::path output;      // stdout and stderr go here; empty: /dev/null
     bool pipeStdout = false;           // stdout to a pipe the test reads instead
@@ -59,6 +59,8 @@ struct RunResult {
 // Runs a short-lived program to its end and collects what it printed.
 RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
+// The program itself: a path as it is, a name looked up in PATH.
+std::optional<std::filesystem::path> FindProgram(const std::string& program);
 // True when a program of this name is on the PATH.
 bool OnPath(const std::string& program);
 
