@@ -94,6 +94,33 @@ TEST_F(MusicPageX11Test, ARightDragOnABandMarkerChangesItsQAndAPlainMoveAfterwar
     MoveAcrossTheMarkersWithoutAButton(to + QPoint(60, 50), released, "after the drag ended");
 }
 
+// A left drag of a band marker moves the band's frequency and gain; the
+// last frame for the band carries where the release left it.
+TEST_F(MusicPageX11Test, ALeftDragOfABandMarkerSendsTheFrequencyAndGainOfTheRelease) {
+    constexpr int kBand = 9;
+    ShowTab(kMusicTab);
+    controls::CFStatic& graph = TwinMusicPage().Graph();
+    CFilter& band = *graph.ShownSet()->GetAt(kBand);
+    const QPoint from = MarkerCentre(band);
+    const QPoint to = from + QPoint(-70, -60);
+    TwinDrag(graph, from, to, Qt::LeftButton);
+    const EqBand expected = *band.Band();
+
+    const std::size_t mark = Frames().size();
+    PressOnGraph(from, kLeft);
+    DragTo(OnScreen(graph, from), OnScreen(graph, to));
+    Release(kLeft);
+    Barrier();
+    std::optional<Frame> last;
+    for (const Frame& f : FramesSince(mark)) {
+        if (IsBandFrame(f, kBand)) last = f;
+    }
+    ASSERT_TRUE(last) << "no frame for the band";
+    EXPECT_EQ(FreqCodeOf(*last), expected.freqCode.get());
+    EXPECT_EQ(last->Payload(2), expected.gainCode);
+    EXPECT_EQ(last->Payload(3), expected.qIndex) << "the Q stays";
+}
+
 // A modal dialog opening in the middle of a drag (here the about box, by
 // its F1 key) takes the release; the graph must not go on dragging when the
 // pointer comes back to it without a button.
