@@ -26,6 +26,9 @@ test_packages=(
   libbenchmark-dev python3 python3-numpy
   # fuzz targets (the libFuzzer runtime follows below)
   clang
+  # the real-window tests (tests/x11): an X server, a window manager, input
+  # and window queries
+  xvfb openbox xdotool x11-utils
   # checks of the Debian package (scripts/check-package.sh)
   lintian desktop-file-utils appstream
 )
