@@ -38,6 +38,8 @@ namespace t6::pages {
 // A control's id, by which tests and the page find it among the page's
 // direct children.
 void TagControl(QWidget* control, int id);
+// A caption or title in the page's text colour.
+controls::CFontStatic* MakeCaption(QWidget* page, int id, QRect where);
 
 // A parameter as a code: where the page loads it from and stores it to.
 struct Field {
@@ -218,6 +220,8 @@ private:
 // in their order: 0 threshold, 1 attack, 2 release, 3 ratio.
 using DynamicsBytes = std::function<std::uint8_t&(int which)>;
 DynamicsBytes CompressorBytes(std::function<CompressorRecord&()> record);
+// Bytes 5..8 of a dynamic-EQ band: its threshold, attack, release, ratio.
+DynamicsBytes DynEqBytes(std::function<DynEqBand&()> record);
 
 // Threshold formats: the music and microphone compressors (code - 22 dBV),
 // the output limiters (code - 22 dB), the dynamic-EQ bands (code - 48 dBV).
@@ -346,17 +350,25 @@ public:
     bool FollowLink();
     // The buttons from the flag and the channel (a reload).
     void Load();
+    // Whether the page lets the left and right buttons take input at all
+    // (the dynamic EQ page only in full mode). They are enabled only while
+    // this holds and the link is clear: a channel button clicked while
+    // linked would show one channel on the graph and edit the other.
+    void SetChannelsAllowed(bool allowed);
 
     controls::CBitButton* Sync() const { return m_sync; }
     controls::CBitButton* Left() const { return m_left; }
     controls::CBitButton* Right() const { return m_right; }
 
 private:
+    void EnableChannels();
+
     controls::CBitButton* m_sync;
     controls::CBitButton* m_left;
     controls::CBitButton* m_right;
     Config m_config;
     SwitchHandler m_onSwitch;
+    bool m_channelsAllowed = true;
 };
 
 }  // namespace t6::pages
