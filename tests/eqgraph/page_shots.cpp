@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "model/codes.h"
 #include "model/model.h"
 #include "pages/DEQ_Dlg.h"
 #include "pages/Mic_Dlg.h"
@@ -50,6 +51,10 @@ void ShapeTheMicrophone() {
     mic.feedback = 2;
     mic.noiseGate.threshold = 14;
     mic.compressor.threshold = 20;
+    mic.bassExciter.freqCode.set(std::uint16_t(NearestEqFreqCode(120.0)));
+    mic.trebleExciter.freqCode.set(std::uint16_t(NearestEqFreqCode(6000.0)));
+    mic.bassExciter.amount = 3;
+    mic.trebleExciter.amount = 2;
 }
 
 // A bass tamer, a mid scoop and a de-esser.
