@@ -17,24 +17,14 @@ constexpr int kGraphFamilyDynamic = 1;
 // buttons above the columns on the right.
 constexpr int kColumnsLeft = 8, kColumnsTop = 40, kColumnPitch = 368;
 const QRect kGraphRect(5, 258, 1113, 268);
-constexpr int kButtonPitch = 92;
-const QPoint kButtonsAt(664, 6);
-QRect ButtonSlot(int slot) { return QRect(kButtonsAt + QPoint(kButtonPitch * slot, 0), QSize(kButtonPitch - 6, 26)); }
+using layout::ButtonSlot;
 
 constexpr BiText kTitle{"动态均衡", "DEQ"};
-constexpr BiText kSyncText{"同步", "SYNC"};
 constexpr BiText kLeftText{"音乐左", "Music Left"};
 constexpr BiText kRightText{"音乐右", "Music Right"};
 constexpr BiText kResetText{"EQ 重置", "EQ Reset"};
 // Button 1068 exists, hidden, and does nothing.
 const char* const kBypassText = "Bypass";
-
-const std::array<BiText, 4> kDynamicsTexts{{
-    {"压限启动电平", "Limit Level"},
-    {"压限启动时间(Atk)", "Attack Time(Atk)"},
-    {"压限释放时间", "Release Time"},
-    {"压缩比例", "Ratio"},
-}};
 
 // Column j: row labels 2200 type, 2220 gain, 2210 frequency, 2230 Q; the
 // dynamics rows as caption / slider / value.
@@ -65,14 +55,14 @@ CDEQ_Dlg::CDEQ_Dlg(QWidget* parent) : CPageDlg(parent, kDeqDialogId, kTitle), m_
 
     for (int j = 0; j < kBands; ++j) {
         m_columns[std::size_t(j)] = std::make_unique<CDynEqColumn>(
-            this, &m_graph, j, ColumnIds(j), QPoint(kColumnsLeft + kColumnPitch * j, kColumnsTop), kDynamicsTexts,
+            this, &m_graph, j, ColumnIds(j), QPoint(kColumnsLeft + kColumnPitch * j, kColumnsTop), kCompressorCaptions,
             CurrentSet(), [this, j]() -> DynEqBand& { return Current().dynBands[std::size_t(j)]; });
     }
 
     CChannelPair::Config pair{[]() -> std::uint8_t& { return Image().musicLink; }, &View().deqChannel,
                               kEqDynMusicL, kEqDynMusicR, [] { LinkMusic(true); }};
-    m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, kButtonsAt,
-                                                kButtonPitch, pair, [this](EqChannel channel) {
+    m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
+                                                layout::kButtonPitch, pair, [this](EqChannel channel) {
                                                     for (auto& column : m_columns) column->SwitchChannel(channel);
                                                     UpdateFromImage();
                                                 });
@@ -123,9 +113,7 @@ void CDEQ_Dlg::ResetEq() {
 
 void CDEQ_Dlg::UpdateTexts() {
     CPageDlg::UpdateTexts();
-    m_channels->Sync()->setText(Pick(kSyncText));
-    m_channels->Left()->setText(Pick(kLeftText));
-    m_channels->Right()->setText(Pick(kRightText));
+    m_channels->UpdateTexts(kLeftText, kRightText);
     m_reset->setText(Pick(kResetText));
     for (auto& column : m_columns) column->UpdateTexts();
 }

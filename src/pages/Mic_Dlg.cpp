@@ -14,13 +14,11 @@ constexpr int kShownStrips = 10;
 
 // As the music page: the strips and the graph on the left, the buttons and
 // the channel's other controls on the right.
-const QRect kGraphRect(5, 244, 645, 282);
-const QRect kBandScrollRect(60, 218, 568, 22);
-constexpr int kRight = 664;
-constexpr int kColumnPitch = 232;
-constexpr int kButtonPitch = 92;
-const QPoint kButtonsAt(kRight, 6);
-QRect ButtonSlot(int slot) { return QRect(kButtonsAt + QPoint(kButtonPitch * slot, 0), QSize(kButtonPitch - 6, 26)); }
+using layout::ButtonSlot;
+using layout::kButtonPitch;
+using layout::kButtonsAt;
+using layout::kColumnPitch;
+using layout::kRight;
 const QPoint kLevelAt(kRight, 40);
 const QRect kFeedbackCaptionRect(kRight + kColumnPitch, 40, 120, 16);
 const QRect kFeedbackListRect(kRight + kColumnPitch, 57, 96, 22);
@@ -31,7 +29,6 @@ constexpr int kExcitersTop = 336;
 constexpr BiText kTitle{"话筒", "Mic"};
 constexpr BiText kLevelText{"话筒电平", "Mic Level"};
 constexpr BiText kFeedbackText{"啸叫抑制", "Feedback"};
-constexpr BiText kSyncText{"同步", "SYNC"};
 constexpr BiText kLeftText{"话筒1", "Mic 1"};
 constexpr BiText kRightText{"话筒2", "Mic 2"};
 
@@ -42,39 +39,29 @@ const CDynamicsGroup::Ids kDynamicsIds{
     3047, {{{3048, 3004, 3049}, {3050, 3005, 3051}, {3052, 3006, 3053}}},
     3054, {{{3055, 3007, 3056}, {3057, 3008, 3058}, {3059, 3009, 3060}, {3061, 3010, 3062}}},
 };
-const CDynamicsGroup::Texts kDynamicsTexts{
-    {"噪声门", "NoiseGate"},
-    {{{"启动电平", "Threshold"}, {"启动时间", "Attack Time"}, {"释放时间", "Release Time"}}},
-    {"压限器", "Limit"},
-    {{{"压限启动电平", "Limit Level"},
-      {"压限启动时间(Atk)", "Attack Time(Atk)"},
-      {"压限释放时间", "Release Time"},
-      {"压缩比例", "Ratio"}}},
-};
+constexpr CDynamicsGroup::Texts kDynamicsTexts = CDynamicsGroup::StandardTexts({"压限器", "Limit"});
 const CExciterGroup::Ids kBassIds{3063, 3064, 3012, 1022, 3066, 3023, 3067, 3020};
 const CExciterGroup::Ids kTrebleIds{3068, 3069, 3011, 1023, 3071, 3022, 3072, 3021};
-const CExciterGroup::Texts kBassTexts{{"低音激励", "Low Exciter"}, {"低音激励等级", "Low Exciter"}};
-const CExciterGroup::Texts kTrebleTexts{{"高音激励", "High Exciter"}, {"高音激励等级", "High Exciter"}};
 
 CEqPart::Layout EqLayout() {
-    CEqPart::Layout layout;
-    layout.graphId = kGraphId;
-    layout.graph = kGraphRect;
-    layout.graphFamily = kGraphFamilyMic;
-    layout.strips.stripCount = kShownStrips;
-    layout.strips.bandCount = kMicBands;
-    layout.strips.scrollBar = kBandScrollRect;
-    layout.strips.scrollBarId = kBandScrollId;
-    layout.strips.rowLabelIds = {1394, 1395, 1396, 1397};
-    layout.resetId = kResetId;
-    layout.reset = ButtonSlot(3);
-    layout.bypassId = kBypassId;
-    layout.bypass = ButtonSlot(4);
-    layout.highPassIds = {3041, 3025, 3031, 3001};
-    layout.highPassAt = {kRight, kCrossoverTop};
-    layout.lowPassIds = {3043, 3024, 3030, 3002};
-    layout.lowPassAt = {kRight, kCrossoverTop + CCrossoverGroup::kHeight};
-    return layout;
+    CEqPart::Layout eq;
+    eq.graphId = kGraphId;
+    eq.graph = layout::kEqGraph;
+    eq.graphFamily = kGraphFamilyMic;
+    eq.strips.stripCount = kShownStrips;
+    eq.strips.bandCount = kMicBands;
+    eq.strips.scrollBar = layout::kBandScroll;
+    eq.strips.scrollBarId = kBandScrollId;
+    eq.strips.rowLabelIds = {1394, 1395, 1396, 1397};
+    eq.resetId = kResetId;
+    eq.reset = ButtonSlot(3);
+    eq.bypassId = kBypassId;
+    eq.bypass = ButtonSlot(4);
+    eq.highPassIds = {3041, 3025, 3031, 3001};
+    eq.highPassAt = {kRight, kCrossoverTop};
+    eq.lowPassIds = {3043, 3024, 3030, 3002};
+    eq.lowPassAt = {kRight, kCrossoverTop + CCrossoverGroup::kHeight};
+    return eq;
 }
 
 ViewState& View() { return TheModel().view; }
@@ -111,10 +98,9 @@ CMic_Dlg::CMic_Dlg(QWidget* parent) : CPageDlg(parent, kMicDialogId, kTitle) {
         [this]() -> NoiseGateRecord& { return Current().noiseGate; },
         [this]() -> CompressorRecord& { return Current().compressor; });
 
-    m_bass = new CExciterGroup(this, kBassIds, {kRight, kExcitersTop}, kBassTexts,
-                               [this]() -> ExciterRecord& { return Current().bassExciter; });
-    m_treble = new CExciterGroup(this, kTrebleIds, {kRight + kColumnPitch, kExcitersTop}, kTrebleTexts,
-                                 [this]() -> ExciterRecord& { return Current().trebleExciter; });
+    m_exciters = new CExciterPair(this, kBassIds, kTrebleIds, {kRight, kExcitersTop}, kColumnPitch,
+                                  [this]() -> ExciterRecord& { return Current().bassExciter; },
+                                  [this]() -> ExciterRecord& { return Current().trebleExciter; });
     UpdateTexts();
 }
 
@@ -130,8 +116,7 @@ void CMic_Dlg::LoadFromImage() {
     m_level->Load();
     m_feedback->Load();
     m_dynamics->Load();
-    m_bass->Load();
-    m_treble->Load();
+    m_exciters->Load();
     m_eq->Load();
 }
 
@@ -141,12 +126,9 @@ void CMic_Dlg::UpdateTexts() {
     CPageDlg::UpdateTexts();
     m_level->SetCaption(Pick(kLevelText));
     m_feedbackCaption->SetText(Pick(kFeedbackText));
-    m_channels->Sync()->setText(Pick(kSyncText));
-    m_channels->Left()->setText(Pick(kLeftText));
-    m_channels->Right()->setText(Pick(kRightText));
+    m_channels->UpdateTexts(kLeftText, kRightText);
     m_dynamics->UpdateTexts();
-    m_bass->UpdateTexts(FullMode());
-    m_treble->UpdateTexts(FullMode());
+    m_exciters->UpdateTexts(FullMode());
     m_eq->UpdateTexts();
 }
 
@@ -157,8 +139,7 @@ void CMic_Dlg::UpdateEnables() {
     for (int i = 0; i < 4; ++i) m_dynamics->Compressor(i).SetEnabled(full);
     // The exciter frequency sliders stay enabled in easy mode: a drag still
     // moves the disabled edit and stores.
-    m_bass->SetFullMode(full, false);
-    m_treble->SetFullMode(full, false);
+    m_exciters->SetFullMode(full, false);
     CPageDlg::UpdateEnables();
 }
 

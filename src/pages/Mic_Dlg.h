@@ -35,8 +35,8 @@ public:
     CValueRow& Level() { return *m_level; }
     CCodeList& Feedback() { return *m_feedback; }
     CDynamicsGroup& Dynamics() { return *m_dynamics; }
-    CExciterGroup& BassExciter() { return *m_bass; }
-    CExciterGroup& TrebleExciter() { return *m_treble; }
+    CExciterGroup& BassExciter() { return m_exciters->Bass(); }
+    CExciterGroup& TrebleExciter() { return m_exciters->Treble(); }
     // The channel every control reads and writes.
     MicChannel& Current();
 
@@ -50,8 +50,7 @@ private:
     controls::CFontStatic* m_feedbackCaption;
     CCodeList* m_feedback;
     CDynamicsGroup* m_dynamics;
-    CExciterGroup* m_bass;
-    CExciterGroup* m_treble;
+    CExciterPair* m_exciters;
 };
 
 }  // namespace t6::pages

@@ -70,6 +70,10 @@ Field HighNibbleField(std::function<std::uint8_t&()> byte) {
     return {[byte] { return int(byte() >> 4); }, [byte](int code) { byte() = WithHighNibble(byte(), code); }};
 }
 
+QRect layout::ButtonSlot(int slot) {
+    return QRect(kButtonsAt + QPoint(kButtonPitch * slot, 0), QSize(kButtonPitch - 6, 26));
+}
+
 void SkinPageSlider(CBitmapSlider& slider, int min, int max) {
     slider.SetBitmapChannel(controls::kBmpSystemChannel, controls::kBmpSystemChannelActive);
     slider.SetBitmapThumb(controls::kBmpSystemThumb, 0);
@@ -286,9 +290,13 @@ void CValueColumn::UpdateTexts() {
     for (std::size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->SetCaption(Pick(m_captions[i]));
 }
 
-DynamicsBytes CompressorBytes(std::function<CompressorRecord&()> record) {
+namespace {
+
+// Compressors and dynamic-EQ bands name their four dynamics bytes alike.
+template <typename Record>
+DynamicsBytes DynamicsBytesOf(std::function<Record&()> record) {
     return [record](int which) -> std::uint8_t& {
-        CompressorRecord& r = record();
+        Record& r = record();
         switch (which) {
         case 0: return r.threshold;
         case 1: return r.attack;
@@ -298,17 +306,11 @@ DynamicsBytes CompressorBytes(std::function<CompressorRecord&()> record) {
     };
 }
 
-DynamicsBytes DynEqBytes(std::function<DynEqBand&()> record) {
-    return [record](int which) -> std::uint8_t& {
-        DynEqBand& r = record();
-        switch (which) {
-        case 0: return r.threshold;
-        case 1: return r.attack;
-        case 2: return r.release;
-        default: return r.ratio;
-        }
-    };
-}
+}  // namespace
+
+DynamicsBytes CompressorBytes(std::function<CompressorRecord&()> record) { return DynamicsBytesOf(std::move(record)); }
+
+DynamicsBytes DynEqBytes(std::function<DynEqBand&()> record) { return DynamicsBytesOf(std::move(record)); }
 
 namespace {
 
@@ -420,7 +422,35 @@ void CExciterGroup::SetFullMode(bool fullMode, bool sliderFollowsMode) {
     UpdateTexts(fullMode);
 }
 
+CExciterPair::CExciterPair(QWidget* page, const CExciterGroup::Ids& bassIds, const CExciterGroup::Ids& trebleIds,
+                           QPoint topLeft, int columnPitch, std::function<ExciterRecord&()> bass,
+                           std::function<ExciterRecord&()> treble)
+    : QObject(page),
+      m_bass(page, bassIds, topLeft, CExciterGroup::kBassTexts, std::move(bass)),
+      m_treble(page, trebleIds, topLeft + QPoint(columnPitch, 0), CExciterGroup::kTrebleTexts, std::move(treble)) {}
+
+void CExciterPair::Load() {
+    m_bass.Load();
+    m_treble.Load();
+}
+
+void CExciterPair::UpdateTexts(bool fullMode) {
+    m_bass.UpdateTexts(fullMode);
+    m_treble.UpdateTexts(fullMode);
+}
+
+void CExciterPair::SetFullMode(bool fullMode, bool sliderFollowsMode) {
+    m_bass.SetFullMode(fullMode, sliderFollowsMode);
+    m_treble.SetFullMode(fullMode, sliderFollowsMode);
+}
+
 // --------------------------------------------------------- channel pair ----
+
+namespace {
+
+constexpr BiText kSyncText{"同步", "SYNC"};
+
+}  // namespace
 
 CChannelPair::CChannelPair(QWidget* page, Ids ids, QPoint topLeft, int pitch, Config config, SwitchHandler onSwitch)
     : QObject(page),
@@ -486,6 +516,12 @@ void CChannelPair::Load() {
     m_left->SetCheck(!linked && *m_config.channel == m_config.left);
     m_right->SetCheck(!linked && *m_config.channel == m_config.right);
     EnableChannels();
+}
+
+void CChannelPair::UpdateTexts(BiText left, BiText right) {
+    m_sync->setText(Pick(kSyncText));
+    m_left->setText(Pick(left));
+    m_right->setText(Pick(right));
 }
 
 void CChannelPair::SetChannelsAllowed(bool allowed) {

@@ -280,32 +280,17 @@ TEST_F(DeqPageTest, EachColumnEditHighlightsItsBandAndAGraphReportReloadsItsColu
 // channel buttons also need the link clear. Checked after a page switch
 // too (reload, then enables, as the window does).
 TEST_F(DeqPageTest, EnableRulesAcrossModesLinkAndAPageSwitch) {
-    for (bool switched : {false, true}) {
-        for (int linked : {0, 1}) {
-            for (int fullMode : {0, 1}) {
-                Image().musicLink = std::uint8_t(linked);
-                TheModel().fullMode = fullMode;
-                if (switched) {
-                    ShowAgain();
-                } else {
-                    page->UpdateEnables();
-                    page->UpdateFromImage();
-                }
-                const auto where = testing::Message() << "full " << fullMode << " linked " << linked;
-                const bool full = fullMode == 1;
-                EXPECT_EQ(page->isEnabled(), full) << where;
-                EXPECT_EQ(Graph().isEnabled(), full) << where;
-                for (int j = 0; j < CDEQ_Dlg::kBands; ++j) {
-                    EXPECT_EQ(Strip(j).GainSlider()->isEnabled(), full) << where;
-                    EXPECT_EQ(Strip(j).FreqEdit()->isEnabled(), full) << where;
-                    for (int row = 0; row < 4; ++row) EXPECT_EQ(Dynamics(j, row)->isEnabled(), full) << where;
-                }
-                for (int id : {1064, 1067}) EXPECT_EQ(Control<QWidget>(id)->isEnabled(), full) << id << where;
-                for (int id : {1065, 1066})
-                    EXPECT_EQ(Control<QWidget>(id)->isEnabled(), full && linked == 0) << id << where;
-            }
+    ForEachModeAndLink(Image().musicLink, [&](bool full, bool linked, const std::string& where) {
+        EXPECT_EQ(page->isEnabled(), full) << where;
+        EXPECT_EQ(Graph().isEnabled(), full) << where;
+        for (int j = 0; j < CDEQ_Dlg::kBands; ++j) {
+            EXPECT_EQ(Strip(j).GainSlider()->isEnabled(), full) << where;
+            EXPECT_EQ(Strip(j).FreqEdit()->isEnabled(), full) << where;
+            for (int row = 0; row < 4; ++row) EXPECT_EQ(Dynamics(j, row)->isEnabled(), full) << where;
         }
-    }
+        for (int id : {1064, 1067}) EXPECT_EQ(Control<QWidget>(id)->isEnabled(), full) << id << where;
+        for (int id : {1065, 1066}) EXPECT_EQ(Control<QWidget>(id)->isEnabled(), full && !linked) << id << where;
+    });
 }
 
 TEST_F(DeqPageTest, TheBypassButtonIsHiddenAndTheTextsFollowTheLanguage) {

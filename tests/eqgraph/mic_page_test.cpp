@@ -235,24 +235,11 @@ TEST_F(MicPageTest, EnableRulesAcrossModesLinkAndAPageSwitch) {
                                     3056, 3058, 3060, 3062, 1022, 1023, 3020, 3021};
     const std::set<int> always = {3011, 3012, 3003, 3045, 1053, 3004, 3049, 3025, 3031,
                                   3001, 3024, 3030, 3002, 3023, 3022, 1067, 1068};
-    for (bool switched : {false, true}) {
-        for (int linked : {0, 1}) {
-            for (int fullMode : {0, 1}) {
-                Image().micLink = std::uint8_t(linked);
-                TheModel().fullMode = fullMode;
-                if (switched) {
-                    ShowAgain();
-                } else {
-                    page->UpdateEnables();
-                    page->UpdateFromImage();
-                }
-                const auto where = testing::Message() << "full " << fullMode << " linked " << linked;
-                for (int id : advanced) EXPECT_EQ(Control<QWidget>(id)->isEnabled(), fullMode == 1) << id << where;
-                for (int id : always) EXPECT_TRUE(Control<QWidget>(id)->isEnabled()) << id << where;
-                for (int id : {1065, 1066}) EXPECT_EQ(Control<QWidget>(id)->isEnabled(), linked == 0) << id << where;
-            }
-        }
-    }
+    ForEachModeAndLink(Image().micLink, [&](bool full, bool linked, const std::string& where) {
+        for (int id : advanced) EXPECT_EQ(Control<QWidget>(id)->isEnabled(), full) << id << where;
+        for (int id : always) EXPECT_TRUE(Control<QWidget>(id)->isEnabled()) << id << where;
+        for (int id : {1065, 1066}) EXPECT_EQ(Control<QWidget>(id)->isEnabled(), !linked) << id << where;
+    });
 }
 
 TEST_F(MicPageTest, InEasyModeTheExciterSliderStillStoresAndMovesTheDisabledEdit) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -86,6 +88,30 @@ protected:
     void ShowAgain() {
         page->UpdateFromImage();
         page->UpdateEnables();
+    }
+
+    // Runs `check` in easy and full mode with the link flag clear and set,
+    // once with the enables run before a reload and once after it, as the
+    // main window does on a page switch.
+    void ForEachModeAndLink(std::uint8_t& linkFlag,
+                            const std::function<void(bool full, bool linked, const std::string& where)>& check) {
+        for (bool switched : {false, true}) {
+            for (int linked : {0, 1}) {
+                for (int fullMode : {0, 1}) {
+                    linkFlag = std::uint8_t(linked);
+                    TheModel().fullMode = fullMode;
+                    if (switched) {
+                        ShowAgain();
+                    } else {
+                        page->UpdateEnables();
+                        page->UpdateFromImage();
+                    }
+                    check(fullMode == 1, linked == 1,
+                          "full " + std::to_string(fullMode) + " linked " + std::to_string(linked) +
+                              (switched ? " after a page switch" : ""));
+                }
+            }
+        }
     }
 
     std::unique_ptr<Page> page;

@@ -4,20 +4,16 @@
 // the program holds.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
-#include <mutex>
 
-#include "e2e/e2e_support.h"
 #include "eqgraph/page_test_support.h"
+#include "eqgraph/page_unit_support.h"
 #include "pages/DEQ_Dlg.h"
 #include "pages/Effect_Dlg.h"
 #include "pages/MainDlg.h"
 #include "pages/Mic_Dlg.h"
 #include "pages/MusicDlg.h"
 #include "pages/SysDlg.h"
-#include "protocol/frame.h"
-#include "protocol/link_lock.h"
 
 namespace t6::test {
 namespace {
@@ -40,32 +36,11 @@ sim::UnitState UnitWithMicAndDeqSettings() {
     return state;
 }
 
-struct UnitFrame {
-    int command;
-    int index;
-};
-
-class PagesOnUnitTest : public EndToEndTest {
+class PagesOnUnitTest : public PageOnUnitFixture {
 protected:
     void SetUp() override {
         StartModel();
-        unit_ = &AddUnit(UnitWithMicAndDeqSettings());
-        Connect({unit_->SlavePath()});
-        ASSERT_TRUE(Pump([&] { return Synced(); }, 5000ms));
-    }
-
-    // Runs the connection's messages and the widgets' posted events.
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            connection_->WaitAndProcess(2ms);
-            QCoreApplication::processEvents();
-        }
-        return true;
-    }
-    void PumpFor(std::chrono::milliseconds span) {
-        Pump([] { return false; }, span);
+        ConnectAndSync(AddUnit(UnitWithMicAndDeqSettings()));
     }
     template <typename Page>
     std::unique_ptr<Page> Open() {
@@ -77,23 +52,6 @@ protected:
         page->show();
         return page;
     }
-    std::vector<UnitFrame> FramesToUnit(std::size_t from) const {
-        std::vector<UnitFrame> frames;
-        const auto log = unit_->FrameLog();
-        for (std::size_t i = from; i < log.size(); ++i) {
-            const auto& e = log[i];
-            if (e.direction != sim::Direction::ToUnit || e.bytes.size() < 6) continue;
-            frames.push_back({e.bytes[4], e.bytes[5]});
-        }
-        return frames;
-    }
-    bool UnitHoldsTheImage() {
-        const sim::UnitState held = unit_->State();
-        std::lock_guard lock(LinkLock());
-        return std::memcmp(&held.image, &TheModel().image, sizeof(ParamImage)) == 0;
-    }
-
-    sim::VirtualUnit* unit_ = nullptr;
 };
 
 // A page that wrote while it loaded (a clamped slider storing, a list
@@ -139,15 +97,9 @@ TEST_F(PagesOnUnitTest, AMicBandDragArrivesAsBandFramesOfThatBand) {
     band.SetKind(FilterKind::Peaking);
     PumpFor(100ms);
     const QPoint from = Q(band.Marker().Center());
-    controls::CFStatic& graph = page->Graph();
-    MoveTo(graph, from);
-    ASSERT_EQ(graph.ActiveSection(), &band);
-    Press(graph, from);
-    for (int i = 1; i <= 5; ++i) {
-        MoveTo(graph, from + QPoint(12, -10) * i, Qt::LeftButton);
-        PumpFor(40ms);
-    }
-    Release(graph, from + QPoint(60, -50));
+    MoveTo(page->Graph(), from);
+    ASSERT_EQ(page->Graph().ActiveSection(), &band);
+    SlowDrag(page->Graph(), from, from + QPoint(60, -50), 5);
     ASSERT_TRUE(Pump([&] { return UnitHoldsTheImage(); }, 3000ms));
     int bandFrames = 0;
     for (const UnitFrame& f : FramesToUnit(before)) {
