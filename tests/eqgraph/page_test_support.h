@@ -18,6 +18,7 @@
 #include "controls/Edit_Static.h"
 #include "controls/FontStatic.h"
 #include "eqgraph/eqgraph_support.h"
+#include "eqgraph/show_page.h"
 #include "protocol/change.h"
 #include "protocol/frame.h"
 
@@ -60,11 +61,7 @@ protected:
         StartModel();
         ResetFrameBuffers();
         page = std::make_unique<Page>();
-        page->resize(1125, 532);
-        page->UpdateTexts();
-        page->UpdateEnables();
-        page->UpdateFromImage();
-        page->show();
+        ShowPage(*page);
         QApplication::setActiveWindow(page.get());
     }
     void TearDown() override { page.reset(); }

@@ -3,7 +3,7 @@
 // once a drag ends the unit holds what the program holds.
 #include <gtest/gtest.h>
 
-#include "eqgraph/page_unit_support.h"
+#include "eqgraph/page_on_unit_support.h"
 #include "pages/MusicDlg.h"
 
 namespace t6::test {
@@ -15,8 +15,7 @@ constexpr int kMusicLeftCrossoverPair = 0;
 class PageOnUnitTest : public PageOnUnitFixture {
 protected:
     void SetUp() override {
-        StartModel();
-        ConnectAndSync(AddUnit(DistinctUnitState()));
+        ConnectToUnit();
         page_ = std::make_unique<pages::CMusicDlg>();
         page_->resize(1125, 532);
         page_->UpdateFromImage();
@@ -81,7 +80,7 @@ TEST_F(PageOnUnitTest, ACrossoverDragArrivesAsCrossoverFramesOfItsPairAndSide) {
         for (const UnitFrame& f : FramesToUnit(before)) {
             if (f.command != kCmdCrossover) continue;
             EXPECT_EQ(f.index, kMusicLeftCrossoverPair);
-            EXPECT_EQ(f.firstPayloadByte, c.lowPass ? 1 : 0) << "the side byte";
+            EXPECT_EQ(f.payload[0], c.lowPass ? 1 : 0) << "the side byte";
             ++crossoverFrames;
         }
         EXPECT_GE(crossoverFrames, 1) << c.lowPass;

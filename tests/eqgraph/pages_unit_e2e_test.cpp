@@ -7,7 +7,8 @@
 #include <functional>
 
 #include "eqgraph/page_test_support.h"
-#include "eqgraph/page_unit_support.h"
+#include "eqgraph/page_on_unit_support.h"
+#include "eqgraph/show_page.h"
 #include "pages/DEQ_Dlg.h"
 #include "pages/Effect_Dlg.h"
 #include "pages/MainDlg.h"
@@ -38,18 +39,11 @@ sim::UnitState UnitWithMicAndDeqSettings() {
 
 class PagesOnUnitTest : public PageOnUnitFixture {
 protected:
-    void SetUp() override {
-        StartModel();
-        ConnectAndSync(AddUnit(UnitWithMicAndDeqSettings()));
-    }
+    void SetUp() override { ConnectToUnit(UnitWithMicAndDeqSettings()); }
     template <typename Page>
     std::unique_ptr<Page> Open() {
         auto page = std::make_unique<Page>();
-        page->resize(1125, 532);
-        page->UpdateTexts();
-        page->UpdateEnables();
-        page->UpdateFromImage();
-        page->show();
+        ShowPage(*page);
         return page;
     }
 };
