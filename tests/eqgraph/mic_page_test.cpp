@@ -290,5 +290,15 @@ TEST_F(MicPageTest, AReloadThatFindsTheLinkSetWhileMic2IsShownMovesToMic1) {
     EXPECT_EQ(Graph().ShownSet(), &Left());
 }
 
+// The page base's keyboard rule: Escape parks the focus on the page, so
+// that the edit in progress commits. (A numeric edit takes Enter itself:
+// it commits and keeps the focus.)
+TEST_F(MicPageTest, EscapeParksTheFocusOnThePageAndCommits) {
+    TypeInto(*Control<CNumEdit>(3031), "300", Qt::Key_Escape);
+    EXPECT_TRUE(page->hasFocus());
+    EXPECT_EQ(Image().micLeft.highPass.freqCode.get(), NearestXoverFreqCode(300.0));
+    EXPECT_TRUE(page->isVisible());
+}
+
 }  // namespace
 }  // namespace t6::test
