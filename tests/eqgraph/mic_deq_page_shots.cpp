@@ -68,29 +68,15 @@ void ShapeTheDynamicEq() {
     }
 }
 
-// The page in both languages and modes at 1x and 2x as <name>-<lang>-<mode>@<ratio>x.png.
+// The page in every variation, reloaded and highlighted before each.
 bool Shoot(pages::CPageDlg& page, const char* name, const std::function<void()>& highlight, const QString& out) {
     test::ShowPage(page);
-    for (bool chinese : {false, true}) {
-        for (int mode : {0, 1}) {
-            TheModel().uiChinese = chinese;
-            TheModel().fullMode = mode;
-            page.UpdateTexts();
-            page.UpdateEnables();
-            page.UpdateFromImage();
-            highlight();
-            for (int ratio : {1, 2}) {
-                const QString file = QStringLiteral("%1/%2-%3-%4@%5x.png")
-                                         .arg(out, QString::fromLatin1(name),
-                                              chinese ? QStringLiteral("zh") : QStringLiteral("en"),
-                                              mode ? QStringLiteral("full") : QStringLiteral("easy"))
-                                         .arg(ratio);
-                if (!test::SavePicture(page, ratio, file)) return false;
-            }
-        }
-    }
+    const bool saved = test::SaveVariations(page, out, QString::fromLatin1(name), [&] {
+        page.UpdateFromImage();
+        highlight();
+    });
     page.hide();
-    return true;
+    return saved;
 }
 
 }  // namespace
