@@ -222,7 +222,12 @@ void Connection::DeviceCommand(int command, int b) {
         return;
     }
 
+    // An earlier bank write whose last answer came is over.
+    if (bankWrite_ && !TheProtocolState().transferBusy) bankWrite_ = false;
     if (command == kCmdReadImages && b != 0) {
+        // The slots fill one by one as the answers come; until the last one
+        // is in, the bank is no longer whole (a lost link leaves it so).
+        model.bank.bankLoaded = false;
         SendBulk(kCmdReadSystem, b);
         SendBulk(kCmdReadImages, b);
     } else {
@@ -241,6 +246,31 @@ void Connection::DeviceCommand(int command, int b) {
     }
 }
 
+void Connection::WriteToUnit(int argument) {
+    std::lock_guard lock(LinkLock());
+    if (!TheModel().connected) return;
+    DeviceCommand(kCmdWriteImages, argument);
+    DeviceCommand(kCmdWriteSystem, argument);
+    if (argument == 0) return;
+    // The bank's last frame ends the transfer, so that its answer tells when
+    // the whole bank has arrived.
+    SendQueue& queue = TheSendQueue();
+    if (FrameRecord* last = queue.ItemFrame(queue.Count() - 1)) {
+        last->endsTransfer = 1;
+        TheProtocolState().transferBusy = true;
+        bankWrite_ = true;
+    }
+    NumberProgressSteps();
+}
+
+FileContext Connection::Files() {
+    FileContext context;
+    context.linkLock = &LinkLock();
+    context.unitSlotRecords = TheProtocolState().unitSlotRecords != 0;
+    context.writeToUnit = [this](int argument) { WriteToUnit(argument); };
+    return context;
+}
+
 // --- messages ----------------------------------------------------------------------
 
 void Connection::OnLinkFailed(Link link, bool infoRequest) {
@@ -248,9 +278,17 @@ void Connection::OnLinkFailed(Link link, bool infoRequest) {
     if (!link_ || link != ActiveLink()) return;
     if (!infoRequest) {
         if (!Connected()) return;
+        const bool bankPartlyWritten = bankWrite_ && TheProtocolState().transferBusy;
         CloseActiveLink();
         GoOffline();
-        ShowUnableToOpen();
+        if (bankPartlyWritten) {
+            const bool chinese = TheModel().uiChinese;
+            ui_.MessageBox(UnableToOpenText() + "\n\n" +
+                               std::string(chinese ? kBankPartlyWrittenChinese : kBankPartlyWrittenEnglish),
+                           kBoxTitle, BoxIcon::Warning);
+        } else {
+            ShowUnableToOpen();
+        }
         ui_.RefreshSystemPage();
         return;
     }
@@ -286,6 +324,7 @@ void Connection::CloseActiveLink() {
 void Connection::GoOffline() {
     // Also a search the user broke off with the connect button is over.
     searching_ = false;
+    bankWrite_ = false;
     TheProtocolState().activeLink = Link::None;
     TheModel().connected = false;
     TheProtocolState().transferBusy = false;
