@@ -87,6 +87,12 @@ Field HighNibbleField(std::function<std::uint8_t&()> byte) {
     return {[byte] { return int(byte() >> 4); }, [byte](int code) { byte() = WithHighNibble(byte(), code); }};
 }
 
+std::uint8_t WithLowNibble(std::uint8_t byte, int nibble) { return std::uint8_t((byte & 0xF0) | (nibble & 0x0F)); }
+
+Field LowNibbleField(std::function<std::uint8_t&()> byte) {
+    return {[byte] { return int(byte() & 0x0F); }, [byte](int code) { byte() = WithLowNibble(byte(), code); }};
+}
+
 void SkinPageSlider(CBitmapSlider& slider, int min, int max) {
     slider.SetBitmapChannel(controls::kBmpSystemChannel, controls::kBmpSystemChannelActive);
     slider.SetBitmapThumb(controls::kBmpSystemThumb, 0);

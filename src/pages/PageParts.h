@@ -51,6 +51,9 @@ Field ByteField(std::function<std::uint8_t&()> byte);
 // The high nibble of a byte; the low nibble is kept.
 Field HighNibbleField(std::function<std::uint8_t&()> byte);
 std::uint8_t WithHighNibble(std::uint8_t byte, int nibble);
+// The low nibble of a byte; the high nibble is kept.
+Field LowNibbleField(std::function<std::uint8_t&()> byte);
+std::uint8_t WithLowNibble(std::uint8_t byte, int nibble);
 
 // The format of a value label (display kind, range, step, offset, unit);
 // the real kind (14) shows code * realStep - realOffset instead.
