@@ -1,12 +1,11 @@
 #include "pages/SysDlg.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
 #include <mutex>
 
-#include "controls/EQDlg.h"
+#include "controls/Palette.h"
 #include "model/fixed_text.h"
 #include "model/model.h"
 #include "pages/PageHost.h"
@@ -42,17 +41,15 @@ const QRect kSettingsGroup(8, 6, 252, 520);
 constexpr int kRowsLeft = 20, kRowsTop = 28;
 constexpr int kListCaptionWidth = 128, kListWidth = 96, kListRowPitch = 30;
 const QRect kMeterPanel(270, 6, 847, 296);
-const QRect kModeGroup(270, 310, 300, 216);
-const QRect kPermissionGroup(580, 310, 200, 216);
-const QRect kPasswordGroup(790, 310, 327, 216);
+const QRect kModeGroup(270, 310, 240, 216);
+const QRect kPermissionGroup(516, 310, 230, 216);
+const QRect kPasswordGroup(752, 310, 365, 216);
 
 // The meters: four inputs with their scale, eight outputs with theirs.
 constexpr int kMeterTop = 48, kMeterWidth = 20, kMeterHeight = 206;
 constexpr int kInputScaleLeft = 292, kInputMetersLeft = 350, kInputMeterPitch = 52;
 constexpr int kOutputScaleLeft = 574, kOutputMetersLeft = 632, kOutputMeterPitch = 58;
 constexpr int kScaleWidth = 50;
-const QColor kScaleText(0x9a, 0xa3, 0xae);
-const QColor kPanelFill(0x14, 0x16, 0x1a);
 
 constexpr std::array<BiText, CSysDlg::kMeterCount> kMeterCaptions{{
     {"音乐左", "Music L"},
@@ -104,9 +101,7 @@ Field MaximumField(int index, void (CPageHost::*clamp)()) {
 }  // namespace
 
 CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统", "System"}) {
-    setPalette(PagePalette(palette()));
-    SetTitleShown(false);            // the settings fill the top-left corner
-    setFocusPolicy(Qt::ClickFocus);  // Enter and Escape park the focus here
+    SetTitleShown(false);  // the settings fill the top-left corner
 
     // Group frames first, so that every control lies above them.
     Group(1362, kSettingsGroup, {"设置", "Setting"});
@@ -186,17 +181,18 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
     }
 
     // --- modes and the file buttons ---
-    const int modeLeft = kModeGroup.left() + 14, modeTop = kModeGroup.top() + 24;
-    Caption(2514, QRect(modeLeft, modeTop + 2, 56, 20), {"模式", "Mode"});
+    const int modeLeft = kModeGroup.left() + 12, modeTop = kModeGroup.top() + 24;
+    const int captionWidth = 52, fieldWidth = kModeGroup.width() - 24 - captionWidth;
+    Caption(2514, QRect(modeLeft, modeTop + 2, captionWidth, 20), {"模式", "Mode"});
     m_modeList.setParent(this);
     TagControl(&m_modeList, kModeListId);
-    m_modeList.setGeometry(modeLeft + 58, modeTop, 214, 24);
+    m_modeList.setGeometry(modeLeft + captionWidth, modeTop, fieldWidth, 24);
     m_modeList.setMaxVisibleItems(kModeCount);
     m_controls.push_back(&m_modeList);
     connect(&m_modeList, &QComboBox::activated, this, &CSysDlg::OnModePicked);
-    Caption(2515, QRect(modeLeft, modeTop + 34, 56, 20), {"名称", "Name"});
-    MakeEdit(m_modeName, kModeNameId, QRect(modeLeft + 58, modeTop + 32, 214, 24), kModeNameLength);
-    const int halfWidth = 132, buttonHeight = 28, rightHalf = modeLeft + 140;
+    Caption(2515, QRect(modeLeft, modeTop + 34, captionWidth, 20), {"名称", "Name"});
+    MakeEdit(m_modeName, kModeNameId, QRect(modeLeft + captionWidth, modeTop + 32, fieldWidth, 24), kModeNameLength);
+    const int halfWidth = (kModeGroup.width() - 24 - 8) / 2, buttonHeight = 28, rightHalf = modeLeft + halfWidth + 8;
     m_texts.emplace_back(MakeButton(kRecallId, QRect(modeLeft, modeTop + 68, halfWidth, buttonHeight), &CSysDlg::Recall),
                          BiText{"调用设备模式", "Recall Mode"});
     m_texts.emplace_back(MakeButton(kStoreId, QRect(rightHalf, modeTop + 68, halfWidth, buttonHeight), &CSysDlg::Store),
@@ -227,8 +223,8 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
     }
 
     // --- store permission ---
-    const int permissionLeft = kPermissionGroup.left() + 12, permissionTop = kPermissionGroup.top() + 24;
-    const int permissionWidth = kPermissionGroup.width() - 24;
+    const int permissionLeft = kPermissionGroup.left() + 8, permissionTop = kPermissionGroup.top() + 24;
+    const int permissionWidth = kPermissionGroup.width() - 16;
     Caption(1366, QRect(permissionLeft, permissionTop, permissionWidth, 20),
             {"系统密码验证", "System password verification"});
     MakeEdit(m_permissionEdit, kPermissionEditId, QRect(permissionLeft, permissionTop + 24, permissionWidth, 24),
@@ -240,7 +236,7 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
                          BiText{"确定", "OK"});
     m_permissionText.setParent(this);
     TagControl(&m_permissionText, kPermissionTextId);
-    m_permissionText.SetTextColor(palette().color(QPalette::WindowText));
+    m_permissionText.SetTextColor(controls::colour::kText);
     m_permissionText.SetCentered();
     m_permissionText.setGeometry(permissionLeft, permissionTop + 100, permissionWidth, 20);
 
@@ -256,12 +252,12 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
         bool digitsOnlyOld, digitsOnlyNew;
         void (CSysDlg::*change)();
     };
-    const int passwordTop = kPasswordGroup.top() + 22, columnWidth = 150;
+    const int passwordTop = kPasswordGroup.top() + 22, columnWidth = 176;
     const GroupSpec groups[] = {
-        {&m_system, kPasswordGroup.left() + 10, 2513, {"系统密码修改", "System password modify"},
+        {&m_system, kPasswordGroup.left() + 6, 2513, {"系统密码修改", "System password modify"},
          {2592, 2593, 1370}, {kSystemOldId, kSystemNewId, kSystemConfirmId}, kSystemModifyId,
          kSystemPasswordLength, true, true, &CSysDlg::ChangeSystemPassword},
-        {&m_panel, kPasswordGroup.left() + 10 + columnWidth + 16, 2512, {"面板密码锁修改", "Panel password modify"},
+        {&m_panel, kPasswordGroup.left() + 6 + columnWidth + 4, 2512, {"面板密码锁修改", "Panel password modify"},
          {2590, 2591, 1371}, {kPanelOldId, kPanelNewId, kPanelConfirmId}, kPanelModifyId, kPanelPasswordLength,
          false, true, &CSysDlg::ChangePanelPassword},
     };
@@ -328,7 +324,7 @@ CEnglishEdit* CSysDlg::MakeEdit(CEnglishEdit& edit, int id, QRect where, int max
 void CSysDlg::Caption(int id, QRect where, BiText text) {
     auto* label = new CFontStatic(this);
     TagControl(label, id);
-    label->SetTextColor(palette().color(QPalette::WindowText));
+    label->SetTextColor(controls::colour::kText);
     label->setGeometry(where);
     m_texts.emplace_back(label, text);
 }
@@ -363,7 +359,7 @@ void CSysDlg::UpdateTexts() {
 }
 
 void CSysDlg::UpdateEnables() {
-    const bool full = TheModel().fullMode == 1;
+    const bool full = FullMode();
     Phantom()->setEnabled(full);
     Remote()->setEnabled(full);
     for (CValueRow* row : m_gains) row->SetEnabled(full);
@@ -556,8 +552,8 @@ void CSysDlg::paintEvent(QPaintEvent* event) {
     CPageDlg::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(kMeterPanel, kPanelFill);
-    p.setPen(palette().color(QPalette::Light));
+    p.fillRect(kMeterPanel, controls::colour::kEditBase);
+    p.setPen(controls::colour::kFrame);
     p.drawRect(kMeterPanel.adjusted(0, 0, -1, -1));
 
     QFont font = p.font();
@@ -567,7 +563,7 @@ void CSysDlg::paintEvent(QPaintEvent* event) {
     // marks above, the unit on top.
     const auto& segments = m_meters.front()->Segments();
     const auto drawScale = [&](int left, int bottomDb, const char* unit) {
-        p.setPen(kScaleText);
+        p.setPen(controls::colour::kTitle);
         const auto rowOf = [&](int segment) {
             const controls::IntRect& s = segments[std::size_t(segment)];
             return QRect(left, kMeterTop + s.top - 4, kScaleWidth, s.bottom - s.top + 8);
@@ -587,20 +583,12 @@ void CSysDlg::paintEvent(QPaintEvent* event) {
 
     font.setPixelSize(11);
     p.setFont(font);
-    p.setPen(palette().color(QPalette::WindowText));
+    p.setPen(controls::colour::kText);
     for (int i = 0; i < kMeterCount; ++i) {
         const QRect meter = m_meters[std::size_t(i)]->geometry();
         p.drawText(QRect(meter.center().x() - 30, meter.bottom() + 6, 60, 16), Qt::AlignHCenter | Qt::AlignTop,
                    Pick(kMeterCaptions[std::size_t(i)]));
     }
 }
-
-// --- keyboard --------------------------------------------------------------------------
-
-void CSysDlg::keyPressEvent(QKeyEvent* event) {
-    if (!controls::ParkFocusOnCommitKey(*this, *event)) CPageDlg::keyPressEvent(event);
-}
-
-bool CSysDlg::focusNextPrevChild(bool) { return false; }
 
 }  // namespace t6::pages

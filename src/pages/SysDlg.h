@@ -72,10 +72,6 @@ protected:
     void LoadFromImage() override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    // Enter and Escape park the focus on the page, so that an edit in
-    // progress commits; Tab moves nowhere.
-    void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     struct PasswordGroup {
