@@ -179,8 +179,11 @@ int ApplyLoadedBank(const BankRecords& records, bool unitSlotRecords) {
     const int mode = BankMode(named);
 
     model.system = model.systemBankLoaded ? model.systemBank[mode - 1] : model.systemBank[0];
-    // The settings then name the mode that became current.
-    if (mode != named) model.system.presetNumber = std::uint8_t(mode);
+    // The settings then name the mode that became current, whatever the
+    // record taken says (a unit without per-mode records gives every record
+    // the number of the mode current when it was read), so that the mode
+    // list shows the mode whose image is current.
+    model.system.presetNumber = std::uint8_t(mode);
     if (model.systemBankLoaded && !unitSlotRecords) model.systemBank[0] = model.system;
     model.sentSystem = model.system;
     model.image = model.bank.slots[mode - 1];

@@ -121,8 +121,8 @@ void ApplyLoadedPreset(const PresetRecords& records);
 // Replaces the bank block and (full form) SystemBank, applies the bank's
 // links, sets bankLoaded, and makes the mode named by SystemBank record 1
 // current: its system record and slot image become SystemRecord, SentSystem
-// and ParamImage, committed without the system part. A record 1 naming no
-// mode 1..21 selects mode 1, and the current SystemRecord then names mode 1.
+// and ParamImage, committed without the system part; the current
+// SystemRecord names that mode. A record 1 naming no mode 1..21 selects mode 1.
 // unitSlotRecords: the unit keeps one SystemRecord per device mode. Returns
 // the mode made current.
 int ApplyLoadedBank(const BankRecords& records, bool unitSlotRecords);

@@ -249,17 +249,27 @@ void Connection::DeviceCommand(int command, int b) {
 void Connection::WriteToUnit(int argument) {
     std::lock_guard lock(LinkLock());
     if (!TheModel().connected) return;
-    DeviceCommand(kCmdWriteImages, argument);
-    DeviceCommand(kCmdWriteSystem, argument);
-    if (argument == 0) return;
-    // The bank's last frame ends the transfer, so that its answer tells when
-    // the whole bank has arrived.
-    SendQueue& queue = TheSendQueue();
-    if (FrameRecord* last = queue.ItemFrame(queue.Count() - 1)) {
-        last->endsTransfer = 1;
-        TheProtocolState().transferBusy = true;
-        bankWrite_ = true;
+    if (argument == 0) {
+        DeviceCommand(kCmdWriteImages, 0);
+        DeviceCommand(kCmdWriteSystem, 0);
+        return;
     }
+    SendQueue& queue = TheSendQueue();
+    const std::size_t first = queue.Count();
+    SendBulk(kCmdWriteImages, argument);
+    SendBulk(kCmdWriteSystem, argument);
+    // Writing the stored modes leaves the unit playing its old current
+    // settings; the mode the bank made current in the program goes there
+    // too, so that the unit plays what the window shows.
+    SendBulk(kCmdWriteImages, 0);
+    SendBulk(kCmdWriteSystem, 0);
+    // Only the last frame ends the transfer, so that transferBusy tells
+    // until its answer that the bank is still being written.
+    for (std::size_t i = first; i < queue.Count(); ++i) {
+        if (FrameRecord* frame = queue.ItemFrame(i)) frame->endsTransfer = i + 1 == queue.Count();
+    }
+    TheProtocolState().transferBusy = true;
+    bankWrite_ = true;
     NumberProgressSteps();
 }
 

@@ -94,8 +94,9 @@ public:
     void DeviceCommand(int command, int b);
     // Writes what a file load put into the records to the unit: command 132,
     // then command 131, both with `argument` (0: the current image and
-    // settings; 1: the whole bank, counted by the progress dialog). Takes the
-    // link lock; the program and t6ctl both write loads through it.
+    // settings; 1: the whole bank, followed by the current image and
+    // settings, counted by the progress dialog). Takes the link lock; the
+    // program and t6ctl both write loads through it.
     void WriteToUnit(int argument);
     // What the preset-file operations need while this connection may run:
     // the link lock, the unit's kind of system records, and WriteToUnit.

@@ -90,18 +90,20 @@ protected:
         return window;
     }
 
-    // Every queued frame has gone out and been answered.
+    // Every queued frame has gone out and been answered, and the progress
+    // dialog, which keeps the window from taking input, is gone.
     bool Settled() {
         return QTest::qWaitFor(
-            [] {
+            [this] {
                 std::lock_guard lock(LinkLock());
-                return !TheSendQueue().HasItems() && !TheProtocolState().transferBusy;
+                return !TheSendQueue().HasItems() && !TheProtocolState().transferBusy &&
+                       window_->progressDialog().CurrentFace() == CShow_Dlg::Face::Hidden;
             },
             kUnitWaitMs);
     }
 
-    bool WaitForUnit(const std::function<bool(const sim::UnitState&)>& holds) {
-        return QTest::qWaitFor([&] { return holds(unit_->State()); }, kUnitWaitMs);
+    bool WaitForUnit(const std::function<bool(const sim::UnitState&)>& holds, int timeoutMs = kUnitWaitMs) {
+        return QTest::qWaitFor([&] { return holds(unit_->State()); }, timeoutMs);
     }
 
     // Frames the unit received since the window was online, as

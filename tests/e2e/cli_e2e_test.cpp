@@ -310,12 +310,15 @@ TEST_F(ToolTest, AWholeBankPulledAndPushedBackArrivesUnchanged) {
     ASSERT_EQ(pushed.exit, 0) << pushed.err;
     auto commands = CommandsReceived(*unit_);
     std::erase_if(commands, [](const std::string& s) { return !s.starts_with("132"); });
-    EXPECT_EQ(commands.size(), 21u);
+    EXPECT_EQ(commands.size(), 22u) << "the 21 modes, then the current image";
     const sim::UnitState after = unit_->State();
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         EXPECT_EQ(std::memcmp(&after.slots[std::size_t(slot - 1)], &before.slots[std::size_t(slot - 1)],
                               sizeof(ParamImage)), 0) << "slot " << slot;
     }
+    // The unit plays the mode the bank made current.
+    const int current = BankMode(bank.systemBank[0].presetNumber);
+    EXPECT_EQ(std::memcmp(&after.image, &before.slots[std::size_t(current - 1)], sizeof(ParamImage)), 0);
 }
 
 }  // namespace

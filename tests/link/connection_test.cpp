@@ -264,8 +264,8 @@ TEST_F(ConnectionTest, WritingALoadQueuesImagesThenSystemRecords) {
     const Case cases[] = {
         {"preset", 0, false, 1, 0},
         {"preset, per-mode records", 0, true, 1, 0},
-        {"bank", 1, false, 1, 22},
-        {"bank, per-mode records", 1, true, 21, 42},
+        {"bank", 1, false, 1, 24},
+        {"bank, per-mode records", 1, true, 21, 44},
     };
     Connection& c = Make({"a"}, {});
     for (const Case& k : cases) {
@@ -288,6 +288,8 @@ TEST_F(ConnectionTest, WritingALoadQueuesImagesThenSystemRecords) {
             const int index = k.argument == 0 ? 0 : k.systemFrames == 1 ? 1 : int(i) + 1;
             expected.push_back("131:" + std::to_string(index));
         }
+        // After a bank, the mode it made current becomes the unit's current settings.
+        if (k.argument != 0) expected.insert(expected.end(), {"132:0", "131:0"});
         EXPECT_EQ(QueuedCommands(), expected);
         int counted = 0;
         for (const auto& shown : ui_.shown) {
@@ -296,7 +298,8 @@ TEST_F(ConnectionTest, WritingALoadQueuesImagesThenSystemRecords) {
         EXPECT_EQ(counted, k.countedSteps);
         std::lock_guard lock(LinkLock());
         SendQueue& queue = TheSendQueue();
-        EXPECT_TRUE(queue.ItemFrame(queue.Count() - 1)->endsTransfer || k.argument == 0);
+        for (std::size_t i = 0; k.argument != 0 && i < queue.Count(); ++i)
+            EXPECT_EQ(queue.ItemFrame(i)->endsTransfer != 0, i + 1 == queue.Count()) << "only the last frame ends it";
         EXPECT_TRUE(TheProtocolState().transferBusy.load()) << "the write awaits its last answer";
     }
     // Off line nothing goes out.

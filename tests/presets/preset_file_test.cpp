@@ -307,6 +307,19 @@ TEST_F(PresetFiles, FullBankMakesTheNamedModeCurrent) {
     }
 }
 
+// A unit without per-mode records gives every record the number of the mode
+// current when it was read; the mode made current is the one record 1 names.
+TEST_F(PresetFiles, TheCurrentSettingsNameTheModeMadeCurrent) {
+    BankRecords file = PatternedBank(9);
+    for (SystemRecord& record : file.systemBank) record.presetNumber = 5;
+    file.systemBank[0].presetNumber = 9;
+    WriteBank(Path("bank.dat"), file);
+    ASSERT_EQ(LoadBank(Path("bank.dat")), PresetError::None);
+    EXPECT_EQ(TheModel().system.presetNumber, 9);
+    EXPECT_EQ(TheModel().sentSystem.presetNumber, 9);
+    EXPECT_EQ(ToVector(TheModel().image), ToVector(file.slots[8]));
+}
+
 TEST_F(PresetFiles, OlderBankTakesTheSystemSettingsFromItsFirstRecord) {
     Model& model = TheModel();
     const SystemRecord keptRecord = PatternedSystem(150, 9);
