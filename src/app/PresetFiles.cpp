@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/LanguageTexts.h"
 #include "model/model.h"
@@ -111,9 +112,15 @@ bool CPresetFiles::SaveBank() {
 bool CPresetFiles::LoadBank() {
     const QString chosen = ChooseOpenPath(kDatPattern);
     if (chosen.isEmpty() || !IsBankPath(ToPath(chosen))) return false;
-    if (TheModel().connected &&
-        m_hooks.ask(Pick(text::kReplaceUnitBank).toStdString(), BoxIcon::Warning, BoxButtons::YesNo) != BoxAnswer::Yes)
-        return false;
+    if (TheModel().connected) {
+        // A file that cannot be loaded is reported before the user is asked
+        // to let it replace the unit's modes.
+        auto probe = std::make_unique<BankRecords>();
+        if (!Report(ReadBankFile(ToPath(chosen), *probe))) return false;
+        if (m_hooks.ask(Pick(text::kReplaceUnitBank).toStdString(), BoxIcon::Warning, BoxButtons::YesNo) !=
+            BoxAnswer::Yes)
+            return false;
+    }
     if (!Report(t6::LoadBank(ToPath(chosen), m_connection.Files()))) return false;
     AfterLoad();
     return true;

@@ -299,6 +299,46 @@ TEST_P(SystemPageE2eTest, ExportAllReadsTheUnitsModesAndImportAllWritesThemBack)
     EXPECT_EQ(boxes_.size(), 2u);
 }
 
+TEST_P(SystemPageE2eTest, ImportAllOfAShortOrOlderFileWhileConnected) {
+    Open();
+    BankRecords bank;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        bank.slots[std::size_t(slot - 1)] = unit_->State().slots[std::size_t(slot - 1)];
+        bank.slots[std::size_t(slot - 1)].echoB.volume = std::uint8_t(60 + slot);
+    }
+    bank.bankSystem = TheModel().system;
+    bank.bankSystem.presetNumber = 2;
+    bank.bankSystem.inputSelect = 3;
+    const auto bytes = SerialiseBank(bank);
+    const auto write = [&](const char* name, std::size_t length) {
+        std::ofstream(DataPath(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(length));
+    };
+    write("short.dat", kOlderBankFileSize - 1);
+    write("older.dat", kOlderBankFileSize);
+
+    // A short file: said at once, without the question; nothing changes, nothing is sent.
+    const ParamImage before = TheModel().image;
+    paths_ = {InData("short.dat")};
+    Click(kImportAll);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "MusicFile read Error");
+    EXPECT_EQ(std::memcmp(&TheModel().image, &before, sizeof(ParamImage)), 0);
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(Received().empty());
+
+    answers_ = {BoxAnswer::Yes};
+    paths_ = {InData("older.dat")};
+    Click(kImportAll);
+    ASSERT_TRUE(WaitForUnit([](const UnitState& u) { return u.slots[20].echoB.volume == 81; }, 90000));
+    ASSERT_TRUE(Settled());
+    const UnitState unit = unit_->State();
+    EXPECT_EQ(std::memcmp(&unit.image, &TheModel().image, sizeof(ParamImage)), 0);
+    EXPECT_EQ(unit.image.echoB.volume, 62) << "mode 2 is current";
+    EXPECT_EQ(unit.system.inputSelect, 3) << "the older form's settings are its first record";
+    EXPECT_EQ(Text(unit.system.systemPassword), "135799");
+    EXPECT_TRUE(TheModel().systemBankLoaded) << "written whole to the unit";
+}
+
 TEST_P(SystemPageE2eTest, MetersMoveWhileConnectedAndClearOffLine) {
     CNodraDlg& window = Open();
     const auto lit = [this] {
