@@ -89,6 +89,7 @@ void Connection::HandleMessage(const PostedMessage& message) {
             break;
         case WM_DEV_IMAGE_READ:
             RebindCurveSets();
+            ui_.UnitImageArrived();
             ui_.ShowCurrentPage();
             ui_.UpdateStatus(true);
             break;
@@ -279,6 +280,18 @@ FileContext Connection::Files() {
     context.unitSlotRecords = TheProtocolState().unitSlotRecords != 0;
     context.writeToUnit = [this](int argument) { WriteToUnit(argument); };
     return context;
+}
+
+void Connection::WriteCurrentState() {
+    Model& model = TheModel();
+    std::lock_guard lock(LinkLock());
+    if (!model.connected) return;
+    // The frames carry the records as they are now; the sent copies follow
+    // under the same lock, so no single change goes out beside them.
+    SendBulk(kCmdWriteImages, 0);
+    SendBulk(kCmdWriteSystem, 0);
+    model.sentImage = model.image;
+    model.sentSystem = model.system;
 }
 
 // --- messages ----------------------------------------------------------------------

@@ -101,6 +101,11 @@ public:
     // What the preset-file operations need while this connection may run:
     // the link lock, the unit's kind of system records, and WriteToUnit.
     FileContext Files();
+    // Writes the whole current image and system record to the unit (132 0,
+    // 131 0) and takes them as sent, so the change detector sends nothing
+    // more for them. Faster than single changes when many values differ.
+    // Nothing while off line.
+    void WriteCurrentState();
 
     // --- state (owner thread) ---
     Link ActiveLink() const;
