@@ -52,19 +52,18 @@ QString CPresetFiles::ChooseOpenPath(const QString& pattern) {
     return m_hooks.choose({false, PresetFolder(), pattern});
 }
 
-QString CPresetFiles::ChooseSavePath(const QString& pattern,
-                                     const std::function<std::string(const std::string&)>& finalPath) {
+bool CPresetFiles::Save(const QString& pattern, WrittenPath writtenPath, Saver save) {
     EnsurePresetFolders();
     const QString chosen = m_hooks.choose({true, PresetFolder(), pattern});
-    if (chosen.isEmpty()) return {};
+    if (chosen.isEmpty()) return false;
     // The file written is the chosen name with its extension: that is the
     // one whose replacing the user is asked about.
-    const QString written = QString::fromStdString(finalPath(chosen.toStdString()));
+    const QString written = QString::fromStdString(writtenPath(ToPath(chosen)).string());
     if (QFileInfo::exists(written)) {
         const QString question = Pick(text::kReplaceFile).arg(QFileInfo(written).fileName());
-        if (m_hooks.ask(question.toStdString(), BoxIcon::Warning, BoxButtons::YesNo) != BoxAnswer::Yes) return {};
+        if (m_hooks.ask(question.toStdString(), BoxIcon::Warning, BoxButtons::YesNo) != BoxAnswer::Yes) return false;
     }
-    return chosen;
+    return Report(save(ToPath(chosen), m_connection.Files()));
 }
 
 bool CPresetFiles::Report(PresetError error) {
@@ -78,12 +77,7 @@ void CPresetFiles::AfterLoad() {
     m_hooks.updateStatus(true);
 }
 
-bool CPresetFiles::SavePreset() {
-    const QString chosen =
-        ChooseSavePath(kDiaPattern, [](const std::string& path) { return PresetSavePath(path).string(); });
-    if (chosen.isEmpty()) return false;
-    return Report(t6::SavePreset(ToPath(chosen), m_connection.Files()));
-}
+bool CPresetFiles::SavePreset() { return Save(kDiaPattern, &PresetSavePath, &t6::SavePreset); }
 
 bool CPresetFiles::LoadPreset() {
     const QString chosen = ChooseOpenPath(kDiaPattern);
@@ -102,12 +96,7 @@ bool CPresetFiles::ExportBank() {
     return true;
 }
 
-bool CPresetFiles::SaveBank() {
-    const QString chosen =
-        ChooseSavePath(kDatPattern, [](const std::string& path) { return BankSavePath(path).string(); });
-    if (chosen.isEmpty()) return false;
-    return Report(t6::SaveBank(ToPath(chosen), m_connection.Files()));
-}
+bool CPresetFiles::SaveBank() { return Save(kDatPattern, &BankSavePath, &t6::SaveBank); }
 
 bool CPresetFiles::LoadBank() {
     const QString chosen = ChooseOpenPath(kDatPattern);

@@ -73,9 +73,12 @@ public:
     bool LoadBank();
 
 private:
-    // The path a save dialog chose, after the question about an existing
-    // file; empty when cancelled or not to be replaced.
-    QString ChooseSavePath(const QString& pattern, const std::function<std::string(const std::string&)>& finalPath);
+    using WrittenPath = std::filesystem::path (*)(const std::filesystem::path& chosen);
+    using Saver = PresetError (*)(const std::filesystem::path& chosen, const FileContext& context);
+    // The save dialog on `pattern`; when the file a save would write exists
+    // (`writtenPath` of the chosen one), the question whether to replace it;
+    // then `save` and its message. False when cancelled, not replaced or failed.
+    bool Save(const QString& pattern, WrittenPath writtenPath, Saver save);
     QString ChooseOpenPath(const QString& pattern);
     // Shows the failure's message; true when there was none.
     bool Report(PresetError error);

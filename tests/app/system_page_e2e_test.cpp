@@ -16,11 +16,7 @@ namespace {
 
 using sim::UnitState;
 
-constexpr int kModeName = 2614, kRecall = 1066, kStore = 1067;
-constexpr int kExport = 1069, kImport = 1384, kExportAll = 1388, kImportAll = 1389;
-constexpr int kPermissionEdit = 1023, kPermissionOk = 1361;
-constexpr int kSystemOld = 2612, kSystemNew = 2613, kSystemConfirm = 1024, kSystemModify = 1065;
-constexpr int kPanelOld = 2610, kPanelNew = 2611, kPanelConfirm = 1369, kPanelModify = 1064;
+using namespace sys;
 
 void Type(controls::CEnglishEdit& edit, const char* text) {
     edit.setFocus();
@@ -34,7 +30,7 @@ std::string Text(const std::array<char, 6>& field) { return {field.begin(), fiel
 class SystemPageE2eTest : public SystemPageFixture, public testing::WithParamInterface<bool> {
 protected:
     bool KeepsSlotRecords() const { return GetParam(); }
-    CNodraDlg& Open() { return OpenOnUnit(DistinctUnit(KeepsSlotRecords())); }
+    CNodraDlg& Open() { return OpenConnected(DistinctUnit(KeepsSlotRecords())); }
 };
 
 // --- settings -----------------------------------------------------------------------
@@ -74,7 +70,7 @@ TEST_P(SystemPageE2eTest, EveryControlWritesItsByteAndTheUnitReceivesIt) {
     };
     UnitState state = DistinctUnit(KeepsSlotRecords());
     state.system.sensitivityAndKey = 0xA0;
-    CNodraDlg& window = OpenOnUnit(state);
+    CNodraDlg& window = OpenConnected(state);
     ASSERT_EQ(Page().Sensitivity()->currentIndex(), 0);
     window.SetMode(1);
     for (const Case& c : cases) {
@@ -90,7 +86,7 @@ TEST_P(SystemPageE2eTest, EveryControlWritesItsByteAndTheUnitReceivesIt) {
 TEST_P(SystemPageE2eTest, LoweringAMaximumBelowTheVolumeLowersTheVolume) {
     UnitState state = DistinctUnit(KeepsSlotRecords());
     state.system.masterVolume = {0x28, 0x30, 0x80 | 0x3C};  // music 60, muted
-    CNodraDlg& window = OpenOnUnit(state);
+    CNodraDlg& window = OpenConnected(state);
     ASSERT_EQ(window.Mute(kMusicStrip).GetCheck(), 1);
 
     Move(*Page().MaxVolume(0).Slider(), 65);  // above the effect volume 40: nothing changes
@@ -152,7 +148,7 @@ TEST_P(SystemPageE2eTest, TheStorePermissionComesWithTheSystemPassword) {
     unit_.reset();
     window_.reset();
     StartModelAfresh();
-    OpenOnUnit(state);
+    OpenConnected(state);
     EXPECT_EQ(Page().PermissionText().Text(), "No Store Allow");
     EXPECT_FALSE(Control(kStore).isEnabled());
     EXPECT_FALSE(Control(kImport).isEnabled());

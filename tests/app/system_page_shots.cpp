@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 
 #include <cstdio>
 #include <memory>
 
 #include "app/Nodra.h"
 #include "app/NodraDlg.h"
+#include "eqgraph/page_shots_support.h"
 #include "link/discovery.h"
 #include "model/model.h"
 #include "sim/virtual_unit.h"
@@ -34,18 +34,6 @@ void Pause(int ms) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Save(app::CNodraDlg& window, const QString& name, int ratio) {
-    QImage image(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    window.render(&image);
-    if (!image.save(name)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(name));
-    return true;
 }
 
 }  // namespace
@@ -96,7 +84,7 @@ int main(int argc, char** argv) {
                                                   chinese ? QStringLiteral("zh") : QStringLiteral("en"),
                                                   mode ? QStringLiteral("full") : QStringLiteral("easy"))
                                              .arg(ratio);
-                    if (!Save(*window, name, ratio)) return 1;
+                    if (!t6::test::SavePicture(*window, ratio, name)) return 1;
                 }
             }
         }

@@ -12,28 +12,35 @@
 #include <optional>
 #include <string>
 
-#include "app_test_support.h"
 #include "controls/Notifications.h"
 #include "model/fixed_text.h"
 #include "pages/SysDlg.h"
 #include "protocol/link_lock.h"
-#include "sim/virtual_unit.h"
+#include "unit_window_fixture.h"
 #include "../support/scratch_folder.h"
 
 namespace t6::app::test {
 
 inline constexpr int kUnitWaitMs = 15000;
 
-class SystemPageFixture : public WindowFixture {
+// Control ids of the system page.
+namespace sys {
+inline constexpr int kModeName = 2614, kRecall = 1066, kStore = 1067;
+inline constexpr int kExport = 1069, kImport = 1384, kExportAll = 1388, kImportAll = 1389;
+inline constexpr int kPermissionEdit = 1023, kPermissionOk = 1361;
+inline constexpr int kSystemOld = 2612, kSystemNew = 2613, kSystemConfirm = 1024, kSystemModify = 1065;
+inline constexpr int kPanelOld = 2610, kPanelNew = 2611, kPanelConfirm = 1369, kPanelModify = 1064;
+}  // namespace sys
+
+class SystemPageFixture : public UnitWindowFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
+        UnitWindowFixture::SetUp();
         if (const char* before = std::getenv("XDG_DATA_HOME")) dataHomeBefore_ = before;
         ::setenv("XDG_DATA_HOME", data_.Folder().c_str(), 1);
     }
     void TearDown() override {
-        WindowFixture::TearDown();
-        if (unit_) unit_->Stop();
+        UnitWindowFixture::TearDown();
         if (dataHomeBefore_) ::setenv("XDG_DATA_HOME", dataHomeBefore_->c_str(), 1);
         else ::unsetenv("XDG_DATA_HOME");
     }
@@ -76,15 +83,10 @@ protected:
         return state;
     }
 
-    CNodraDlg& OpenOnUnit(sim::UnitState state) {
-        sim::VirtualUnitOptions options;
-        options.state = std::move(state);
-        unit_ = std::make_unique<sim::VirtualUnit>(std::move(options));
-        const auto error = unit_->Start();
-        EXPECT_FALSE(error) << *error;
-        CNodraDlg& window =
-            Open({SerialOnly({unit_->SlavePath()}), StartLanguage::EnglishOnly, false, {1920, 1080}, ScriptedFiles()});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Online; }, kUnitWaitMs));
+    // The window on the unit, online, the synchronisation over.
+    CNodraDlg& OpenConnected(sim::UnitState state) {
+        CNodraDlg& window = OpenOnUnit(std::move(state), std::chrono::milliseconds(1), ScriptedFiles());
+        EXPECT_TRUE(WaitOnline(window));
         EXPECT_TRUE(Settled());
         logStart_ = unit_->FrameLog().size();
         return window;
@@ -139,7 +141,6 @@ protected:
     QString InData(const std::string& name) const { return QString::fromStdString(data_.Path(name).string()); }
     std::filesystem::path DataPath(const std::string& name) const { return data_.Path(name); }
 
-    std::unique_ptr<sim::VirtualUnit> unit_;
     std::size_t logStart_ = 0;
     std::deque<QString> paths_;
     std::vector<FileRequest> requests_;

@@ -21,11 +21,7 @@ namespace {
 using controls::CBitButton;
 using controls::CFontStatic;
 
-constexpr int kModeName = 2614, kRecall = 1066, kStore = 1067;
-constexpr int kExport = 1069, kImport = 1384, kExportAll = 1388, kImportAll = 1389;
-constexpr int kPermissionEdit = 1023, kPermissionOk = 1361;
-constexpr int kSystemOld = 2612, kSystemNew = 2613, kSystemConfirm = 1024, kSystemModify = 1065;
-constexpr int kPanelOld = 2610, kPanelNew = 2611, kPanelConfirm = 1369, kPanelModify = 1064;
+using namespace sys;
 
 class SystemPageTest : public SystemPageFixture {
 protected:
