@@ -143,11 +143,6 @@ TEST_P(SystemPageE2eTest, PasswordChangesReachTheUnit) {
 TEST_P(SystemPageE2eTest, TheStorePermissionComesWithTheSystemPassword) {
     UnitState state = DistinctUnit(KeepsSlotRecords());
     state.storePermission = 0;
-    Open();
-    unit_->Stop();
-    unit_.reset();
-    window_.reset();
-    StartModelAfresh();
     OpenConnected(state);
     EXPECT_EQ(Page().PermissionText().Text(), "No Store Allow");
     EXPECT_FALSE(Control(kStore).isEnabled());
