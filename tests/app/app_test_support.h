@@ -43,7 +43,7 @@ protected:
         bool systemChinese = false;
         QSize screen{1920, 1080};
         // The file dialogs' answers; empty: Qt's dialog.
-        FileChooser files;
+        FileChooser files = {};
     };
 
     void SetUp() override { StartModelAfresh(); }
