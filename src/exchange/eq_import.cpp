@@ -1,0 +1,405 @@
+#include "exchange/eq_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+
+#include "model/codes.h"
+#include "response/biquad.h"
+#include "response/filter.h"
+
+namespace t6::exchange {
+namespace {
+
+// A crossover filter whose Q lies within 1 % of a slope's section Q is
+// that slope; the sections of one cascade share their frequency to 0.5 %.
+constexpr double kSlopeQTolerance = 0.01;
+constexpr double kSameFrequencyTolerance = 0.005;
+// The text's filters are designed at the unit's rate; a frequency at or
+// above half of it has no section, so the design stops short of it.
+constexpr double kHighestDesignHz = 0.45 * kSampleRate;
+// A notch right on a grid entry is -infinity dB; the comparison stops here.
+constexpr double kLowestDb = -200.0;
+
+// The single-section slopes, by their Q.
+struct SingleSectionSlope {
+    int code;
+    double q;
+};
+constexpr SingleSectionSlope kSingleSectionSlopes[] = {{2, 0.5773}, {3, 0.7071}, {4, 0.5}};
+
+template <typename... Args>
+std::string Printf(const char* format, Args... args) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+std::string Hz(double hz) { return hz < 100.0 ? Printf("%.1f Hz", hz) : Printf("%.0f Hz", hz); }
+std::string Db(double db) { return Printf("%+.1f dB", db); }
+std::string Change(double applied, double wanted) { return Printf("%+.1f %%", (applied / wanted - 1.0) * 100.0); }
+
+bool InReportRange(double hz) { return hz >= kReportLowHz && hz <= kReportHighHz; }
+
+bool IsPass(TextFilterType type) { return type == TextFilterType::LowPass || type == TextFilterType::HighPass; }
+bool IsBandType(TextFilterType type) {
+    return type == TextFilterType::Peaking || type == TextFilterType::LowShelf || type == TextFilterType::HighShelf;
+}
+
+// Cookbook sections the unit has no band for; the text's curve still holds them.
+BiquadCoeffs DesignOther(TextFilterType type, double hz, double q) {
+    const double w0 = 2.0 * std::numbers::pi * hz / kSampleRate;
+    const double cs = std::cos(w0), alpha = std::sin(w0) / (2.0 * q), a0 = 1.0 + alpha;
+    BiquadCoeffs c;
+    c.a1 = -2.0 * cs / a0;
+    c.a2 = (1.0 - alpha) / a0;
+    switch (type) {
+    case TextFilterType::BandPass:  // constant 0 dB peak
+        c.b0 = alpha / a0;
+        c.b1 = 0.0;
+        c.b2 = -alpha / a0;
+        break;
+    case TextFilterType::Notch:
+        c.b0 = 1.0 / a0;
+        c.b1 = -2.0 * cs / a0;
+        c.b2 = 1.0 / a0;
+        break;
+    default:  // all-pass
+        c.b0 = (1.0 - alpha) / a0;
+        c.b1 = -2.0 * cs / a0;
+        c.b2 = 1.0;
+        break;
+    }
+    return c;
+}
+
+BiquadCoeffs DesignText(const TextFilter& f) {
+    const double hz = std::min(f.hz, kHighestDesignHz);
+    switch (f.type) {
+    case TextFilterType::Peaking: return DesignBiquad(SectionType::Peaking, hz, f.q, f.gainDb);
+    case TextFilterType::LowShelf: return DesignBiquad(SectionType::LowShelf, hz, f.q, f.gainDb);
+    case TextFilterType::HighShelf: return DesignBiquad(SectionType::HighShelf, hz, f.q, f.gainDb);
+    case TextFilterType::LowPass: return DesignBiquad(SectionType::LowPass, hz, f.q, 0.0);
+    case TextFilterType::HighPass: return DesignBiquad(SectionType::HighPass, hz, f.q, 0.0);
+    default: return DesignOther(f.type, hz, f.q);
+    }
+}
+
+void AddText(const TextFilter& f, DbCurve& sum) {
+    ComplexCurve response;
+    EvaluateResponse(DesignText(f), response);
+    DbCurve db;
+    ResponseToDb(response, db);
+    for (int k = 0; k < kGridPoints; ++k) sum[k] += std::max(db[k], kLowestDb);
+}
+
+// Adds the curves of some bands and crossover sides, computed by the
+// engine's own sections.
+class CurveSum {
+public:
+    void AddBand(const EqBand& band) {
+        EqBand copy = band;
+        section_->SetBand(&copy);
+        Add(section_->Db());
+    }
+    void AddCrossover(const CrossoverRecord& record) {
+        DbCurve db;
+        CrossoverResponse(record, db);
+        Add(db);
+    }
+    const DbCurve& Sum() const { return sum_; }
+
+private:
+    void Add(const DbCurve& db) {
+        for (int k = 0; k < kGridPoints; ++k) sum_[k] += db[k];
+    }
+    std::unique_ptr<CFilter> section_ = std::make_unique<CFilter>();
+    DbCurve sum_{};
+};
+
+std::string BandText(int index, const EqBand& band) {
+    return Printf("band %d: %s %s Q %.2f %s", index + 1, std::string(kEqKindNames[band.kind & 3]).c_str(),
+                  Hz(EqFreqOfCode(band.freqCode.get())).c_str(), QOfIndex(band.qIndex),
+                  Db(GainDbOfCode(band.gainCode)).c_str());
+}
+
+void AddReadingNotes(const TextFilter& f, ReportLine& line) {
+    for (const std::string& note : f.notes) line.reasons.push_back("read: " + note);
+    if (!f.shelfReadingMatters) return;
+    line.reasons.push_back(f.cornerConverted
+                               ? "read as the corner frequency, as the format's reader does; older headphone "
+                                 "results meant the centre"
+                               : "read as the centre frequency (older headphone results); the format's reader "
+                                 "takes the corner");
+}
+
+class Planner {
+public:
+    Planner(const ParsedText& text, const EqualiserRecords& current) : text_(text) {
+        plan_.before = current;
+        plan_.after = current;
+        plan_.preampDb = text.preampDb;
+    }
+
+    ImportPlan Run() {
+        std::vector<const TextFilter*> sides[2];  // high-pass, low-pass
+        std::vector<std::size_t> sideLines[2];
+        for (const TextFilter& f : text_.filters) {
+            ReportLine line;
+            line.line = f.line;
+            line.source = f.source;
+            AddReadingNotes(f, line);
+            if (IsBandType(f.type)) {
+                MapBand(f, line);
+            } else if (IsPass(f.type)) {
+                const int side = f.type == TextFilterType::HighPass ? 0 : 1;
+                sides[side].push_back(&f);
+                sideLines[side].push_back(plan_.lines.size());
+            } else {
+                Skip(line, "the unit has no " + std::string(f.type == TextFilterType::BandPass ? "band-pass"
+                                                            : f.type == TextFilterType::Notch  ? "notch"
+                                                                                               : "all-pass") +
+                               " filter");
+            }
+            plan_.lines.push_back(std::move(line));
+        }
+        for (int side = 0; side < 2; ++side) MapSide(side, sides[side], sideLines[side]);
+        for (std::size_t i = std::size_t(plan_.bandsUsed); i < plan_.after.bands.size(); ++i)
+            plan_.after.bands[i].kind = kEqBypass;
+        AddSkippedLines();
+        Compare();
+        if (plan_.after.bypassed)
+            plan_.warnings.push_back("the equaliser is switched to bypass: the bands act once EQ bypass is off");
+        if (std::any_of(text_.filters.begin(), text_.filters.end(), [](const TextFilter& f) { return f.shelfReadingMatters; }))
+            plan_.warnings.push_back("shelves \"LS\"/\"HS\" with a Q: corner and centre readings differ (see the lines)");
+        return std::move(plan_);
+    }
+
+private:
+    void Skip(ReportLine& line, std::string why) {
+        line.outcome = LineOutcome::Skipped;
+        line.reasons.push_back("skipped: " + why);
+        ++plan_.skipped;
+    }
+
+    void Adjust(ReportLine& line, std::string why) {
+        if (line.outcome == LineOutcome::Applied) line.outcome = LineOutcome::Adjusted;
+        line.reasons.push_back(std::move(why));
+    }
+
+    int FrequencyCode(double hz, ReportLine& line) {
+        bool clamped = false;
+        const int code = NearestOnLogScale(FrequencyList(), hz, &clamped);
+        if (clamped)
+            Adjust(line, "clamped: Fc " + Hz(hz) + (code == 0 ? " is below " : " is above ") +
+                             Hz(EqFreqOfCode(code)) + ", the unit's end");
+        return code;
+    }
+
+    void MapBand(const TextFilter& f, ReportLine& line) {
+        const int bandCount = int(plan_.after.bands.size());
+        if (plan_.bandsUsed >= bandCount) {
+            Skip(line, "all " + std::to_string(bandCount) + " bands are taken by the filters above");
+            return;
+        }
+        const int index = plan_.bandsUsed++;
+        EqBand& band = plan_.after.bands[std::size_t(index)];
+        band.freqCode.set(std::uint16_t(FrequencyCode(f.hz, line)));
+
+        bool qClamped = false;
+        band.qIndex = std::uint8_t(NearestOnLogScale(kQList, f.q, &qClamped));
+        if (qClamped)
+            Adjust(line, Printf("clamped: Q %.3g is %s the unit's %.2f", f.q, band.qIndex == 0 ? "below" : "above",
+                                QOfIndex(band.qIndex)));
+
+        const double lowest = GainDbOfCode(plan_.after.gainCodeMin), highest = GainDbOfCode(plan_.after.gainCodeMax);
+        const double gain = std::clamp(f.gainDb, lowest, highest);
+        if (gain != f.gainDb)
+            Adjust(line, "clamped: gain " + Db(f.gainDb) + " is beyond this band's " + Db(gain));
+        band.gainCode = std::uint8_t(std::clamp(GainCodeOfDb(gain), plan_.after.gainCodeMin, plan_.after.gainCodeMax));
+        band.kind = f.type == TextFilterType::Peaking ? kEqPeaking
+                    : f.type == TextFilterType::LowShelf ? kEqLowShelf
+                                                         : kEqHighShelf;
+        line.applied = BandText(index, band);
+        line.changes = "Fc " + Change(EqFreqOfCode(band.freqCode.get()), f.hz) + ", Q " +
+                       Change(QOfIndex(band.qIndex), f.q) + ", gain " +
+                       Printf("%+.2f dB", GainDbOfCode(band.gainCode) - f.gainDb);
+        ++plan_.applied;
+    }
+
+    // The slope whose sections are exactly these filters' Qs, all at one
+    // frequency (a cascade as an export writes it), or 0.
+    static int CascadeSlope(const std::vector<const TextFilter*>& filters) {
+        if (filters.size() < 2) return 0;
+        for (const TextFilter* f : filters)
+            if (std::fabs(f->hz / filters[0]->hz - 1.0) > kSameFrequencyTolerance) return 0;
+        std::vector<double> qs;
+        for (const TextFilter* f : filters) qs.push_back(f->q);
+        std::sort(qs.begin(), qs.end());
+        for (int code = 1; code < kSlopeCount; ++code) {
+            const CrossoverSlope slope = CrossoverSlope::OfCode(code);
+            if (slope.HasFirstOrder()) continue;
+            std::vector<double> sections(slope.SectionQs().begin(), slope.SectionQs().end());
+            if (sections.size() != qs.size()) continue;
+            std::sort(sections.begin(), sections.end());
+            bool same = true;
+            for (std::size_t i = 0; i < qs.size(); ++i)
+                same = same && std::fabs(qs[i] / sections[i] - 1.0) <= kSlopeQTolerance;
+            if (same) return code;
+        }
+        return 0;
+    }
+
+    void MapSide(int side, const std::vector<const TextFilter*>& filters, const std::vector<std::size_t>& lines) {
+        if (filters.empty()) return;
+        const char* sideName = side == 0 ? "high-pass" : "low-pass";
+        if (!plan_.after.hasCrossover) {
+            for (std::size_t line : lines) Skip(plan_.lines[line], "this equaliser has no crossover");
+            return;
+        }
+        CrossoverRecord& record = side == 0 ? plan_.after.highPass : plan_.after.lowPass;
+        (side == 0 ? plan_.highPassNamed : plan_.lowPassNamed) = true;
+        const TextFilter& first = *filters[0];
+        ReportLine& head = plan_.lines[lines[0]];
+        record.freqCode.set(std::uint16_t(FrequencyCode(first.hz, head)));
+        const double hz = EqFreqOfCode(record.freqCode.get());
+
+        if (const int cascade = CascadeSlope(filters)) {
+            record.slope = std::uint8_t(cascade);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                ReportLine& line = plan_.lines[lines[i]];
+                line.applied = Printf("%s: %s %s (section %zu of %zu)", sideName, std::string(kSlopeNames[cascade]).c_str(),
+                                      Hz(hz).c_str(), i + 1, lines.size());
+                line.changes = "Fc " + Change(hz, filters[i]->hz);
+                ++plan_.applied;
+            }
+            return;
+        }
+
+        // One section: the slope of the nearest Q (on a log scale).
+        const SingleSectionSlope* best = &kSingleSectionSlopes[0];
+        for (const SingleSectionSlope& s : kSingleSectionSlopes)
+            if (std::fabs(std::log(first.q / s.q)) < std::fabs(std::log(first.q / best->q))) best = &s;
+        record.slope = std::uint8_t(best->code);
+        if (std::fabs(first.q / best->q - 1.0) > kSlopeQTolerance)
+            Adjust(head, Printf("approximated: no slope has a section of Q %.3g; the nearest is %s (Q %.4g)", first.q,
+                                std::string(kSlopeNames[best->code]).c_str(), best->q));
+        head.applied = Printf("%s: %s %s", sideName, std::string(kSlopeNames[best->code]).c_str(), Hz(hz).c_str());
+        head.changes = "Fc " + Change(hz, first.hz) + ", Q " + Change(best->q, first.q);
+        ++plan_.applied;
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            Skip(plan_.lines[lines[i]], std::string("a second filter for the ") + sideName + " side");
+    }
+
+    void AddSkippedLines() {
+        for (const SkippedLine& s : text_.skipped) {
+            ReportLine line;
+            line.line = s.line;
+            line.source = s.source;
+            line.outcome = LineOutcome::Skipped;
+            line.reasons.push_back((s.fate == LineFate::Unreadable ? "unreadable: " : "skipped: ") + s.reason);
+            plan_.lines.push_back(std::move(line));
+            ++plan_.skipped;
+        }
+        std::stable_sort(plan_.lines.begin(), plan_.lines.end(),
+                         [](const ReportLine& a, const ReportLine& b) { return a.line < b.line; });
+    }
+
+    void Compare() {
+        DbCurve wanted{};
+        for (const TextFilter& f : text_.filters) AddText(f, wanted);
+        CurveSum applied;
+        for (const EqBand& band : plan_.after.bands) applied.AddBand(band);
+        if (plan_.highPassNamed) applied.AddCrossover(plan_.after.highPass);
+        if (plan_.lowPassNamed) applied.AddCrossover(plan_.after.lowPass);
+        const auto& hz = ResponseGrid::Get().hz;
+        for (int k = 0; k < kGridPoints; ++k) {
+            if (!InReportRange(hz[k])) continue;
+            const double difference = std::fabs(wanted[k] - applied.Sum()[k]);
+            if (difference > plan_.largestDifference.db) plan_.largestDifference = {difference, hz[k]};
+        }
+        plan_.highest = HighestPoint(EqualiserCurve(plan_.after));
+    }
+
+    const ParsedText& text_;
+    ImportPlan plan_;
+};
+
+const char* OutcomeMark(LineOutcome outcome) {
+    switch (outcome) {
+    case LineOutcome::Applied: return "ok  ";
+    case LineOutcome::Adjusted: return "adj ";
+    case LineOutcome::Skipped: return "skip";
+    }
+    return "";
+}
+
+}  // namespace
+
+int NearestOnLogScale(std::span<const double> ascending, double x, bool* clamped) {
+    const int n = int(ascending.size());
+    if (clamped) *clamped = x < ascending.front() || x > ascending.back();
+    if (!(x > ascending.front())) return 0;
+    for (int i = 1; i < n; ++i) {
+        if (ascending[std::size_t(i)] < x) continue;
+        const double below = std::log(x / ascending[std::size_t(i - 1)]);
+        const double above = std::log(ascending[std::size_t(i)] / x);
+        return below >= above ? i : i - 1;
+    }
+    return n - 1;
+}
+
+DbCurve EqualiserCurve(const EqualiserRecords& records) {
+    CurveSum sum;
+    for (const EqBand& band : records.bands) sum.AddBand(band);
+    if (records.hasCrossover) {
+        sum.AddCrossover(records.highPass);
+        sum.AddCrossover(records.lowPass);
+    }
+    return sum.Sum();
+}
+
+CurvePoint HighestPoint(const DbCurve& db) {
+    const auto& hz = ResponseGrid::Get().hz;
+    CurvePoint highest{-1e300, 0};
+    for (int k = 0; k < kGridPoints; ++k)
+        if (InReportRange(hz[k]) && db[k] > highest.db) highest = {db[k], hz[k]};
+    return highest;
+}
+
+ImportPlan PlanImport(const ParsedText& text, const EqualiserRecords& current) { return Planner(text, current).Run(); }
+
+std::string FormatReport(const ImportPlan& plan, std::string_view title) {
+    std::string report = "Filter text onto " + std::string(title) + "\n";
+    for (const ReportLine& line : plan.lines) {
+        report += Printf("%s line %d: ", OutcomeMark(line.outcome), line.line) + line.source + "\n";
+        if (!line.applied.empty()) report += "       -> " + line.applied + "   (" + line.changes + ")\n";
+        for (const std::string& reason : line.reasons) report += "       " + reason + "\n";
+    }
+    const int bandCount = int(plan.after.bands.size());
+    report += Printf("\n%d filter(s) applied, %d line(s) skipped; ", plan.applied, plan.skipped);
+    if (plan.bandsUsed < bandCount)
+        report += Printf("bands %d..%d set to bypass\n", plan.bandsUsed + 1, bandCount);
+    else
+        report += "every band in use\n";
+    if (plan.after.hasCrossover) {
+        if (!plan.highPassNamed) report += "high-pass side left as it was\n";
+        if (!plan.lowPassNamed) report += "low-pass side left as it was\n";
+    }
+    report += Printf("largest difference from the text's curve (20 Hz - 20 kHz): %.2f dB", plan.largestDifference.db);
+    if (plan.largestDifference.db > 0) report += " at " + Hz(plan.largestDifference.hz);
+    report += "\n";
+    if (plan.HeadroomDb() > 0)
+        report += Printf("headroom: the curve rises to %+.1f dB at ", plan.highest.db) + Hz(plan.highest.hz) +
+                  Printf("; lower the level by %.1f dB", plan.HeadroomDb());
+    else
+        report += "headroom: the curve stays at or below 0 dB; no level change needed";
+    if (plan.preampDb) report += Printf(" (the text's Preamp %+.1f dB is not copied)", *plan.preampDb);
+    report += "\n";
+    for (const std::string& warning : plan.warnings) report += "warning: " + warning + "\n";
+    return report;
+}
+
+}  // namespace t6::exchange
