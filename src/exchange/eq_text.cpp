@@ -234,7 +234,7 @@ private:
         filter_.writtenHz = *fields.hz;
         filter_.hz = *fields.hz;
         filter_.gainDb = gain;
-        if (fields.thousands) filter_.notes.push_back("Fc read in thousands: " + Format("%g", *fields.hz) + " Hz");
+        if (fields.thousands) filter_.notes.push_back("Fc read in thousands: " + Format("%.10g", *fields.hz) + " Hz");
 
         std::optional<double> q = fields.q;
         if (fields.octaves) {
