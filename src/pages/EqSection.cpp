@@ -2,6 +2,8 @@
 
 #include <QSignalBlocker>
 
+#include "pages/EqExchange.h"
+
 namespace t6::pages {
 
 namespace {
@@ -25,6 +27,7 @@ void SetUpGraph(controls::CFStatic& graph, QObject* notifyWindow, int family, Eq
     graph.SetNotifyWindow(notifyWindow);
     graph.SetupSets(family);
     graph.SelectSet(shown);
+    AttachEqExchange(graph);
 }
 
 int StripOfBand(int band, int first, int stripCount) {
