@@ -41,29 +41,10 @@ constexpr BiText kFollowsLeft{"联动打开时此均衡器跟随左声道，请�
 constexpr BiText kNotWritten{"文件无法写入：", "The file cannot be written: "};
 
 // Report dialog size in pixels: wide enough for a filter line and its result.
-constexpr int kReportWidth = 820, kReportHeight = 460;
+constexpr int kReportWidth = 900, kReportHeight = 460;
 
 bool ReviewInDialog(QWidget* parent, const QString& title, const QString& report, bool canApply) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    dialog.resize(kReportWidth, kReportHeight);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* text = new QPlainTextEdit(report, &dialog);
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    if (canApply) {
-        buttons->addButton(Pick(kApply), QDialogButtonBox::AcceptRole);
-        buttons->addButton(Pick(kCancel), QDialogButtonBox::RejectRole);
-    } else {
-        buttons->addButton(Pick(kClose), QDialogButtonBox::RejectRole);
-    }
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    return dialog.exec() == QDialog::Accepted;
+    return CreateReportDialog(parent, title, report, canApply)->exec() == QDialog::Accepted;
 }
 
 ExchangePrompts DialogPrompts() {
@@ -185,6 +166,30 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<QDialog> CreateReportDialog(QWidget* parent, const QString& title, const QString& report,
+                                            bool canApply) {
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setWindowTitle(title);
+    dialog->resize(kReportWidth, kReportHeight);
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* text = new QPlainTextEdit(report, dialog.get());
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(dialog.get());
+    if (canApply) {
+        buttons->addButton(Pick(kApply), QDialogButtonBox::AcceptRole);
+        buttons->addButton(Pick(kCancel), QDialogButtonBox::RejectRole);
+    } else {
+        buttons->addButton(Pick(kClose), QDialogButtonBox::RejectRole);
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog;
+}
 
 ExchangePrompts& TheExchangePrompts() {
     static ExchangePrompts prompts = DialogPrompts();

@@ -9,11 +9,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "controls/CFStatic.h"
 #include "exchange/equaliser.h"
 #include "model/model.h"
 
+class QDialog;
 class QWidget;
 
 namespace t6::pages {
@@ -32,6 +34,11 @@ struct ExchangePrompts {
     // A message with an OK button.
     std::function<void(QWidget* parent, const QString& message)> tell;
 };
+
+// The dialog that shows an import report: the report in a fixed-width
+// font, Apply and Cancel (or Close alone without `canApply`).
+std::unique_ptr<QDialog> CreateReportDialog(QWidget* parent, const QString& title, const QString& report,
+                                            bool canApply);
 
 // The prompts in use; they start as the Qt dialogs.
 ExchangePrompts& TheExchangePrompts();
