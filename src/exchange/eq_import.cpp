@@ -39,7 +39,11 @@ std::string Printf(const char* format, Args... args) {
 
 std::string Hz(double hz) { return hz < 100.0 ? Printf("%.1f Hz", hz) : Printf("%.0f Hz", hz); }
 std::string Db(double db) { return Printf("%+.1f dB", db); }
-std::string Change(double applied, double wanted) { return Printf("%+.1f %%", (applied / wanted - 1.0) * 100.0); }
+// Changes below the shown tenth print as +0.0, never as -0.0.
+std::string Change(double applied, double wanted) {
+    const double percent = (applied / wanted - 1.0) * 100.0;
+    return Printf("%+.1f %%", std::fabs(percent) < 0.05 ? 0.0 : percent);
+}
 
 bool InReportRange(double hz) { return hz >= kReportLowHz && hz <= kReportHighHz; }
 
