@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "model/model.h"
 #include "pages/BiText.h"
 
 namespace t6::app {
@@ -12,9 +13,7 @@ namespace t6::app {
 using pages::BiText;
 using pages::Pick;
 
-inline constexpr int kTabCount = 10;
-
-// Tab texts by tab index: 0 Music ... 9 System. Kept for the whole run.
+// Tab texts by Tab (model.h): Music ... System. Kept for the whole run.
 inline constexpr std::array<BiText, kTabCount> kTabTexts{{
     {"音乐", "Music"},
     {"动态均衡", "DEQ"},

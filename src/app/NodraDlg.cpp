@@ -14,10 +14,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/LanguageTexts.h"
-#include "app/Look.h"
+#include "controls/Palette.h"
 #include "controls/Bitmaps.h"
 #include "controls/ControlMath.h"
 #include "controls/Notifications.h"
@@ -38,7 +39,6 @@ using controls::CFontStatic;
 
 constexpr int kTabControlId = 1028;
 constexpr int kLanguageButtonId = 3832;
-constexpr int kSystemTab = 9;
 constexpr unsigned kTabLook = controls::kTabFlat | controls::kTabColour | controls::kTabSelection |
                               controls::kTabGradient | controls::kTabBackTabs;
 constexpr int kTabDrawSelf = 2;
@@ -63,9 +63,6 @@ const QRect kTabRect(6, 68, kClientWidth - 12, kClientHeight - 74);
 // Inside the tab control's client rectangle: below the tab row and the frame.
 QRect PageRectIn(QRect tabClient) { return tabClient.adjusted(1, 21, -1, -1); }
 
-const QColor kLabelColour(0xdf, 0xe3, 0xe8);
-const QColor kValueColour(0x8f, 0xd6, 0xff);
-const QColor kSurroundColour(0x17, 0x18, 0x1b);
 
 const QEvent::Type kDrainEvent = QEvent::Type(QEvent::registerEventType());
 
@@ -184,7 +181,12 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
       m_effectPage(&m_tabs),
       m_outputPage(&m_tabs),
       m_sysPage(&m_tabs),
-      m_progress(this) {
+      m_progress(this),
+      m_tabPages{&m_musicPage, &m_deqPage,    &m_micPage,    &m_effectPage, &m_outputPage,
+                 &m_outputPage, &m_outputPage, &m_outputPage, &m_outputPage, &m_sysPage} {
+    for (pages::CPageDlg* page : m_tabPages) {
+        if (std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end()) m_pages.push_back(page);
+    }
     for (std::size_t i = 0; i < m_strips.size(); ++i) {
         const MasterStrip& strip = kMasterStrips[i];
         m_strips[i] = {&strip, new CFontStatic(&m_client), new CBitButton(&m_client, strip.muteId),
@@ -204,13 +206,13 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     // What a window larger than the client area shows beside it: the
     // background's darkest tone.
     QPalette surround = m_scroller.palette();
-    surround.setColor(QPalette::Window, kSurroundColour);
+    surround.setColor(QPalette::Window, controls::colour::kSurround);
     m_scroller.setPalette(surround);
     m_scroller.viewport()->setPalette(surround);
     m_scroller.viewport()->setAutoFillBackground(true);
     // Small screens show the bars: in the window's graphite, not the style's light grey.
     for (QScrollBar* bar : {m_scroller.horizontalScrollBar(), m_scroller.verticalScrollBar()})
-        bar->setPalette(DarkPanelPalette(bar->palette()));
+        bar->setPalette(controls::DarkPalette(bar->palette()));
     m_scroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_client.setFixedSize(kClientWidth, kClientHeight);
@@ -256,7 +258,7 @@ void CNodraDlg::SetupControls() {
         button->SetTextColors(Qt::white, Qt::white, Qt::white);
     }
     for (StripControls& strip : m_strips) {
-        strip.label->SetTextColor(kLabelColour);
+        strip.label->SetTextColor(controls::colour::kText);
         strip.slider->SetBitmapChannel(controls::kBmpMasterChannel, controls::kBmpMasterChannelActive);
         strip.slider->SetBitmapThumb(controls::kBmpMasterThumb, 0);
         strip.slider->SetMargin(0, 0, 0, 0);
@@ -264,7 +266,7 @@ void CNodraDlg::SetupControls() {
         strip.value->SetRange(0, strip.strip->range);
         strip.value->SetFormat(1, 1, 0, {});
         strip.value->SetKind(DisplayKind::Integer);
-        strip.value->SetTextColor(kValueColour);
+        strip.value->SetTextColor(controls::colour::kValue);
         strip.mute->SetBitmaps(controls::kBmpMasterMute, controls::kBmpMasterMute, controls::kBmpMasterMute,
                                controls::kBmpMasterMuteOn, controls::kBmpMasterMuteOn, controls::kBmpMasterMuteOn);
 
@@ -276,13 +278,13 @@ void CNodraDlg::SetupControls() {
     }
     connect(&m_connect, &CBitButton::clicked, this, [this] { m_connection->ConnectToggle(); });
     connect(&m_language, &CBitButton::clicked, this, &CNodraDlg::SwitchLanguage);
-    m_modeList.setPalette(DarkPanelPalette(m_modeList.palette()));
+    m_modeList.setPalette(controls::DarkPalette(m_modeList.palette()));
     connect(&m_modeList, &QComboBox::activated, this, &CNodraDlg::SetMode);
 
     // The tab control on white, drawn by itself, with the ten tabs.
     QPalette light = m_tabs.palette();
-    light.setColor(QPalette::Button, QColor(0xf0, 0xf0, 0xf0));
-    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Button, controls::colour::kTabFace);
+    light.setColor(QPalette::WindowText, controls::colour::kTabText);
     m_tabs.setPalette(light);
     m_tabs.SetBkgndColor(Qt::white);
     m_tabs.EnableDraw(kTabDrawSelf);
@@ -292,9 +294,9 @@ void CNodraDlg::SetupControls() {
     connect(&m_tabs, &controls::CEnTabCtrl::selectionChanged, this, [this](int) { SelectPage(m_tabs.GetCurSel()); });
 
     PlaceControls();
-    m_tabs.SetCurSel(8);
-    SelectPage(kSystemTab);
-    m_tabs.SetCurSel(kSystemTab);
+    m_tabs.SetCurSel(kTabSurround);
+    SelectPage(kTabSystem);
+    m_tabs.SetCurSel(kTabSystem);
 }
 
 void CNodraDlg::PlaceControls() {
@@ -315,9 +317,9 @@ void CNodraDlg::PlaceControls() {
     m_tabs.setGeometry(kTabRect);
 
     const QRect pageRect = PageRectIn(m_tabs.rect());
-    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) {
-        Page(tab).setGeometry(pageRect);
-        Page(tab).hide();
+    for (pages::CPageDlg* page : m_pages) {
+        page->setGeometry(pageRect);
+        page->hide();
     }
 }
 
@@ -331,20 +333,8 @@ void CNodraDlg::AdaptToSmallScreen() {
 }
 
 pages::CPageDlg& CNodraDlg::Page(int tab) {
-    switch (tab) {
-        case 0:
-            return m_musicPage;
-        case 1:
-            return m_deqPage;
-        case 2:
-            return m_micPage;
-        case 3:
-            return m_effectPage;
-        case kSystemTab:
-            return m_sysPage;
-        default:
-            return m_outputPage;
-    }
+    // Any other number is taken for an output tab.
+    return tab >= 0 && tab < kTabCount ? *m_tabPages[std::size_t(tab)] : m_outputPage;
 }
 
 // --- texts ------------------------------------------------------------------------------
@@ -364,7 +354,7 @@ void CNodraDlg::UpdateTexts() {
         m_modeList.setCurrentIndex(TheModel().fullMode);
     }
     UpdateStatus(false);
-    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) Page(tab).UpdateTexts();
+    for (pages::CPageDlg* page : m_pages) page->UpdateTexts();
     update();
 }
 
@@ -398,8 +388,8 @@ void CNodraDlg::SelectPage(int index) {
     // meter values are news for the system page.
     std::atomic_ref(model.view.currentPage).store(index, std::memory_order_relaxed);
     pages::CPageDlg& shown = Page(index);
-    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) {
-        if (&Page(tab) != &shown) Page(tab).hide();
+    for (pages::CPageDlg* page : m_pages) {
+        if (page != &shown) page->hide();
     }
     shown.show();
     if (&shown == &m_outputPage) m_outputPage.ShowOutputTab();
@@ -420,7 +410,7 @@ void CNodraDlg::ShowCurrentPage() {
 }
 
 void CNodraDlg::UpdateAllEnables() {
-    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) Page(tab).UpdateEnables();
+    for (pages::CPageDlg* page : m_pages) page->UpdateEnables();
     update();
 }
 
@@ -539,7 +529,7 @@ void CNodraDlg::MetersArrived(int pollCommand) {
     if (SystemPageShown()) m_sysPage.UpdateMeters(pollCommand);
 }
 
-bool CNodraDlg::SystemPageShown() const { return TheModel().view.currentPage == kSystemTab; }
+bool CNodraDlg::SystemPageShown() const { return TheModel().view.currentPage == kTabSystem; }
 
 void CNodraDlg::SaveWholeBank() {
     const QString chosen = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("*.dat"));

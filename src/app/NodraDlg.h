@@ -205,6 +205,10 @@ private:
     pages::CMainDlg m_outputPage;
     pages::CSysDlg m_sysPage;
     CShow_Dlg m_progress;
+    // The page of each tab (the output tabs share one) and each page once,
+    // in tab order: everything the window does to its pages goes through these.
+    std::array<pages::CPageDlg*, kTabCount> m_tabPages;
+    std::vector<pages::CPageDlg*> m_pages;
     bool m_smallScreen = false;
     LinkPhase m_phase = LinkPhase::Idle;
     // Last: the links close before any widget goes.

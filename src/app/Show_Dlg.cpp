@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "app/LanguageTexts.h"
-#include "app/Look.h"
+#include "controls/Palette.h"
 #include "app/WindowMath.h"
 
 namespace t6::app {
@@ -32,7 +32,7 @@ CShow_Dlg::CShow_Dlg(QWidget* owner)
       m_bar(this),
       m_owner(owner) {
     setFixedSize(kClientWidth, kClientHeight);
-    setPalette(DarkPanelPalette(palette()));
+    setPalette(controls::DarkPalette(palette()));
     setAutoFillBackground(true);
     // Closing the main window ends the program even while a face shows.
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "controls/ImageWrite.h"
 #include "model/model.h"
 #include "response/curve_sets.h"
 #include "response/plot_mapping.h"
@@ -399,7 +400,8 @@ void CFStatic::HandleMove(Point point) {
     const bool inside = Contains(a->Marker(), point);
     const FilterKind kind = a->GetKind();
     if (IsBandKind(kind)) {
-        if (a->dragging) return FinishBandDragStep(a->DragBand(point), inside, point);
+        // A drag step writes the frequency code and the gain: one whole write.
+        if (a->dragging) return FinishBandDragStep(WriteWhole([&] { return a->DragBand(point); }), inside, point);
         if (a->qDragging) return FinishBandDragStep(a->DragQ(point.x), inside, point);
         if (inside) {
             a->hot = true;
@@ -410,7 +412,7 @@ void CFStatic::HandleMove(Point point) {
     }
     if (IsCrossoverKind(kind)) {
         if (a->dragging) {
-            if (a->DragCrossover(point)) {
+            if (WriteWhole([&] { return a->DragCrossover(point); })) {
                 m_changed = true;
                 Redraw(-1, false);
             }

@@ -14,6 +14,7 @@
 
 #include <mutex>
 
+#include "controls/ImageWrite.h"
 #include "exchange/eq_export.h"
 #include "exchange/eq_import.h"
 #include "exchange/eq_text.h"
@@ -199,10 +200,9 @@ ExchangePrompts& TheExchangePrompts() {
 void UseDialogPrompts() { TheExchangePrompts() = DialogPrompts(); }
 
 void ApplyEqImport(EqChannel channel, const exchange::EqualiserRecords& records) {
-    {
-        std::lock_guard lock(LinkLock());
-        if (!exchange::WriteEqualiser(TheModel().image, channel, records)) return;
-    }
+    const bool written =
+        controls::WriteWhole([&] { return exchange::WriteEqualiser(TheModel().image, channel, records); });
+    if (!written) return;
     CKTVEQ* set = TheCurveSets().ByEqChannel(channel);
     if (!set) return;
     // The sections stay bound to the same records; binding them again makes

@@ -1,6 +1,8 @@
 // The common ground of the six pages inside the main window's tab control:
-// the three operations the main window calls on every page, and the page's
-// themed background with its title.
+// the three operations the main window calls on every page, the page's
+// themed background with its title, the program's palette, the keyboard
+// rule (Enter and Escape park the focus on the page, so that an edit in
+// progress commits; Tab moves nowhere) and the operating mode.
 #pragma once
 
 #include <QWidget>
@@ -29,6 +31,9 @@ public:
     // Loads every control from the image and the system record.
     void UpdateFromImage();
 
+    // Model::fullMode is 1: the advanced controls take input.
+    static bool FullMode();
+
 Q_SIGNALS:
     // The page has reloaded from the model.
     void loadedFromImage();
@@ -40,6 +45,8 @@ protected:
     // the tab that names it.
     void SetTitleShown(bool shown);
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     int m_dialogId;

@@ -35,9 +35,6 @@
 
 namespace t6::pages {
 
-// The page's colours over the dark page body.
-QPalette PagePalette(const QPalette& base);
-
 // A control's id, by which tests and the page find it among the page's
 // direct children.
 void TagControl(QWidget* control, int id);
@@ -172,7 +169,8 @@ private:
     Field m_field;
 };
 
-// A frequency code 0..361 shown in an edit ("Hz") and on a slider.
+// A frequency code 0..361 shown in an edit ("Hz") and on a slider. The code
+// is two bytes: it is stored as one whole write (controls/ImageWrite.h).
 class CFreqPair : public QObject {
 public:
     CFreqPair(QWidget* page, int editId, int sliderId, QRect edit, QPoint slider, std::function<void(int)> store);
