@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const t6::EqBand& band : plan.after.bands) {
         Require(band.freqCode.get() <= t6::kFreqCodeMax && band.qIndex < t6::kQIndexCount);
         Require(band.kind <= t6::kEqHighShelf);
-        Require(band.kind == t6::kEqBypass || (band.gainCode >= target.gainCodeMin && band.gainCode <= target.gainCodeMax));
+        Require(band.kind == t6::kEqBypass ||
+                (band.gainCode >= target.gainCodeMin && band.gainCode <= target.gainCodeMax));
     }
     Require(plan.after.highPass.slope < t6::kSlopeCount && plan.after.lowPass.slope < t6::kSlopeCount);
     Require(plan.applied + plan.skipped == int(plan.lines.size()));

@@ -70,11 +70,14 @@ bool ReadImportArguments(Arguments arguments, ImportArguments& into, int& status
     if (!eq) return (status = BadUsage(UnknownEqualiser(positional[1])), false);
     into.eq = *eq;
     if (into.out && !into.preset) return (status = BadUsage("--out goes with --preset"), false);
-    if (into.preset && !into.out && !into.dryRun) return (status = BadUsage("--preset needs --out (or --dry-run)"), false);
+    if (into.preset && !into.out && !into.dryRun)
+        return (status = BadUsage("--preset needs --out (or --dry-run)"), false);
     return true;
 }
 
-std::string Title(EqChannel eq) { return "equaliser " + std::to_string(eq) + " (" + std::string(exchange::NameOfEqualiser(eq)) + ")"; }
+std::string Title(EqChannel eq) {
+    return "equaliser " + std::to_string(eq) + " (" + std::string(exchange::NameOfEqualiser(eq)) + ")";
+}
 
 // The text read and parsed for `eq`; false (the reason on stderr) when it
 // cannot be read.
@@ -101,8 +104,8 @@ bool ReadText(const ImportArguments& arguments, exchange::ParsedText& parsed) {
 // The plan for the equaliser inside `image`, with the report printed.
 // Nothing when the equaliser follows another or the text gave it nothing
 // (the reason on stderr).
-std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& arguments,
-                                                  const exchange::ParsedText& parsed, const ParamImage& image) {
+std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& arguments, const exchange::ParsedText& parsed,
+                                                  const ParamImage& image) {
     if (const auto leader = exchange::LeaderOf(image, arguments.eq)) {
         Fail(std::string(exchange::NameOfEqualiser(arguments.eq)) + " follows " +
              std::string(exchange::NameOfEqualiser(*leader)) + " while their link is set; import into " +

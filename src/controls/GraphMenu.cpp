@@ -42,6 +42,9 @@ void CFStatic::OpenMenu(QPoint globalPos) {
     for (const MenuEntry& entry : kMenuEntries) {
         QAction* action = menu->addAction(QString::fromUtf8(chinese ? entry.chinese : entry.english));
         action->setObjectName(QString::fromLatin1(entry.objectName));
+        // Output channels under Auto take no edits from the graph, so no import either.
+        if (entry.request == GraphRequest::ImportEq)
+            action->setEnabled(!eqgraph::IgnoresMouseMoves(TheModel().image, m_setIndex));
         const GraphRequest request = entry.request;
         connect(action, &QAction::triggered, this, [this, request] { Q_EMIT exchangeRequested(request); });
     }
@@ -49,7 +52,8 @@ void CFStatic::OpenMenu(QPoint globalPos) {
 }
 
 void CFStatic::NoteMenuPress(const QMouseEvent& event, bool startedDrag) {
-    if (startedDrag || !eqgraph::Contains(m_plot, Point{event.position().toPoint().x(), event.position().toPoint().y()})) {
+    if (startedDrag ||
+        !eqgraph::Contains(m_plot, Point{event.position().toPoint().x(), event.position().toPoint().y()})) {
         m_menuPressAt.reset();
         return;
     }
@@ -72,8 +76,8 @@ void CFStatic::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CFStatic::keyPressEvent(QKeyEvent* event) {
-    const bool menuKey = event->key() == Qt::Key_Menu ||
-                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    const bool menuKey =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
     if (!menuKey) return QWidget::keyPressEvent(event);
     OpenMenu(mapToGlobal(QPoint(m_plot.left + 8, m_plot.top + 8)));
     event->accept();

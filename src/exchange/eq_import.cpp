@@ -162,9 +162,10 @@ public:
                 sides[side].push_back(&f);
                 sideLines[side].push_back(plan_.lines.size());
             } else {
-                Skip(line, "the unit has no " + std::string(f.type == TextFilterType::BandPass ? "band-pass"
-                                                            : f.type == TextFilterType::Notch  ? "notch"
-                                                                                               : "all-pass") +
+                Skip(line, "the unit has no " +
+                               std::string(f.type == TextFilterType::BandPass ? "band-pass"
+                                           : f.type == TextFilterType::Notch  ? "notch"
+                                                                              : "all-pass") +
                                " filter");
             }
             plan_.lines.push_back(std::move(line));
@@ -176,8 +177,10 @@ public:
         Compare();
         if (plan_.after.bypassed)
             plan_.warnings.push_back("the equaliser is switched to bypass: the bands act once EQ bypass is off");
-        if (std::any_of(text_.filters.begin(), text_.filters.end(), [](const TextFilter& f) { return f.shelfReadingMatters; }))
-            plan_.warnings.push_back("shelves \"LS\"/\"HS\" with a Q: corner and centre readings differ (see the lines)");
+        if (std::any_of(text_.filters.begin(), text_.filters.end(),
+                        [](const TextFilter& f) { return f.shelfReadingMatters; }))
+            plan_.warnings.push_back(
+                "shelves \"LS\"/\"HS\" with a Q: corner and centre readings differ (see the lines)");
         return std::move(plan_);
     }
 
@@ -197,8 +200,8 @@ private:
         bool clamped = false;
         const int code = NearestOnLogScale(FrequencyList(), hz, &clamped);
         if (clamped)
-            Adjust(line, "clamped: Fc " + Hz(hz) + (code == 0 ? " is below " : " is above ") +
-                             Hz(EqFreqOfCode(code)) + ", the unit's end");
+            Adjust(line, "clamped: Fc " + Hz(hz) + (code == 0 ? " is below " : " is above ") + Hz(EqFreqOfCode(code)) +
+                             ", the unit's end");
         return code;
     }
 
@@ -220,10 +223,9 @@ private:
 
         const double lowest = GainDbOfCode(plan_.after.gainCodeMin), highest = GainDbOfCode(plan_.after.gainCodeMax);
         const double gain = std::clamp(f.gainDb, lowest, highest);
-        if (gain != f.gainDb)
-            Adjust(line, "clamped: gain " + Db(f.gainDb) + " is beyond this band's " + Db(gain));
+        if (gain != f.gainDb) Adjust(line, "clamped: gain " + Db(f.gainDb) + " is beyond this band's " + Db(gain));
         band.gainCode = std::uint8_t(std::clamp(GainCodeOfDb(gain), plan_.after.gainCodeMin, plan_.after.gainCodeMax));
-        band.kind = f.type == TextFilterType::Peaking ? kEqPeaking
+        band.kind = f.type == TextFilterType::Peaking    ? kEqPeaking
                     : f.type == TextFilterType::LowShelf ? kEqLowShelf
                                                          : kEqHighShelf;
         line.applied = BandText(index, band);
@@ -274,8 +276,8 @@ private:
             record.slope = std::uint8_t(cascade);
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 ReportLine& line = plan_.lines[lines[i]];
-                line.applied = Printf("%s: %s %s (section %zu of %zu)", sideName, std::string(kSlopeNames[cascade]).c_str(),
-                                      Hz(hz).c_str(), i + 1, lines.size());
+                line.applied = Printf("%s: %s %s (section %zu of %zu)", sideName,
+                                      std::string(kSlopeNames[cascade]).c_str(), Hz(hz).c_str(), i + 1, lines.size());
                 line.changes = "Fc " + Change(hz, filters[i]->hz);
                 ++plan_.applied;
             }

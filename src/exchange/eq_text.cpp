@@ -222,12 +222,15 @@ private:
 
     bool Complete(const Fields& fields, const ShelfForm& shelf, std::string& why) {
         if (!fields.hz) return (why = "no Fc", false);
-        if (!(*fields.hz > 0 && *fields.hz <= kMostHz)) return (why = "Fc " + Format("%g", *fields.hz) + " Hz is no frequency", false);
+        if (!(*fields.hz > 0 && *fields.hz <= kMostHz))
+            return (why = "Fc " + Format("%g", *fields.hz) + " Hz is no frequency", false);
         if (HasGain() && !fields.gain) return (why = "no Gain", false);
         const double gain = HasGain() ? *fields.gain : 0.0;
-        if (std::fabs(gain) > kMostGainDb) return (why = "Gain " + Format("%g", gain) + " dB is beyond any filter", false);
+        if (std::fabs(gain) > kMostGainDb)
+            return (why = "Gain " + Format("%g", gain) + " dB is beyond any filter", false);
         if (fields.q && fields.octaves) return (why = "both Q and BW", false);
-        if (fields.q && !(*fields.q > 0 && *fields.q <= kMostQ)) return (why = "Q " + Format("%g", *fields.q) + " is no filter width", false);
+        if (fields.q && !(*fields.q > 0 && *fields.q <= kMostQ))
+            return (why = "Q " + Format("%g", *fields.q) + " is no filter width", false);
         if (fields.octaves && !(*fields.octaves > 0 && *fields.octaves <= kMostOctaves))
             return (why = "BW Oct " + Format("%g", *fields.octaves) + " is no filter width", false);
 

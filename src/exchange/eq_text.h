@@ -51,12 +51,12 @@ struct ParseOptions {
 
 // One ON filter of the text, as the text means it.
 struct TextFilter {
-    int line = 0;            // 1-based line number
-    std::string source;      // the line, printable, trimmed
+    int line = 0;        // 1-based line number
+    std::string source;  // the line, printable, trimmed
     TextFilterType type = TextFilterType::Peaking;
-    double hz = 0;           // centre frequency (shelves: after the corner conversion)
-    double writtenHz = 0;    // the frequency as written (after the thousands rule)
-    double gainDb = 0;       // peaking and shelves
+    double hz = 0;         // centre frequency (shelves: after the corner conversion)
+    double writtenHz = 0;  // the frequency as written (after the thousands rule)
+    double gainDb = 0;     // peaking and shelves
     double q = kDefaultPassQ;
     // A shelf whose frequency was converted from the corner to the centre.
     bool cornerConverted = false;
@@ -79,7 +79,7 @@ struct SkippedLine {
 struct ParsedText {
     std::vector<TextFilter> filters;  // ON filters for this equaliser, in line order
     std::vector<SkippedLine> skipped;
-    std::optional<double> preampDb;   // the last "Preamp:" value, for the report only
+    std::optional<double> preampDb;  // the last "Preamp:" value, for the report only
     int lineCount = 0;
     bool usedChannelLines = false;
 };

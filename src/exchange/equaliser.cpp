@@ -69,12 +69,24 @@ std::span<const EqualiserName> EqualiserNames() {
     // The channel names are those of the format's reader for a 7.1 device
     // (and its channel numbers); effects answer to ALL only.
     static const std::vector<EqualiserName> names = {
-        {0, "musicL", {"L", "1"}},      {1, "musicR", {"R", "2"}},       {2, "micL", {"L", "1"}},
-        {3, "micR", {"R", "2"}},        {4, "echoA", {}},                {5, "echoB", {}},
-        {6, "reverb", {}},              {7, "reverbSpare", {}},          {8, "mainL", {"L", "1"}},
-        {9, "mainR", {"R", "2"}},       {10, "center", {"C", "3"}},      {11, "sub", {"SUB", "4"}},
-        {12, "rearL", {"RL", "5"}},     {13, "rearR", {"RR", "6"}},      {14, "surroundL", {"SL", "7"}},
-        {15, "surroundR", {"SR", "8"}}, {16, "deqL", {"L", "1"}},        {17, "deqR", {"R", "2"}},
+        {0, "musicL", {"L", "1"}},
+        {1, "musicR", {"R", "2"}},
+        {2, "micL", {"L", "1"}},
+        {3, "micR", {"R", "2"}},
+        {4, "echoA", {}},
+        {5, "echoB", {}},
+        {6, "reverb", {}},
+        {7, "reverbSpare", {}},
+        {8, "mainL", {"L", "1"}},
+        {9, "mainR", {"R", "2"}},
+        {10, "center", {"C", "3"}},
+        {11, "sub", {"SUB", "4"}},
+        {12, "rearL", {"RL", "5"}},
+        {13, "rearR", {"RR", "6"}},
+        {14, "surroundL", {"SL", "7"}},
+        {15, "surroundR", {"SR", "8"}},
+        {16, "deqL", {"L", "1"}},
+        {17, "deqR", {"R", "2"}},
     };
     return names;
 }
@@ -122,7 +134,9 @@ std::optional<EqualiserRecords> ReadEqualiser(const ParamImage& image, EqChannel
 }
 
 bool SameRecords(const EqualiserRecords& a, const EqualiserRecords& b) {
-    const auto bytes = [](const auto& record) { return std::span(reinterpret_cast<const std::uint8_t*>(&record), sizeof record); };
+    const auto bytes = [](const auto& record) {
+        return std::span(reinterpret_cast<const std::uint8_t*>(&record), sizeof record);
+    };
     auto same = [&](const auto& x, const auto& y) { return std::ranges::equal(bytes(x), bytes(y)); };
     if (a.bands.size() != b.bands.size() || a.hasCrossover != b.hasCrossover) return false;
     for (std::size_t i = 0; i < a.bands.size(); ++i)

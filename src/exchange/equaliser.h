@@ -17,8 +17,8 @@ namespace t6::exchange {
 
 struct EqualiserName {
     EqChannel channel;
-    std::string_view name;                    // "musicL", "mainR", ...
-    std::vector<std::string> channelNames;    // what a "Channel:" line calls it
+    std::string_view name;                  // "musicL", "mainR", ...
+    std::vector<std::string> channelNames;  // what a "Channel:" line calls it
 };
 
 // Every equaliser in EqChannel order, 0..17.

@@ -37,8 +37,9 @@ constexpr BiText kClose{"关闭", "Close"};
 constexpr BiText kUnreadable{"无法读取文件：", "The file cannot be read: "};
 constexpr BiText kNothingUsable{"此文本中没有可用于本均衡器的滤波器，未做任何更改。",
                                 "No filter of this text fits the equaliser; nothing was changed."};
-constexpr BiText kFollowsLeft{"联动打开时此均衡器跟随左声道，请导入到左声道。",
-                              "This equaliser follows the left channel while they are linked; import into the left channel."};
+constexpr BiText kFollowsLeft{
+    "联动打开时此均衡器跟随左声道，请导入到左声道。",
+    "This equaliser follows the left channel while they are linked; import into the left channel."};
 constexpr BiText kNotWritten{"文件无法写入：", "The file cannot be written: "};
 
 // Report dialog size in pixels: wide enough for a filter line and its result.

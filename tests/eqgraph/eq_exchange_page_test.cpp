@@ -10,6 +10,7 @@
 #include "exchange/eq_export.h"
 #include "exchange/equaliser.h"
 #include "pages/EqExchange.h"
+#include "pages/EqSection.h"
 #include "pages/MusicDlg.h"
 #include "controls/NumEdit.h"
 #include "protocol/change.h"
@@ -55,9 +56,8 @@ protected:
         pages::UseDialogPrompts();
     }
     void ListenToRequests() {
-        QObject::connect(&Graph(), &controls::CFStatic::exchangeRequested, [this](controls::GraphRequest r) {
-            requests.push_back(r);
-        });
+        QObject::connect(&Graph(), &controls::CFStatic::exchangeRequested,
+                         [this](controls::GraphRequest r) { requests.push_back(r); });
     }
 
     controls::CFStatic& Graph() { return page->Graph(); }
@@ -101,13 +101,33 @@ TEST_F(GraphMenuTest, ARightClickOnTheEmptyPlotOrTheMenuKeyOpensTheMenu) {
     EXPECT_EQ(requests, (std::vector<controls::GraphRequest>{controls::GraphRequest::SaveCurveCsv}));
     CloseMenus();
 
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
         QTest::keyClick(&Graph(), key, modifiers);
         EXPECT_NE(OpenMenu(), nullptr) << key;
         CloseMenus();
     }
     QTest::keyClick(&Graph(), Qt::Key_F10);
     EXPECT_EQ(OpenMenu(), nullptr) << "F10 alone is no menu key";
+}
+
+TEST_F(GraphMenuTest, AnOutputGraphUnderAutoOffersNoImport) {
+    controls::CFStatic graph;
+    graph.resize(645, 282);
+    pages::SetUpGraph(graph, nullptr, 4, kEqOutput + kMainL);
+    TheModel().image.outputMode = 0;
+    graph.OpenMenu(QPoint(10, 10));
+    QMenu* menu = graph.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("importEq"))->isEnabled());
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("exportEq"))->isEnabled());
+    delete menu;
+    TheModel().image.outputMode = 1;
+    graph.OpenMenu(QPoint(10, 10));
+    menu = graph.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("importEq"))->isEnabled());
+    delete menu;
 }
 
 TEST_F(GraphMenuTest, ARightDragOfAMarkerStaysAQDragAndOpensNoMenu) {
@@ -179,7 +199,10 @@ TEST_F(GraphMenuTest, AnUnusableOrUnreadableTextChangesNothing) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_FALSE(reviewCouldApply);
     EXPECT_TRUE(reports[0].startsWith("No filter of this text fits the equaliser"));
-    WriteText(std::string("\x7F" "ELF\0\0", 6));
+    WriteText(
+        std::string("\x7F"
+                    "ELF\0\0",
+                    6));
     Choose(controls::GraphRequest::ImportEq);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(told[0].startsWith("The file cannot be read: not a text")) << told[0].toStdString();

@@ -68,8 +68,7 @@ int main(int argc, char** argv) {
     exchange::ParseOptions options;
     options.channelNames = {"L"};
     const exchange::ParsedText text = exchange::ParseEqText(kCorrection, options);
-    const exchange::ImportPlan plan =
-        exchange::PlanImport(text, *exchange::ReadEqualiser(TheModel().image, kEqMusicL));
+    const exchange::ImportPlan plan = exchange::PlanImport(text, *exchange::ReadEqualiser(TheModel().image, kEqMusicL));
     const std::string report = exchange::FormatReport(plan, "musicL");
     std::fputs(report.c_str(), stdout);
     auto dialog = pages::CreateReportDialog(nullptr, QStringLiteral("Import EQ"), QString::fromStdString(report), true);

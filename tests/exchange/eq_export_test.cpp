@@ -70,7 +70,8 @@ TEST(ExportEqText, ReadsBackToTheSameRecordsOnEveryEqualiser) {
             const ExportedText exported = ExportEqText(stored, name.name);
             const EqualiserRecords back = ReadBack(exported.text, stored, name.channel);
             EXPECT_TRUE(SameRecords(back, stored)) << name.name << " seed " << seed << "\n"
-                                                   << exported.text << BandBytes(stored) << "\n" << BandBytes(back);
+                                                   << exported.text << BandBytes(stored) << "\n"
+                                                   << BandBytes(back);
         }
     }
 }

@@ -141,7 +141,9 @@ protected:
 TEST_F(EqTool, ExitCodesSayWhatHappenedAndNothingIsWrittenOnFailure) {
     Write("good.txt", kAutoEqResult);
     Write("empty.txt", "");
-    Write("binary.txt", std::string("\x7F" "ELF\x02\x01\x01\x00", 8));
+    Write("binary.txt", std::string("\x7F"
+                                    "ELF\x02\x01\x01\x00",
+                                    8));
     Write("huge.txt", std::string(10 * 1024 * 1024, '#'));
     Write("nothing.txt", "Filter: OFF PK Fc 100 Hz Gain 1 dB Q 1\nFilter: ON AP Fc 100 Hz\n");
     Write("three.txt", "Filter 1: ON PK Fc 1250.000 Hz Gain -3.000 dB Q 2.500\n");
@@ -154,15 +156,24 @@ TEST_F(EqTool, ExitCodesSayWhatHappenedAndNothingIsWrittenOnFailure) {
     };
     const Case cases[] = {
         {{"import-eq", "good.txt", "musicL", "--preset", "in.dia", "--out", "out.dia"}, 0, "", "3 filter(s) applied"},
-        {{"import-eq", "three.txt", "0", "--preset", "in.dia", "--out", "out.dia"}, 0, "", "read in thousands: 1250000 Hz"},
+        {{"import-eq", "three.txt", "0", "--preset", "in.dia", "--out", "out.dia"},
+         0,
+         "",
+         "read in thousands: 1250000 Hz"},
         {{"import-eq", "marked.txt", "echoA", "--preset", "in.dia", "--out", "out.dia"}, 0, "", "band 1: P 1000 Hz"},
         {{"import-eq", "-", "deqR", "--preset", "in.dia", "--out", "out.dia"}, 0, "", "3 filter(s) applied"},
         {{"import-eq", "good.txt", "0", "--preset", "in.dia", "--dry-run"}, 0, "", "3 filter(s) applied"},
         {{"import-eq", "empty.txt", "0", "--preset", "in.dia", "--out", "out.dia"}, 1, "no \"Filter:\" line", ""},
         {{"import-eq", "binary.txt", "0", "--preset", "in.dia", "--out", "out.dia"}, 1, "binary.txt: not a text", ""},
         {{"import-eq", "huge.txt", "0", "--preset", "in.dia", "--out", "out.dia"}, 1, "larger than", ""},
-        {{"import-eq", "nothing.txt", "0", "--preset", "in.dia", "--out", "out.dia"}, 1, "no filter this equaliser can take", "switched OFF"},
-        {{"import-eq", "missing.txt", "0", "--preset", "in.dia", "--out", "out.dia"}, 1, "missing.txt: cannot be opened", ""},
+        {{"import-eq", "nothing.txt", "0", "--preset", "in.dia", "--out", "out.dia"},
+         1,
+         "no filter this equaliser can take",
+         "switched OFF"},
+        {{"import-eq", "missing.txt", "0", "--preset", "in.dia", "--out", "out.dia"},
+         1,
+         "missing.txt: cannot be opened",
+         ""},
         {{"import-eq", "good.txt", "0", "--preset", "missing.dia", "--out", "out.dia"}, 1, "missing.dia", ""},
         {{"import-eq", "good.txt", "18", "--preset", "in.dia", "--out", "out.dia"}, 2, "no equaliser \"18\"", ""},
         {{"import-eq", "good.txt", "musicC", "--preset", "in.dia", "--out", "out.dia"}, 2, "no equaliser", ""},

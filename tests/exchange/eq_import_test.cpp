@@ -58,8 +58,8 @@ TEST(PlanImport, BandsTakeTheNearestStepsAndSayWhatWasClamped) {
          "gain +15.0 dB is beyond this band's +12.0 dB"},
         {"cut_beyond_24", "Filter: ON PK Fc 1000 Hz Gain -30 dB Q 1", 0, 204, 16, 0, 1, LineOutcome::Adjusted,
          "-24.0 dB"},
-        {"dynamic_cut_beyond_12", "Filter: ON PK Fc 1000 Hz Gain -20 dB Q 1", 60, 204, 16, 60, 1,
-         LineOutcome::Adjusted, "-12.0 dB"},
+        {"dynamic_cut_beyond_12", "Filter: ON PK Fc 1000 Hz Gain -20 dB Q 1", 60, 204, 16, 60, 1, LineOutcome::Adjusted,
+         "-12.0 dB"},
         // Between Q 121 and 128 a linear scale would pick 121; on a log scale 128 is nearer.
         {"q_on_a_log_scale", "Filter: ON PK Fc 1000 Hz Gain 1 dB Q 124.47", 0, 204, 100, 125, 1, LineOutcome::Applied,
          ""},
@@ -135,7 +135,8 @@ TEST(PlanImport, HighAndLowPassesBecomeCrossoverSlopes) {
 }
 
 TEST(PlanImport, TheDynamicEqHasNoCrossoverAndSkipsPasses) {
-    const ImportPlan plan = Import("Filter: ON HP Fc 80 Hz\nFilter: ON PK Fc 100 Hz Gain 3 dB Q 1", Fresh(3, false, 60));
+    const ImportPlan plan =
+        Import("Filter: ON HP Fc 80 Hz\nFilter: ON PK Fc 100 Hz Gain 3 dB Q 1", Fresh(3, false, 60));
     EXPECT_EQ(plan.applied, 1);
     EXPECT_EQ(plan.lines[0].outcome, LineOutcome::Skipped);
     EXPECT_NE(plan.lines[0].reasons.back().find("no crossover"), std::string::npos);
@@ -209,8 +210,8 @@ TEST(PlanImport, WarnsWhenTheShelfReadingMatters) {
 }
 
 TEST(PlanImport, ATextWithoutUsableFiltersIsNotUsable) {
-    for (const char* text : {"", "# nothing\n", "Filter: OFF PK Fc 100 Hz Gain 1 dB Q 1", "Filter: ON AP Fc 100 Hz",
-                             "Preamp: -3 dB"})
+    for (const char* text :
+         {"", "# nothing\n", "Filter: OFF PK Fc 100 Hz Gain 1 dB Q 1", "Filter: ON AP Fc 100 Hz", "Preamp: -3 dB"})
         EXPECT_FALSE(Import(text, Fresh(10)).Usable()) << text;
 }
 

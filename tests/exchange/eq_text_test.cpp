@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Headphone-correction results.
         ReadCase{"result_peak", "Filter 2: ON PK Fc 1250 Hz Gain -3.5 dB Q 1.41", T::Peaking, 1250, -3.5, 1.41},
-        ReadCase{"result_low_shelf_centre", "Filter 1: ON LSC Fc 105 Hz Gain 5.5 dB Q 0.70", T::LowShelf, 105, 5.5, 0.70},
+        ReadCase{"result_low_shelf_centre", "Filter 1: ON LSC Fc 105 Hz Gain 5.5 dB Q 0.70", T::LowShelf, 105, 5.5,
+                 0.70},
         ReadCase{"result_high_shelf_centre", "Filter 10: ON HSC Fc 10000 Hz Gain -2.8 dB Q 0.70", T::HighShelf, 10000,
                  -2.8, 0.70},
         ReadCase{"older_result_low_shelf_with_q_is_a_corner", "Filter 1: ON LS Fc 100 Hz Gain 6.0 dB Q 0.7071",
@@ -52,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the thousands form, shelves without Q, "Modal", BW.
         ReadCase{"export_padded_locale", "Filter  1: ON  PK       Fc   50,0 Hz  Gain  -8,5 dB  Q  4,000", T::Peaking,
                  50, -8.5, 4.0},
-        ReadCase{"export_thousands", "Filter  2: ON  PK       Fc   8.000 Hz  Gain  -2,0 dB  Q  1,500", T::Peaking,
-                 8000, -2.0, 1.5},
+        ReadCase{"export_thousands", "Filter  2: ON  PK       Fc   8.000 Hz  Gain  -2,0 dB  Q  1,500", T::Peaking, 8000,
+                 -2.0, 1.5},
         ReadCase{"export_thousands_comma", "Filter 3: ON PK Fc 12,500 Hz Gain 1.0 dB Q 2", T::Peaking, 12500, 1.0, 2},
         ReadCase{"export_high_shelf_without_q_is_a_centre", "Filter  4: ON  HS       Fc   4.500 Hz  Gain  3,0 dB",
                  T::HighShelf, 4500, 3.0, 0.670318},
@@ -129,7 +130,8 @@ TEST(ParseEqText, CountsOffAndEmptySlotsAndListsUnreadableLines) {
         EXPECT_TRUE(parsed.filters.empty()) << c.line;
         ASSERT_EQ(parsed.skipped.size(), 1u) << c.line;
         EXPECT_EQ(parsed.skipped[0].fate, c.fate) << c.line;
-        EXPECT_NE(parsed.skipped[0].reason.find(c.reason), std::string::npos) << c.line << ": " << parsed.skipped[0].reason;
+        EXPECT_NE(parsed.skipped[0].reason.find(c.reason), std::string::npos)
+            << c.line << ": " << parsed.skipped[0].reason;
     }
 }
 
@@ -189,12 +191,26 @@ TEST(ParseFormatNumber, ReadsTheWritersNumbers) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"1.5", false, 1.5},      {"1,5", false, 1.5},      {"-3,0", false, -3.0},     {"+2", false, 2.0},
-        {"8.000", true, 8000.0},  {"8.000", false, 8.0},    {"8000", true, 8000.0},    {"20.000", true, 20000.0},
-        {"50,0", true, 50.0},     {"1.0e4", true, 10000.0}, {"99.5", true, 99.5},      {"1.234.567", true, 1234567.0},
-        {"", false, std::nullopt}, {"-", false, std::nullopt}, {"1.2.3", false, std::nullopt},
-        {"inf", false, std::nullopt}, {"nan", false, std::nullopt}, {"0x10", false, std::nullopt},
-        {"12 ", false, std::nullopt}, {"1e999", false, std::nullopt},
+        {"1.5", false, 1.5},
+        {"1,5", false, 1.5},
+        {"-3,0", false, -3.0},
+        {"+2", false, 2.0},
+        {"8.000", true, 8000.0},
+        {"8.000", false, 8.0},
+        {"8000", true, 8000.0},
+        {"20.000", true, 20000.0},
+        {"50,0", true, 50.0},
+        {"1.0e4", true, 10000.0},
+        {"99.5", true, 99.5},
+        {"1.234.567", true, 1234567.0},
+        {"", false, std::nullopt},
+        {"-", false, std::nullopt},
+        {"1.2.3", false, std::nullopt},
+        {"inf", false, std::nullopt},
+        {"nan", false, std::nullopt},
+        {"0x10", false, std::nullopt},
+        {"12 ", false, std::nullopt},
+        {"1e999", false, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto value = ParseFormatNumber(c.word, c.frequency);
