@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "exchange/eq_import.h"
+#include "exchange/text_format.h"
 #include "model/codes.h"
 #include "response/biquad.h"
 
@@ -12,20 +13,13 @@ namespace {
 
 constexpr int kButterworth12 = 3;
 
-template <typename... Args>
-std::string Printf(const char* format, Args... args) {
-    char buffer[200];
-    std::snprintf(buffer, sizeof buffer, format, args...);
-    return buffer;
-}
-
 // Below 100 Hz the frequency list has tenths, from there whole hertz: one
 // decimal or none, never the three the reader takes for thousands.
-std::string FrequencyWord(double hz) { return hz < 100.0 ? Printf("%.1f", hz) : Printf("%.0f", hz); }
+std::string FrequencyWord(double hz) { return hz < 100.0 ? FormatC("%.1f", hz) : FormatC("%.0f", hz); }
 
 class Writer {
 public:
-    void Filter(const std::string& body) { text_ += Printf("Filter %d: ON ", ++number_) + body + "\n"; }
+    void Filter(const std::string& body) { text_ += FormatC("Filter %d: ON ", ++number_) + body + "\n"; }
     void Line(const std::string& line) { text_ += line + "\n"; }
     std::string& Text() { return text_; }
 
@@ -36,7 +30,7 @@ private:
 
 void WriteBand(Writer& out, const EqBand& band) {
     const char* type = band.kind == kEqPeaking ? "PK" : band.kind == kEqLowShelf ? "LSC" : "HSC";
-    out.Filter(Printf("%s Fc %s Hz Gain %.1f dB Q %.2f", type, FrequencyWord(EqFreqOfCode(band.freqCode.get())).c_str(),
+    out.Filter(FormatC("%s Fc %s Hz Gain %.1f dB Q %.2f", type, FrequencyWord(EqFreqOfCode(band.freqCode.get())).c_str(),
                       GainDbOfCode(band.gainCode), QOfIndex(band.qIndex)));
 }
 
@@ -45,19 +39,19 @@ void WriteSide(Writer& out, const CrossoverRecord& record, bool highPass, std::v
     const std::string hz = FrequencyWord(EqFreqOfCode(record.freqCode.get()));
     const std::string_view slopeName = kSlopeNames[record.slope];
     if (record.slope == kButterworth12) {
-        out.Filter(Printf("%s Fc %s Hz", highPass ? "HP" : "LP", hz.c_str()));
+        out.Filter(FormatC("%s Fc %s Hz", highPass ? "HP" : "LP", hz.c_str()));
         return;
     }
     const CrossoverSlope slope = CrossoverSlope::OfCode(record.slope);
     if (slope.HasFirstOrder()) {
-        const std::string what = Printf("%s side %s at %s Hz", highPass ? "high-pass" : "low-pass",
+        const std::string what = FormatC("%s side %s at %s Hz", highPass ? "high-pass" : "low-pass",
                                         std::string(slopeName).c_str(), hz.c_str());
         out.Line("# " + what + ": an odd slope has no form in this text; set it by hand");
         warnings.push_back(what + " is not in the text (odd slope)");
         return;
     }
     for (const double q : slope.SectionQs())
-        out.Filter(Printf("%s Fc %s Hz Q %.4f", highPass ? "HPQ" : "LPQ", hz.c_str(), q));
+        out.Filter(FormatC("%s Fc %s Hz Q %.4f", highPass ? "HPQ" : "LPQ", hz.c_str(), q));
 }
 
 }  // namespace
@@ -68,7 +62,7 @@ ExportedText ExportEqText(const EqualiserRecords& records, std::string_view titl
     const CurvePoint highest = HighestPoint(EqualiserCurve(records));
     // Rounded up to the tenth written, so the preamp is always enough.
     const double preamp = highest.db > 0 ? std::ceil(highest.db * 10.0 - 1e-9) / 10.0 : 0.0;
-    out.Line(Printf("Preamp: %.1f dB", preamp == 0 ? 0.0 : -preamp));
+    out.Line(FormatC("Preamp: %.1f dB", preamp == 0 ? 0.0 : -preamp));
     out.Line("# t6-control: " + std::string(title));
     if (records.bypassed) {
         out.Line("# the equaliser is switched to bypass on the unit");
@@ -87,7 +81,7 @@ ExportedText ExportEqText(const EqualiserRecords& records, std::string_view titl
 std::string CurveCsv(const DbCurve& db) {
     std::string csv = "freq_hz,db\n";
     const auto& hz = ResponseGrid::Get().hz;
-    for (int k = 0; k < kGridPoints; ++k) csv += Printf("%g,%.9f\n", hz[k], db[k]);
+    for (int k = 0; k < kGridPoints; ++k) csv += FormatC("%g,%.9f\n", hz[k], db[k]);
     return csv;
 }
 

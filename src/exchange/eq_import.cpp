@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 
+#include "exchange/text_format.h"
 #include "model/codes.h"
 #include "response/biquad.h"
 #include "response/filter.h"
@@ -30,19 +31,12 @@ struct SingleSectionSlope {
 };
 constexpr SingleSectionSlope kSingleSectionSlopes[] = {{2, 0.5773}, {3, 0.7071}, {4, 0.5}};
 
-template <typename... Args>
-std::string Printf(const char* format, Args... args) {
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, format, args...);
-    return buffer;
-}
-
-std::string Hz(double hz) { return hz < 100.0 ? Printf("%.1f Hz", hz) : Printf("%.0f Hz", hz); }
-std::string Db(double db) { return Printf("%+.1f dB", db); }
+std::string Hz(double hz) { return hz < 100.0 ? FormatC("%.1f Hz", hz) : FormatC("%.0f Hz", hz); }
+std::string Db(double db) { return FormatC("%+.1f dB", db); }
 // Changes below the shown tenth print as +0.0, never as -0.0.
 std::string Change(double applied, double wanted) {
     const double percent = (applied / wanted - 1.0) * 100.0;
-    return Printf("%+.1f %%", std::fabs(percent) < 0.05 ? 0.0 : percent);
+    return FormatC("%+.1f %%", std::fabs(percent) < 0.05 ? 0.0 : percent);
 }
 
 bool InReportRange(double hz) { return hz >= kReportLowHz && hz <= kReportHighHz; }
@@ -124,7 +118,7 @@ private:
 };
 
 std::string BandText(int index, const EqBand& band) {
-    return Printf("band %d: %s %s Q %.2f %s", index + 1, std::string(kEqKindNames[band.kind & 3]).c_str(),
+    return FormatC("band %d: %s %s Q %.2f %s", index + 1, std::string(kEqKindNames[band.kind & 3]).c_str(),
                   Hz(EqFreqOfCode(band.freqCode.get())).c_str(), QOfIndex(band.qIndex),
                   Db(GainDbOfCode(band.gainCode)).c_str());
 }
@@ -218,7 +212,7 @@ private:
         bool qClamped = false;
         band.qIndex = std::uint8_t(NearestOnLogScale(kQList, f.q, &qClamped));
         if (qClamped)
-            Adjust(line, Printf("clamped: Q %.3g is %s the unit's %.2f", f.q, band.qIndex == 0 ? "below" : "above",
+            Adjust(line, FormatC("clamped: Q %.3g is %s the unit's %.2f", f.q, band.qIndex == 0 ? "below" : "above",
                                 QOfIndex(band.qIndex)));
 
         const double lowest = GainDbOfCode(plan_.after.gainCodeMin), highest = GainDbOfCode(plan_.after.gainCodeMax);
@@ -231,7 +225,7 @@ private:
         line.applied = BandText(index, band);
         line.changes = "Fc " + Change(EqFreqOfCode(band.freqCode.get()), f.hz) + ", Q " +
                        Change(QOfIndex(band.qIndex), f.q) + ", gain " +
-                       Printf("%+.2f dB", GainDbOfCode(band.gainCode) - f.gainDb);
+                       FormatC("%+.2f dB", GainDbOfCode(band.gainCode) - f.gainDb);
         ++plan_.applied;
     }
 
@@ -276,7 +270,7 @@ private:
             record.slope = std::uint8_t(cascade);
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 ReportLine& line = plan_.lines[lines[i]];
-                line.applied = Printf("%s: %s %s (section %zu of %zu)", sideName,
+                line.applied = FormatC("%s: %s %s (section %zu of %zu)", sideName,
                                       std::string(kSlopeNames[cascade]).c_str(), Hz(hz).c_str(), i + 1, lines.size());
                 line.changes = "Fc " + Change(hz, filters[i]->hz);
                 ++plan_.applied;
@@ -290,9 +284,9 @@ private:
             if (std::fabs(std::log(first.q / s.q)) < std::fabs(std::log(first.q / best->q))) best = &s;
         record.slope = std::uint8_t(best->code);
         if (std::fabs(first.q / best->q - 1.0) > kSlopeQTolerance)
-            Adjust(head, Printf("approximated: no slope has a section of Q %.3g; the nearest is %s (Q %.4g)", first.q,
+            Adjust(head, FormatC("approximated: no slope has a section of Q %.3g; the nearest is %s (Q %.4g)", first.q,
                                 std::string(kSlopeNames[best->code]).c_str(), best->q));
-        head.applied = Printf("%s: %s %s", sideName, std::string(kSlopeNames[best->code]).c_str(), Hz(hz).c_str());
+        head.applied = FormatC("%s: %s %s", sideName, std::string(kSlopeNames[best->code]).c_str(), Hz(hz).c_str());
         head.changes = "Fc " + Change(hz, first.hz) + ", Q " + Change(best->q, first.q);
         ++plan_.applied;
         for (std::size_t i = 1; i < lines.size(); ++i)
@@ -380,29 +374,29 @@ ImportPlan PlanImport(const ParsedText& text, const EqualiserRecords& current) {
 std::string FormatReport(const ImportPlan& plan, std::string_view title) {
     std::string report = "Filter text onto " + std::string(title) + "\n";
     for (const ReportLine& line : plan.lines) {
-        report += Printf("%s line %d: ", OutcomeMark(line.outcome), line.line) + line.source + "\n";
+        report += FormatC("%s line %d: ", OutcomeMark(line.outcome), line.line) + line.source + "\n";
         if (!line.applied.empty()) report += "       -> " + line.applied + "   (" + line.changes + ")\n";
         for (const std::string& reason : line.reasons) report += "       " + reason + "\n";
     }
     const int bandCount = int(plan.after.bands.size());
-    report += Printf("\n%d filter(s) applied, %d line(s) skipped; ", plan.applied, plan.skipped);
+    report += FormatC("\n%d filter(s) applied, %d line(s) skipped; ", plan.applied, plan.skipped);
     if (plan.bandsUsed < bandCount)
-        report += Printf("bands %d..%d set to bypass\n", plan.bandsUsed + 1, bandCount);
+        report += FormatC("bands %d..%d set to bypass\n", plan.bandsUsed + 1, bandCount);
     else
         report += "every band in use\n";
     if (plan.after.hasCrossover) {
         if (!plan.highPassNamed) report += "high-pass side left as it was\n";
         if (!plan.lowPassNamed) report += "low-pass side left as it was\n";
     }
-    report += Printf("largest difference from the text's curve (20 Hz - 20 kHz): %.2f dB", plan.largestDifference.db);
+    report += FormatC("largest difference from the text's curve (20 Hz - 20 kHz): %.2f dB", plan.largestDifference.db);
     if (plan.largestDifference.db > 0) report += " at " + Hz(plan.largestDifference.hz);
     report += "\n";
     if (plan.HeadroomDb() > 0)
-        report += Printf("headroom: the curve rises to %+.1f dB at ", plan.highest.db) + Hz(plan.highest.hz) +
-                  Printf("; lower the level by %.1f dB", plan.HeadroomDb());
+        report += FormatC("headroom: the curve rises to %+.1f dB at ", plan.highest.db) + Hz(plan.highest.hz) +
+                  FormatC("; lower the level by %.1f dB", plan.HeadroomDb());
     else
         report += "headroom: the curve stays at or below 0 dB; no level change needed";
-    if (plan.preampDb) report += Printf(" (the text's Preamp %+.1f dB is not copied)", *plan.preampDb);
+    if (plan.preampDb) report += FormatC(" (the text's Preamp %+.1f dB is not copied)", *plan.preampDb);
     report += "\n";
     for (const std::string& warning : plan.warnings) report += "warning: " + warning + "\n";
     return report;

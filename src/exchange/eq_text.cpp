@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "exchange/text_format.h"
+
 namespace t6::exchange {
 namespace {
 
@@ -53,12 +55,6 @@ std::string Shown(std::string_view line) {
         }
     }
     return shown;
-}
-
-std::string Format(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
 }
 
 bool IsBinaryByte(std::uint8_t byte) {
@@ -223,26 +219,26 @@ private:
     bool Complete(const Fields& fields, const ShelfForm& shelf, std::string& why) {
         if (!fields.hz) return (why = "no Fc", false);
         if (!(*fields.hz > 0 && *fields.hz <= kMostHz))
-            return (why = "Fc " + Format("%g", *fields.hz) + " Hz is no frequency", false);
+            return (why = "Fc " + FormatC("%g", *fields.hz) + " Hz is no frequency", false);
         if (HasGain() && !fields.gain) return (why = "no Gain", false);
         const double gain = HasGain() ? *fields.gain : 0.0;
         if (std::fabs(gain) > kMostGainDb)
-            return (why = "Gain " + Format("%g", gain) + " dB is beyond any filter", false);
+            return (why = "Gain " + FormatC("%g", gain) + " dB is beyond any filter", false);
         if (fields.q && fields.octaves) return (why = "both Q and BW", false);
         if (fields.q && !(*fields.q > 0 && *fields.q <= kMostQ))
-            return (why = "Q " + Format("%g", *fields.q) + " is no filter width", false);
+            return (why = "Q " + FormatC("%g", *fields.q) + " is no filter width", false);
         if (fields.octaves && !(*fields.octaves > 0 && *fields.octaves <= kMostOctaves))
-            return (why = "BW Oct " + Format("%g", *fields.octaves) + " is no filter width", false);
+            return (why = "BW Oct " + FormatC("%g", *fields.octaves) + " is no filter width", false);
 
         filter_.writtenHz = *fields.hz;
         filter_.hz = *fields.hz;
         filter_.gainDb = gain;
-        if (fields.thousands) filter_.notes.push_back("Fc read in thousands: " + Format("%.10g", *fields.hz) + " Hz");
+        if (fields.thousands) filter_.notes.push_back("Fc read in thousands: " + FormatC("%.10g", *fields.hz) + " Hz");
 
         std::optional<double> q = fields.q;
         if (fields.octaves) {
             q = QOfOctaves(*fields.octaves);
-            filter_.notes.push_back("BW Oct " + Format("%g", *fields.octaves) + " is Q " + Format("%.3f", *q));
+            filter_.notes.push_back("BW Oct " + FormatC("%g", *fields.octaves) + " is Q " + FormatC("%.3f", *q));
         }
         if (filter_.type == TextFilterType::Peaking && !q) return (why = "no Q or BW", false);
         if (!IsShelf()) {
@@ -274,8 +270,8 @@ private:
             filter_.hz = ShelfCentreOfCorner(filter_.type, filter_.writtenHz, gain, slope);
             filter_.cornerConverted = filter_.hz != filter_.writtenHz;
             if (filter_.cornerConverted)
-                filter_.notes.push_back("corner " + Format("%g", filter_.writtenHz) + " Hz is centre " +
-                                        Format("%.1f", filter_.hz) + " Hz");
+                filter_.notes.push_back("corner " + FormatC("%g", filter_.writtenHz) + " Hz is centre " +
+                                        FormatC("%.1f", filter_.hz) + " Hz");
         }
     }
 

@@ -2,6 +2,8 @@
 // byte for byte, on every kind of equaliser the unit has.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -150,6 +152,33 @@ TEST(CurveCsv, HasItsHeaderAndOneLinePerGridEntry) {
     EXPECT_TRUE(csv.starts_with("freq_hz,db\n10,0.000000000\n")) << csv.substr(0, 40);
     EXPECT_NE(csv.find("\n1000,-3.500000000\n"), std::string::npos);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), kGridPoints + 1);
+}
+
+}  // namespace
+}  // namespace t6::exchange
+
+namespace t6::exchange {
+namespace {
+
+// The window runs in the user's locale; a German one writes "1,5" for
+// printf's "%.1f". The texts and the curve files must not follow it.
+TEST(ExportEqText, WritesPointDecimalsUnderACommaLocale) {
+    const std::string previous = setlocale(LC_ALL, nullptr);
+    if (!setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    EqualiserRecords eq;
+    eq.bands.resize(1);
+    eq.bands[0] = Band(50, 150, 10, kEqPeaking);
+    DbCurve db{};
+    db[0] = -0.5;
+    const std::string text = ExportEqText(eq, "de").text;
+    const std::string csv = CurveCsv(db);
+    setlocale(LC_ALL, previous.c_str());
+    ASSERT_STREQ(probe, "1,5") << "the locale writes commas";
+    EXPECT_NE(text.find("Filter 1: ON PK Fc 51.6 Hz Gain 6.0 dB Q 0.71\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.starts_with("Preamp: -6.0 dB\n")) << text;
+    EXPECT_NE(csv.find("\n10,-0.500000000\n10.2,0.000000000\n"), std::string::npos) << csv.substr(0, 60);
 }
 
 }  // namespace
