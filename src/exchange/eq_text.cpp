@@ -133,11 +133,15 @@ private:
         if (type == "LS" || type == "HS") {
             Set(type == "LS" ? T::LowShelf : T::HighShelf);
             plainShelf_ = true;
-            if (next_ < words_.size() && (words_[next_] == "6dB" || words_[next_] == "12dB")) {
-                shelf.slope = words_[next_] == "6dB" ? 0.5 : 1.0;
+            // "LS 12dB", and "LS 12 dB" as some hands write it.
+            const bool joined = next_ < words_.size() && (words_[next_] == "6dB" || words_[next_] == "12dB");
+            const bool apart = next_ + 1 < words_.size() && (words_[next_] == "6" || words_[next_] == "12") &&
+                               words_[next_ + 1] == "dB";
+            if (joined || apart) {
+                shelf.slope = words_[next_].starts_with("6") ? 0.5 : 1.0;
                 shelf.corner = true;
                 plainShelf_ = false;
-                ++next_;
+                next_ += joined ? 1 : 2;
             }
             return true;
         }

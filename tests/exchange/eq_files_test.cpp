@@ -147,6 +147,7 @@ TEST_F(EqTool, ExitCodesSayWhatHappenedAndNothingIsWrittenOnFailure) {
     Write("huge.txt", std::string(10 * 1024 * 1024, '#'));
     Write("nothing.txt", "Filter: OFF PK Fc 100 Hz Gain 1 dB Q 1\nFilter: ON AP Fc 100 Hz\n");
     Write("three.txt", "Filter 1: ON PK Fc 1250.000 Hz Gain -3.000 dB Q 2.500\n");
+    Write("shelf.txt", "Filter 1: ON LS Fc 100 Hz Gain 6.0 dB Q 0.70\n");
     Write("marked.txt", std::string("\xEF\xBB\xBF") + "Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\r\n");
     struct Case {
         std::vector<std::string> args;
@@ -163,6 +164,9 @@ TEST_F(EqTool, ExitCodesSayWhatHappenedAndNothingIsWrittenOnFailure) {
         {{"import-eq", "marked.txt", "echoA", "--preset", "in.dia", "--out", "out.dia"}, 0, "", "band 1: P 1000 Hz"},
         {{"import-eq", "-", "deqR", "--preset", "in.dia", "--out", "out.dia"}, 0, "", "3 filter(s) applied"},
         {{"import-eq", "good.txt", "0", "--preset", "in.dia", "--dry-run"}, 0, "", "3 filter(s) applied"},
+        {{"import-eq", "shelf.txt", "0", "--preset", "in.dia", "--dry-run", "--shelves", "centre"}, 0, "",
+         "read as the centre frequency"},
+        {{"import-eq", "shelf.txt", "0", "--preset", "in.dia", "--dry-run"}, 0, "", "read as the corner frequency"},
         {{"import-eq", "empty.txt", "0", "--preset", "in.dia", "--out", "out.dia"}, 1, "no \"Filter:\" line", ""},
         {{"import-eq", "binary.txt", "0", "--preset", "in.dia", "--out", "out.dia"}, 1, "binary.txt: not a text", ""},
         {{"import-eq", "huge.txt", "0", "--preset", "in.dia", "--out", "out.dia"}, 1, "larger than", ""},

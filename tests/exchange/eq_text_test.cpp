@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                  100 * 1.1885022274, 6.0, 0.707107},
         ReadCase{"export_low_shelf_6db_corner", "Filter 7: ON LS 6dB Fc 100 Hz Gain 6.0 dB", T::LowShelf,
                  100 * 1.4125375446, 6.0, 0.492644},
+        ReadCase{"hand_low_shelf_12_db_apart", "Filter: ON LS 12 dB Fc 100 Hz Gain 6.0 dB", T::LowShelf,
+                 100 * 1.1885022274, 6.0, 0.707107},
         ReadCase{"export_high_shelf_12db_corner", "Filter 8: ON HS 12dB Fc 8000 Hz Gain -4.0 dB", T::HighShelf,
                  8000 * 0.8912509381, -4.0, 0.707107},
         ReadCase{"export_high_pass_q", "Filter 9: ON HPQ Fc 30,0 Hz Q 0,707", T::HighPass, 30, 0, 0.707},
