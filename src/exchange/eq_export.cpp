@@ -13,6 +13,12 @@ namespace {
 
 constexpr int kButterworth12 = 3;
 
+constexpr Phrase kBypassedWarning{"此均衡器在本机上处于旁通", "the equaliser is switched to bypass on the unit"};
+constexpr Phrase kOddSlopeWarning{"%s侧 %s（%s Hz）不在文本中（奇数斜率）",
+                                  "%s side %s at %s Hz is not in the text (odd slope)"};
+constexpr Phrase kHighPass{"高通", "high-pass"};
+constexpr Phrase kLowPass{"低通", "low-pass"};
+
 // Below 100 Hz the frequency list has tenths, from there whole hertz: one
 // decimal or none, never the three the reader takes for thousands.
 std::string FrequencyWord(double hz) { return hz < 100.0 ? FormatC("%.1f", hz) : FormatC("%.0f", hz); }
@@ -30,24 +36,27 @@ private:
 
 void WriteBand(Writer& out, const EqBand& band) {
     const char* type = band.kind == kEqPeaking ? "PK" : band.kind == kEqLowShelf ? "LSC" : "HSC";
-    out.Filter(FormatC("%s Fc %s Hz Gain %.1f dB Q %.2f", type, FrequencyWord(EqFreqOfCode(band.freqCode.get())).c_str(),
-                      GainDbOfCode(band.gainCode), QOfIndex(band.qIndex)));
+    out.Filter(FormatC("%s Fc %s Hz Gain %.1f dB Q %.2f", type,
+                       FrequencyWord(EqFreqOfCode(band.freqCode.get())).c_str(), GainDbOfCode(band.gainCode),
+                       QOfIndex(band.qIndex)));
 }
 
-void WriteSide(Writer& out, const CrossoverRecord& record, bool highPass, std::vector<std::string>& warnings) {
+void WriteSide(Writer& out, const CrossoverRecord& record, bool highPass, bool chinese,
+               std::vector<std::string>& warnings) {
     if (record.slope == kSlopeBypass || record.slope >= kSlopeCount) return;
     const std::string hz = FrequencyWord(EqFreqOfCode(record.freqCode.get()));
-    const std::string_view slopeName = kSlopeNames[record.slope];
+    const std::string slopeName(kSlopeNames[record.slope]);
     if (record.slope == kButterworth12) {
         out.Filter(FormatC("%s Fc %s Hz", highPass ? "HP" : "LP", hz.c_str()));
         return;
     }
     const CrossoverSlope slope = CrossoverSlope::OfCode(record.slope);
     if (slope.HasFirstOrder()) {
-        const std::string what = FormatC("%s side %s at %s Hz", highPass ? "high-pass" : "low-pass",
-                                        std::string(slopeName).c_str(), hz.c_str());
-        out.Line("# " + what + ": an odd slope has no form in this text; set it by hand");
-        warnings.push_back(what + " is not in the text (odd slope)");
+        // The file itself is in the format's own words, English.
+        out.Line(FormatC("# %s side %s at %s Hz: an odd slope has no form in this text; set it by hand",
+                         (highPass ? kHighPass : kLowPass).english, slopeName.c_str(), hz.c_str()));
+        warnings.push_back(FormatC(kOddSlopeWarning.In(chinese), (highPass ? kHighPass : kLowPass).In(chinese),
+                                   slopeName.c_str(), hz.c_str()));
         return;
     }
     for (const double q : slope.SectionQs())
@@ -56,7 +65,7 @@ void WriteSide(Writer& out, const CrossoverRecord& record, bool highPass, std::v
 
 }  // namespace
 
-ExportedText ExportEqText(const EqualiserRecords& records, std::string_view title) {
+ExportedText ExportEqText(const EqualiserRecords& records, std::string_view title, bool chinese) {
     ExportedText exported;
     Writer out;
     const CurvePoint highest = HighestPoint(EqualiserCurve(records));
@@ -66,13 +75,13 @@ ExportedText ExportEqText(const EqualiserRecords& records, std::string_view titl
     out.Line("# t6-control: " + std::string(title));
     if (records.bypassed) {
         out.Line("# the equaliser is switched to bypass on the unit");
-        exported.warnings.push_back("the equaliser is switched to bypass on the unit");
+        exported.warnings.push_back(kBypassedWarning.In(chinese));
     }
     for (const EqBand& band : records.bands)
         if (band.kind >= kEqPeaking && band.kind <= kEqHighShelf) WriteBand(out, band);
     if (records.hasCrossover) {
-        WriteSide(out, records.highPass, true, exported.warnings);
-        WriteSide(out, records.lowPass, false, exported.warnings);
+        WriteSide(out, records.highPass, true, chinese, exported.warnings);
+        WriteSide(out, records.lowPass, false, chinese, exported.warnings);
     }
     exported.text = std::move(out.Text());
     return exported;

@@ -30,7 +30,8 @@ struct ExportedText {
     std::vector<std::string> warnings;
 };
 
-ExportedText ExportEqText(const EqualiserRecords& records, std::string_view title);
+// The warnings are in Chinese with `chinese`; the text is always the format's.
+ExportedText ExportEqText(const EqualiserRecords& records, std::string_view title, bool chinese = false);
 
 // One line per grid entry under the "freq_hz,db" header.
 std::string CurveCsv(const DbCurve& db);

@@ -57,6 +57,7 @@ struct ImportPlan {
     CurvePoint highest;
     std::optional<double> preampDb;
     std::vector<std::string> warnings;
+    bool chinese = false;  // the language of every text of the plan and its report
 
     // The text gave at least one filter the equaliser took.
     bool Usable() const { return applied > 0; }
@@ -64,9 +65,11 @@ struct ImportPlan {
 };
 
 // Maps the parsed text onto `current`; `current` itself is not changed.
-ImportPlan PlanImport(const ParsedText& text, const EqualiserRecords& current);
+// The reasons are written in Chinese with `chinese`, else in English.
+ImportPlan PlanImport(const ParsedText& text, const EqualiserRecords& current, bool chinese = false);
 
-// The report as lines of text, with the equaliser's title at its head.
+// The report as lines of text in the plan's language, with the equaliser's
+// title at its head.
 std::string FormatReport(const ImportPlan& plan, std::string_view title);
 
 // The summed dB curve of an equaliser's records as the engine computes it.

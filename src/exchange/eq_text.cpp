@@ -20,6 +20,34 @@ constexpr double kMostGainDb = 60.0;
 constexpr double kMostQ = 1000.0;
 constexpr double kMostOctaves = 10.0;
 
+// What the report says of a line, in both languages.
+constexpr Phrase kNothingAfterKey{"冒号后没有内容", "nothing after the key"};
+constexpr Phrase kSwitchedOff{"已关闭（OFF）", "switched OFF"};
+constexpr Phrase kNeitherOnNorOff{"既不是 ON 也不是 OFF", "neither ON nor OFF"};
+constexpr Phrase kNoType{"没有滤波器类型", "no filter type"};
+constexpr Phrase kEmptySlot{"空位（None）", "empty slot (None)"};
+constexpr Phrase kUnknownType{"未知的滤波器类型 \"%s\"", "unknown filter type \"%s\""};
+constexpr Phrase kBwWithoutOct{"BW 后缺少 Oct", "BW without Oct"};
+constexpr Phrase kUnexpected{"多余的 \"%s\"", "unexpected \"%s\""};
+constexpr Phrase kWithoutValue{"%s 缺少数值", "%s without a value"};
+constexpr Phrase kNotANumber{"%s \"%s\" 不是数字", "%s \"%s\" is not a number"};
+constexpr Phrase kNoFc{"缺少 Fc", "no Fc"};
+constexpr Phrase kNoFrequency{"Fc %g Hz 不是有效频率", "Fc %g Hz is no frequency"};
+constexpr Phrase kNoGain{"缺少 Gain", "no Gain"};
+constexpr Phrase kGainBeyond{"Gain %g dB 超出任何滤波器的范围", "Gain %g dB is beyond any filter"};
+constexpr Phrase kBothQAndBw{"同时给出了 Q 和 BW", "both Q and BW"};
+constexpr Phrase kQNoWidth{"Q %g 不是有效带宽", "Q %g is no filter width"};
+constexpr Phrase kBwNoWidth{"BW Oct %g 不是有效带宽", "BW Oct %g is no filter width"};
+constexpr Phrase kNoQOrBw{"缺少 Q 或 BW", "no Q or BW"};
+constexpr Phrase kOtherChannel{"属于其他声道", "for another channel"};
+constexpr Phrase kThousands{"Fc 按千位读取：%.10g Hz", "Fc read in thousands: %.10g Hz"};
+constexpr Phrase kBwIsQ{"BW Oct %g 即 Q %.3f", "BW Oct %g is Q %.3f"};
+constexpr Phrase kCornerIsCentre{"转折频率 %g Hz 即中心频率 %.1f Hz", "corner %g Hz is centre %.1f Hz"};
+constexpr Phrase kTooLarge{"大于 %zu KiB，不是滤波器文本", "larger than %zu KiB: no filter text"};
+constexpr Phrase kNotAText{"不是文本（偏移 %zu 处的字节 0x%02X）", "not a text (byte 0x%02X at offset %zu)"};
+constexpr Phrase kCannotOpen{"无法打开", "cannot be opened"};
+constexpr Phrase kCannotRead{"无法读到结尾", "cannot be read to its end"};
+
 constexpr std::uint8_t kByteOrderMark8[] = {0xEF, 0xBB, 0xBF};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
@@ -95,16 +123,16 @@ public:
 
     // The filter, or the reason it is skipped (fate and text).
     bool Read(LineFate& fate, std::string& reason) {
-        if (words_.empty()) return Fail(LineFate::Unreadable, "nothing after the key", fate, reason);
-        if (words_[0] == "OFF") return Fail(LineFate::Off, "switched OFF", fate, reason);
-        if (words_[0] != "ON") return Fail(LineFate::Unreadable, "neither ON nor OFF", fate, reason);
+        if (words_.empty()) return Fail(LineFate::Unreadable, Say(kNothingAfterKey), fate, reason);
+        if (words_[0] == "OFF") return Fail(LineFate::Off, Say(kSwitchedOff), fate, reason);
+        if (words_[0] != "ON") return Fail(LineFate::Unreadable, Say(kNeitherOnNorOff), fate, reason);
         next_ = 1;
-        if (next_ == words_.size()) return Fail(LineFate::Unreadable, "no filter type", fate, reason);
+        if (next_ == words_.size()) return Fail(LineFate::Unreadable, Say(kNoType), fate, reason);
         const std::string_view type = words_[next_++];
-        if (type == "None") return Fail(LineFate::EmptySlot, "empty slot (None)", fate, reason);
+        if (type == "None") return Fail(LineFate::EmptySlot, Say(kEmptySlot), fate, reason);
         ShelfForm shelf;
         if (!ReadType(type, shelf)) {
-            return Fail(LineFate::Unreadable, "unknown filter type \"" + Shown(type) + "\"", fate, reason);
+            return Fail(LineFate::Unreadable, Say(kUnknownType, Shown(type).c_str()), fate, reason);
         }
         Fields fields;
         std::string why;
@@ -116,6 +144,11 @@ public:
     TextFilter Take() { return std::move(filter_); }
 
 private:
+    template <typename... Args>
+    std::string Say(const Phrase& phrase, Args... args) const {
+        return FormatC(phrase.In(options_.chinese), args...);
+    }
+
     static bool Fail(LineFate f, std::string why, LineFate& fate, std::string& reason) {
         fate = f;
         reason = std::move(why);
@@ -184,13 +217,13 @@ private:
                 if (!Number(fields.q, false, nullptr, "Q", why)) return false;
             } else if (word == "BW") {
                 if (next_ >= words_.size() || words_[next_] != "Oct") {
-                    why = "BW without Oct";
+                    why = Say(kBwWithoutOct);
                     return false;
                 }
                 ++next_;
                 if (!Number(fields.octaves, false, nullptr, "BW Oct", why)) return false;
             } else {
-                why = "unexpected \"" + Shown(word) + "\"";
+                why = Say(kUnexpected, Shown(word).c_str());
                 return false;
             }
         }
@@ -199,13 +232,13 @@ private:
 
     bool Number(std::optional<double>& into, bool frequency, bool* thousands, const char* name, std::string& why) {
         if (next_ >= words_.size()) {
-            why = std::string(name) + " without a value";
+            why = Say(kWithoutValue, name);
             return false;
         }
         const std::string_view word = words_[next_++];
         into = ParseFormatNumber(word, frequency, thousands);
         if (!into) {
-            why = std::string(name) + " \"" + Shown(word) + "\" is not a number";
+            why = Say(kNotANumber, name, Shown(word).c_str());
             return false;
         }
         return true;
@@ -221,30 +254,27 @@ private:
     bool HasGain() const { return filter_.type == TextFilterType::Peaking || IsShelf(); }
 
     bool Complete(const Fields& fields, const ShelfForm& shelf, std::string& why) {
-        if (!fields.hz) return (why = "no Fc", false);
-        if (!(*fields.hz > 0 && *fields.hz <= kMostHz))
-            return (why = "Fc " + FormatC("%g", *fields.hz) + " Hz is no frequency", false);
-        if (HasGain() && !fields.gain) return (why = "no Gain", false);
+        if (!fields.hz) return (why = Say(kNoFc), false);
+        if (!(*fields.hz > 0 && *fields.hz <= kMostHz)) return (why = Say(kNoFrequency, *fields.hz), false);
+        if (HasGain() && !fields.gain) return (why = Say(kNoGain), false);
         const double gain = HasGain() ? *fields.gain : 0.0;
-        if (std::fabs(gain) > kMostGainDb)
-            return (why = "Gain " + FormatC("%g", gain) + " dB is beyond any filter", false);
-        if (fields.q && fields.octaves) return (why = "both Q and BW", false);
-        if (fields.q && !(*fields.q > 0 && *fields.q <= kMostQ))
-            return (why = "Q " + FormatC("%g", *fields.q) + " is no filter width", false);
+        if (std::fabs(gain) > kMostGainDb) return (why = Say(kGainBeyond, gain), false);
+        if (fields.q && fields.octaves) return (why = Say(kBothQAndBw), false);
+        if (fields.q && !(*fields.q > 0 && *fields.q <= kMostQ)) return (why = Say(kQNoWidth, *fields.q), false);
         if (fields.octaves && !(*fields.octaves > 0 && *fields.octaves <= kMostOctaves))
-            return (why = "BW Oct " + FormatC("%g", *fields.octaves) + " is no filter width", false);
+            return (why = Say(kBwNoWidth, *fields.octaves), false);
 
         filter_.writtenHz = *fields.hz;
         filter_.hz = *fields.hz;
         filter_.gainDb = gain;
-        if (fields.thousands) filter_.notes.push_back("Fc read in thousands: " + FormatC("%.10g", *fields.hz) + " Hz");
+        if (fields.thousands) filter_.notes.push_back(Say(kThousands, *fields.hz));
 
         std::optional<double> q = fields.q;
         if (fields.octaves) {
             q = QOfOctaves(*fields.octaves);
-            filter_.notes.push_back("BW Oct " + FormatC("%g", *fields.octaves) + " is Q " + FormatC("%.3f", *q));
+            filter_.notes.push_back(Say(kBwIsQ, *fields.octaves, *q));
         }
-        if (filter_.type == TextFilterType::Peaking && !q) return (why = "no Q or BW", false);
+        if (filter_.type == TextFilterType::Peaking && !q) return (why = Say(kNoQOrBw), false);
         if (!IsShelf()) {
             filter_.q = q.value_or(kDefaultPassQ);
             return true;
@@ -273,9 +303,7 @@ private:
         if (corner) {
             filter_.hz = ShelfCentreOfCorner(filter_.type, filter_.writtenHz, gain, slope);
             filter_.cornerConverted = filter_.hz != filter_.writtenHz;
-            if (filter_.cornerConverted)
-                filter_.notes.push_back("corner " + FormatC("%g", filter_.writtenHz) + " Hz is centre " +
-                                        FormatC("%.1f", filter_.hz) + " Hz");
+            if (filter_.cornerConverted) filter_.notes.push_back(Say(kCornerIsCentre, filter_.writtenHz, filter_.hz));
         }
     }
 
@@ -380,9 +408,9 @@ std::string_view TypeWord(TextFilterType type) {
     return "?";
 }
 
-std::optional<std::string> DecodeText(std::span<const std::uint8_t> bytes, std::string& error) {
+std::optional<std::string> DecodeText(std::span<const std::uint8_t> bytes, std::string& error, bool chinese) {
     if (bytes.size() > kMostTextBytes) {
-        error = "larger than " + std::to_string(kMostTextBytes / 1024) + " KiB: no filter text";
+        error = FormatC(kTooLarge.In(chinese), kMostTextBytes / 1024);
         return std::nullopt;
     }
     std::string text;
@@ -396,9 +424,9 @@ std::optional<std::string> DecodeText(std::span<const std::uint8_t> bytes, std::
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<std::uint8_t>(text[i]);
         if (IsBinaryByte(byte)) {
-            char where[64];
-            std::snprintf(where, sizeof where, "byte 0x%02X at offset %zu", byte, i);
-            error = std::string("not a text (") + where + ")";
+            // The two languages name the offset and the byte in their own order.
+            error =
+                chinese ? FormatC(kNotAText.chinese, i, unsigned(byte)) : FormatC(kNotAText.english, unsigned(byte), i);
             return std::nullopt;
         }
     }
@@ -438,7 +466,7 @@ ParsedText ParseEqText(std::string_view text, const ParseOptions& options) {
             continue;
         }
         if (!selected) {
-            parsed.skipped.push_back({number, source, LineFate::OtherChannel, "for another channel"});
+            parsed.skipped.push_back({number, source, LineFate::OtherChannel, kOtherChannel.In(options.chinese)});
             continue;
         }
         parsed.filters.push_back(reader.Take());
@@ -446,12 +474,12 @@ ParsedText ParseEqText(std::string_view text, const ParseOptions& options) {
     return parsed;
 }
 
-bool ReadTextSource(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+bool ReadTextSource(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error, bool chinese) {
     bytes.clear();
     const bool standardInput = path == "-";
     std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
     if (!file) {
-        error = "cannot be opened";
+        error = kCannotOpen.In(chinese);
         return false;
     }
     std::uint8_t chunk[16384];
@@ -465,13 +493,13 @@ bool ReadTextSource(const std::string& path, std::vector<std::uint8_t>& bytes, s
         }
     }
     if (!standardInput) std::fclose(file);
-    if (failed) error = "cannot be read to its end";
+    if (failed) error = kCannotRead.In(chinese);
     return !failed;
 }
 
 ParseResult ParseEqBytes(std::span<const std::uint8_t> bytes, const ParseOptions& options) {
     ParseResult result;
-    const std::optional<std::string> text = DecodeText(bytes, result.error);
+    const std::optional<std::string> text = DecodeText(bytes, result.error, options.chinese);
     if (!text) return result;
     result.ok = true;
     result.text = ParseEqText(*text, options);

@@ -47,6 +47,8 @@ struct ParseOptions {
     // The names "Channel:" lines may give the equaliser's channel ("L",
     // "1"...). Empty: the equaliser answers to "ALL" only.
     std::vector<std::string> channelNames;
+    // The language of the reasons and notes (the window's; the tool's is English).
+    bool chinese = false;
 };
 
 // One ON filter of the text, as the text means it.
@@ -94,7 +96,7 @@ struct ParseResult {
 // narrowed (characters beyond ASCII become '?'). Nothing when the bytes are
 // binary (NUL or other control bytes) or longer than kMostTextBytes; `error`
 // then says which.
-std::optional<std::string> DecodeText(std::span<const std::uint8_t> bytes, std::string& error);
+std::optional<std::string> DecodeText(std::span<const std::uint8_t> bytes, std::string& error, bool chinese = false);
 
 // Parses a whole text (after DecodeText). Never fails on a line: unreadable
 // filter lines are listed in `skipped`.
@@ -103,7 +105,8 @@ ParsedText ParseEqText(std::string_view text, const ParseOptions& options = {});
 // The bytes of a file, or of standard input for "-", up to one byte more
 // than kMostTextBytes (so that DecodeText can tell a file too large).
 // False with `error` set when the file cannot be read to its end.
-bool ReadTextSource(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
+bool ReadTextSource(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error,
+                    bool chinese = false);
 
 // DecodeText then ParseEqText.
 ParseResult ParseEqBytes(std::span<const std::uint8_t> bytes, const ParseOptions& options = {});

@@ -21,4 +21,13 @@ std::string FormatC(const char* format, Args... args) {
     return std::string(buffer, std::size_t(n < 0 ? 0 : n < int(sizeof buffer) ? n : int(sizeof buffer) - 1));
 }
 
+// A text the user reads, in both languages (UTF-8). Reports and messages
+// take the window's language; the command-line tool speaks English. The
+// texts with printf fields keep the same fields in the same order.
+struct Phrase {
+    const char* chinese;
+    const char* english;
+    const char* In(bool inChinese) const { return inChinese ? chinese : english; }
+};
+
 }  // namespace t6::exchange

@@ -110,8 +110,9 @@ private:
         std::string error;
         exchange::ParseOptions options;
         options.channelNames = exchange::EqualiserNames()[std::size_t(Channel())].channelNames;
+        options.chinese = TheModel().uiChinese;
         exchange::ParseResult parsed;
-        if (exchange::ReadTextSource(QFile::encodeName(path).toStdString(), bytes, error))
+        if (exchange::ReadTextSource(QFile::encodeName(path).toStdString(), bytes, error, options.chinese))
             parsed = exchange::ParseEqBytes(bytes, options);
         else
             parsed.error = error;
@@ -122,7 +123,7 @@ private:
         }
         const std::optional<exchange::EqualiserRecords> current = Current();
         if (!current) return;
-        const exchange::ImportPlan plan = exchange::PlanImport(parsed.text, *current);
+        const exchange::ImportPlan plan = exchange::PlanImport(parsed.text, *current, options.chinese);
         QString report = QString::fromStdString(exchange::FormatReport(plan, Title().toStdString()));
         if (!plan.Usable()) {
             Prompts().review(&m_graph, Pick(kImportTitle), Pick(kNothingUsable) + "\n\n" + report, false);
@@ -139,7 +140,8 @@ private:
         if (!current) return;
         const QString path = Prompts().chooseSave(&m_graph, Pick(kExportTitle), Pick(kTextFilter), "txt");
         if (path.isEmpty()) return;
-        const exchange::ExportedText exported = exchange::ExportEqText(*current, Title().toStdString());
+        const exchange::ExportedText exported =
+            exchange::ExportEqText(*current, Title().toStdString(), TheModel().uiChinese);
         if (!WriteWhole(path, QByteArray::fromStdString(exported.text)))
             return Prompts().tell(&m_graph, Pick(kNotWritten) + path);
         QString warnings;

@@ -192,6 +192,21 @@ TEST_F(GraphMenuTest, ImportShowsTheReportAndAppliesItInOneStep) {
     EXPECT_GE(bandFrames, 3);
 }
 
+TEST_F(GraphMenuTest, TheMenuAndTheReportFollowTheLanguage) {
+    TheModel().uiChinese = true;
+    Graph().OpenMenu(QPoint(10, 10));
+    QMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().front()->text(), QString::fromUtf8("导入EQ…"));
+    CloseMenus();
+    WriteText(kCorrection);
+    apply = false;
+    Choose(controls::GraphRequest::ImportEq);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].contains(QString::fromUtf8("频段 2：P 1260 Hz Q 1.40 -3.4 dB"))) << reports[0].toStdString();
+    TheModel().uiChinese = false;
+}
+
 TEST_F(GraphMenuTest, AnUnusableOrUnreadableTextChangesNothing) {
     const ParamImage before = TheModel().image;
     WriteText("Filter 1: OFF PK Fc 100 Hz Gain 3 dB Q 1\n");

@@ -217,3 +217,27 @@ TEST(PlanImport, ATextWithoutUsableFiltersIsNotUsable) {
 
 }  // namespace
 }  // namespace t6::exchange
+
+namespace t6::exchange {
+namespace {
+
+TEST(FormatReport, SpeaksTheWindowsLanguage) {
+    ParseOptions chinese;
+    chinese.chinese = true;
+    const ParsedText text = ParseEqText(
+        "Preamp: -9 dB\nFilter: ON PK Fc 1000 Hz Gain 6.0 dB Q 0.71\nFilter: OFF PK Fc 100 Hz Gain 1 dB Q 1\n"
+        "Filter: ON PK Fc 30000 Hz Gain 1 dB Q 1\n",
+        chinese);
+    EqualiserRecords eq;
+    eq.bands.resize(3);
+    const std::string report = FormatReport(PlanImport(text, eq, true), "musicL");
+    for (const char* part :
+         {"滤波器文本导入 musicL", "成功 第 2 行：Filter: ON PK Fc 1000 Hz Gain 6.0 dB Q 0.71",
+          "频段 1：P 1000 Hz Q 0.71 +6.0 dB", "跳过：已关闭（OFF）", "已限制：Fc 30000 Hz 高于本机的上限 20600 Hz",
+          "请把电平降低 6.0 dB", "未采用文本中的 Preamp -9.0 dB"})
+        EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
+    EXPECT_EQ(report.find("band"), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace t6::exchange
