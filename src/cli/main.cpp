@@ -24,9 +24,9 @@ constexpr Command kCommands[] = {
     {"curve", "FILE.dia EQ [--section N] [--csv]",
      "print the dB curve of equaliser EQ of a preset file, or of its section N (--csv: with a header line)",
      &RunCurve},
-    {"import-eq", "TEXT EQ [--preset IN.dia --out OUT.dia] [--shelves centre] [--dry-run]",
-     "apply a filter text (correction tools' \"Filter: ON PK ...\" lines; - reads stdin) to equaliser EQ of a "
-     "preset file or of the unit, and print what became of every line",
+    {"import-eq", "TEXT EQ [OPTIONS]",
+     "apply a correction tool's filter text (- reads stdin) to equaliser EQ of the unit, or with --preset IN.dia "
+     "--out OUT.dia of a file; --dry-run prints only the report, --shelves centre reads LS/HS with a Q as centres",
      &RunImportEq},
     {"export-eq", "EQ [--preset IN.dia]", "print equaliser EQ of a preset file or of the unit as a filter text",
      &RunExportEq},
@@ -82,7 +82,13 @@ void PrintHelp() {
     for (const Command& command : kCommands) {
         std::printf("  %-*s  %s\n", int(width), CommandUsage(command).c_str(), std::string(command.summary).c_str());
     }
-    std::printf("\nequalisers (EQ), by number or name:\n  %s\n", exchange::EqualiserNameList().c_str());
+    std::printf("\nequalisers (EQ), by number or name:");
+    constexpr std::size_t kNamesPerLine = 6;
+    const auto names = exchange::EqualiserNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::printf("%s%d %s%s", i % kNamesPerLine == 0 ? "\n  " : " ", names[i].channel,
+                    std::string(names[i].name).c_str(), i + 1 < names.size() ? "," : "\n");
+    }
 }
 
 const Command* FindCommand(std::string_view name) {

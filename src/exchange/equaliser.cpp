@@ -107,15 +107,6 @@ std::string_view NameOfEqualiser(EqChannel channel) {
     return {};
 }
 
-std::string EqualiserNameList() {
-    std::string list;
-    for (const EqualiserName& name : EqualiserNames()) {
-        if (!list.empty()) list += ", ";
-        list += std::to_string(name.channel) + " " + std::string(name.name);
-    }
-    return list;
-}
-
 std::optional<EqualiserRecords> ReadEqualiser(const ParamImage& image, EqChannel channel) {
     // Locate needs a mutable image only to hand out places; nothing is written.
     const std::optional<Places> places = Locate(const_cast<ParamImage&>(image), channel);

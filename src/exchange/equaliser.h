@@ -26,8 +26,6 @@ std::span<const EqualiserName> EqualiserNames();
 // A number 0..17 or a name (case ignored).
 std::optional<EqChannel> EqualiserByName(std::string_view word);
 std::string_view NameOfEqualiser(EqChannel channel);
-// "musicL, musicR, ..." for a help text.
-std::string EqualiserNameList();
 
 struct EqualiserRecords {
     std::vector<EqBand> bands;
