@@ -40,6 +40,7 @@ constexpr BiText kNothingUsable{"此文本中没有可用于本均衡器的滤�
 constexpr BiText kFollowsLeft{
     "联动打开时此均衡器跟随左声道，请导入到左声道。",
     "This equaliser follows the left channel while they are linked; import into the left channel."};
+constexpr BiText kImportStep{"导入EQ %1", "Import EQ %1"};
 constexpr BiText kNotWritten{"文件无法写入：", "The file cannot be written: "};
 
 // Report dialog size in pixels: wide enough for a filter line and its result.
@@ -62,6 +63,11 @@ ExchangePrompts DialogPrompts() {
     prompts.review = ReviewInDialog;
     prompts.tell = [](QWidget* parent, const QString& message) { QMessageBox::information(parent, {}, message); };
     return prompts;
+}
+
+std::function<void(const std::string&)>& ImportStepHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
 }
 
 // Writes a whole file or nothing.
@@ -131,6 +137,7 @@ private:
         }
         if (!Prompts().review(&m_graph, Pick(kImportTitle), report, true)) return;
         ApplyEqImport(Channel(), plan.after);
+        if (ImportStepHook()) ImportStepHook()(Pick(kImportStep).arg(Title()).toStdString());
         if (CPageDlg* page = PageOf(&m_graph)) page->UpdateFromImage();
         m_graph.Redraw(-1, true);
     }
@@ -218,6 +225,8 @@ void ApplyEqImport(EqChannel channel, const exchange::EqualiserRecords& records)
             section.SetCrossover(section.Crossover());
     }
 }
+
+void SetImportStepHook(std::function<void(const std::string& stepName)> hook) { ImportStepHook() = std::move(hook); }
 
 void AttachEqExchange(controls::CFStatic& graph) {
     if (graph.findChild<QObject*>(QStringLiteral("eqExchange"), Qt::FindDirectChildrenOnly)) return;

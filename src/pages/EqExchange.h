@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "controls/CFStatic.h"
 #include "exchange/equaliser.h"
@@ -49,6 +50,11 @@ void UseDialogPrompts();
 // together under the link lock (the change detector never sees half of
 // it), and its curve set recomputed. A later undo takes back exactly this.
 void ApplyEqImport(EqChannel channel, const exchange::EqualiserRecords& records);
+
+// Told right after an import was applied, with a name for that step in the
+// language shown ("Import EQ musicL"). The window's edit history records the
+// import there as one step under that name.
+void SetImportStepHook(std::function<void(const std::string& stepName)> hook);
 
 // Makes `graph`'s menu requests work on the equaliser the graph shows; once per graph.
 void AttachEqExchange(controls::CFStatic& graph);
