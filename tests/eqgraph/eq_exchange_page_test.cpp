@@ -11,6 +11,7 @@
 #include "exchange/equaliser.h"
 #include "pages/EqExchange.h"
 #include "pages/EqSection.h"
+#include "pages/Effect_Dlg.h"
 #include "pages/MusicDlg.h"
 #include "controls/NumEdit.h"
 #include "protocol/change.h"
@@ -247,6 +248,23 @@ TEST_F(GraphMenuTest, ExportAndTheCurveFilesDescribeTheShownEqualiser) {
     const QImage png(chosen);
     EXPECT_EQ(png.size(), Graph().grab().size());
     EXPECT_TRUE(told.empty());
+}
+
+// The effect page shares one graph between three equalisers: an import goes
+// to the one shown, and the page's strips show it.
+TEST_F(GraphMenuTest, AnImportOnTheEffectGraphReachesTheShownEffect) {
+    TheModel().view.effectEqChannel = kEqEchoB;
+    pages::CEffect_Dlg effects;
+    effects.resize(1125, 532);
+    effects.UpdateFromImage();
+    const ParamImage before = TheModel().image;
+    WriteText("Filter: ON PK Fc 1000 Hz Gain -6 dB Q 2\n");
+    Q_EMIT effects.Graph().exchangeRequested(controls::GraphRequest::ImportEq);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].contains("echoB")) << reports[0].toStdString();
+    EXPECT_EQ(TheModel().image.echoB.bands[0].gainCode, 90);
+    EXPECT_EQ(std::memcmp(&before.echoA, &TheModel().image.echoA, sizeof before.echoA), 0);
+    EXPECT_EQ(effects.EchoPage().Head().Strips().Strip(0)->GainEdit()->GetCode(), 90);
 }
 
 }  // namespace
