@@ -33,6 +33,7 @@ constexpr Phrase kWithoutValue{"%s 缺少数值", "%s without a value"};
 constexpr Phrase kNotANumber{"%s \"%s\" 不是数字", "%s \"%s\" is not a number"};
 constexpr Phrase kNoFc{"缺少 Fc", "no Fc"};
 constexpr Phrase kNoFrequency{"Fc %g Hz 不是有效频率", "Fc %g Hz is no frequency"};
+constexpr Phrase kNoCentre{"转折频率 %g Hz 得不到有效的中心频率", "corner %g Hz gives no centre frequency"};
 constexpr Phrase kNoGain{"缺少 Gain", "no Gain"};
 constexpr Phrase kGainBeyond{"Gain %g dB 超出任何滤波器的范围", "Gain %g dB is beyond any filter"};
 constexpr Phrase kBothQAndBw{"同时给出了 Q 和 BW", "both Q and BW"};
@@ -280,6 +281,9 @@ private:
             return true;
         }
         CompleteShelf(q, shelf);
+        // A very wide shelf with a large gain puts its centre decades away
+        // from its corner, beyond any frequency.
+        if (!(filter_.hz > 0 && filter_.hz <= kMostHz)) return (why = Say(kNoCentre, filter_.writtenHz), false);
         return true;
     }
 

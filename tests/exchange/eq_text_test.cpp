@@ -126,6 +126,8 @@ TEST(ParseEqText, CountsOffAndEmptySlotsAndListsUnreadableLines) {
         {"Filter 1:", LineFate::Unreadable, "nothing after the key"},
         {"Filter 1: ON", LineFate::Unreadable, "no filter type"},
         {"Filter 1: ON PK Fc +-100 Hz Gain 3 dB Q 1", LineFate::Unreadable, "not a number"},
+        {"Filter 1: ON LS Fc 100 Hz Gain 60 dB Q 0.001", LineFate::Unreadable, "gives no centre frequency"},
+        {"Filter 1: ON HS Fc 100 Hz Gain 60 dB Q 0.001", LineFate::Unreadable, "gives no centre frequency"},
     };
     for (const Case& c : cases) {
         const ParsedText parsed = ParseEqText(c.line);
