@@ -15,9 +15,9 @@ constexpr std::size_t kMostShownLineChars = 160;
 
 // Converted numbers outside these bounds are no filter values: a line with
 // one is listed as unreadable instead of reaching the filter design.
-constexpr double kMostHz = 10.0e6;
+constexpr double kLeastHz = 1.0, kMostHz = 10.0e6;
 constexpr double kMostGainDb = 60.0;
-constexpr double kMostQ = 1000.0;
+constexpr double kLeastQ = 0.001, kMostQ = 1000.0;
 constexpr double kMostOctaves = 10.0;
 
 // What the report says of a line, in both languages.
@@ -256,12 +256,12 @@ private:
 
     bool Complete(const Fields& fields, const ShelfForm& shelf, std::string& why) {
         if (!fields.hz) return (why = Say(kNoFc), false);
-        if (!(*fields.hz > 0 && *fields.hz <= kMostHz)) return (why = Say(kNoFrequency, *fields.hz), false);
+        if (!(*fields.hz >= kLeastHz && *fields.hz <= kMostHz)) return (why = Say(kNoFrequency, *fields.hz), false);
         if (HasGain() && !fields.gain) return (why = Say(kNoGain), false);
         const double gain = HasGain() ? *fields.gain : 0.0;
         if (std::fabs(gain) > kMostGainDb) return (why = Say(kGainBeyond, gain), false);
         if (fields.q && fields.octaves) return (why = Say(kBothQAndBw), false);
-        if (fields.q && !(*fields.q > 0 && *fields.q <= kMostQ)) return (why = Say(kQNoWidth, *fields.q), false);
+        if (fields.q && !(*fields.q >= kLeastQ && *fields.q <= kMostQ)) return (why = Say(kQNoWidth, *fields.q), false);
         if (fields.octaves && !(*fields.octaves > 0 && *fields.octaves <= kMostOctaves))
             return (why = Say(kBwNoWidth, *fields.octaves), false);
 
@@ -273,6 +273,8 @@ private:
         std::optional<double> q = fields.q;
         if (fields.octaves) {
             q = QOfOctaves(*fields.octaves);
+            // A bandwidth of almost nothing is a Q beyond any filter.
+            if (!(*q <= kMostQ)) return (why = Say(kBwNoWidth, *fields.octaves), false);
             filter_.notes.push_back(Say(kBwIsQ, *fields.octaves, *q));
         }
         if (filter_.type == TextFilterType::Peaking && !q) return (why = Say(kNoQOrBw), false);
@@ -283,7 +285,7 @@ private:
         CompleteShelf(q, shelf);
         // A very wide shelf with a large gain puts its centre decades away
         // from its corner, beyond any frequency.
-        if (!(filter_.hz > 0 && filter_.hz <= kMostHz)) return (why = Say(kNoCentre, filter_.writtenHz), false);
+        if (!(filter_.hz >= kLeastHz && filter_.hz <= kMostHz)) return (why = Say(kNoCentre, filter_.writtenHz), false);
         return true;
     }
 

@@ -127,6 +127,9 @@ TEST(ParseEqText, CountsOffAndEmptySlotsAndListsUnreadableLines) {
         {"Filter 1: ON", LineFate::Unreadable, "no filter type"},
         {"Filter 1: ON PK Fc +-100 Hz Gain 3 dB Q 1", LineFate::Unreadable, "not a number"},
         {"Filter 1: ON LS Fc 100 Hz Gain 60 dB Q 0.001", LineFate::Unreadable, "gives no centre frequency"},
+        {"Filter 1: ON PK Fc 100 Hz Gain 3 dB BW Oct 1e-300", LineFate::Unreadable, "no filter width"},
+        {"Filter 1: ON PK Fc 100 Hz Gain 3 dB Q 1e-300", LineFate::Unreadable, "no filter width"},
+        {"Filter 1: ON PK Fc 1e-300 Hz Gain 3 dB Q 1", LineFate::Unreadable, "no frequency"},
         {"Filter 1: ON HS Fc 100 Hz Gain 60 dB Q 0.001", LineFate::Unreadable, "gives no centre frequency"},
     };
     for (const Case& c : cases) {
