@@ -37,8 +37,8 @@ std::string UnknownEqualiser(const std::string& word) {
     return "no equaliser \"" + word + "\"; EQ is 0..17 or a name t6ctl --help lists";
 }
 
-// Parses the options that follow the positional words; false after BadUsage.
-bool ReadImportArguments(Arguments arguments, ImportArguments& into, int& status) {
+// The words after the command; kExitOk, or the usage status (BadUsage says why).
+int ReadImportArguments(Arguments arguments, ImportArguments& into) {
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
@@ -48,31 +48,30 @@ bool ReadImportArguments(Arguments arguments, ImportArguments& into, int& status
             return true;
         };
         if (word == "--preset") {
-            if (!value(into.preset)) return (status = BadUsage("--preset needs a file"), false);
+            if (!value(into.preset)) return BadUsage("--preset needs a file");
         } else if (word == "--out") {
-            if (!value(into.out)) return (status = BadUsage("--out needs a file"), false);
+            if (!value(into.out)) return BadUsage("--out needs a file");
         } else if (word == "--shelves") {
             std::optional<std::string> reading;
             if (!value(reading) || (*reading != "centre" && *reading != "corner"))
-                return (status = BadUsage("--shelves takes centre or corner"), false);
+                return BadUsage("--shelves takes centre or corner");
             into.shelves = *reading == "centre" ? exchange::ShelfReading::Centre : exchange::ShelfReading::Corner;
         } else if (word == "--dry-run") {
             into.dryRun = true;
         } else if (word.size() > 1 && word.starts_with("--")) {
-            return (status = BadUsage("unknown option " + word), false);
+            return BadUsage("unknown option " + word);
         } else {
             positional.push_back(word);
         }
     }
-    if (positional.size() != 2) return (status = kExitUsage, false);
+    if (positional.size() != 2) return kExitUsage;
     into.text = positional[0];
     const std::optional<EqChannel> eq = exchange::EqualiserByName(positional[1]);
-    if (!eq) return (status = BadUsage(UnknownEqualiser(positional[1])), false);
+    if (!eq) return BadUsage(UnknownEqualiser(positional[1]));
     into.eq = *eq;
-    if (into.out && !into.preset) return (status = BadUsage("--out goes with --preset"), false);
-    if (into.preset && !into.out && !into.dryRun)
-        return (status = BadUsage("--preset needs --out (or --dry-run)"), false);
-    return true;
+    if (into.out && !into.preset) return BadUsage("--out goes with --preset");
+    if (into.preset && !into.out && !into.dryRun) return BadUsage("--preset needs --out (or --dry-run)");
+    return kExitOk;
 }
 
 std::string Title(EqChannel eq) {
@@ -174,8 +173,7 @@ void PrintExport(EqChannel eq, const ParamImage& image) {
 
 int RunImportEq(const GlobalOptions& options, Arguments arguments) {
     ImportArguments parsedArguments;
-    int status = kExitUsage;
-    if (!ReadImportArguments(arguments, parsedArguments, status)) return status;
+    if (const int status = ReadImportArguments(arguments, parsedArguments); status != kExitOk) return status;
     exchange::ParsedText parsed;
     if (!ReadText(parsedArguments, parsed)) return kExitFailure;
     return parsedArguments.preset ? ImportIntoFile(parsedArguments, parsed)
