@@ -150,6 +150,11 @@ private:
         return FormatC(phrase.In(options_.chinese), args...);
     }
 
+    static bool Refuse(std::string& why, std::string text) {
+        why = std::move(text);
+        return false;
+    }
+
     static bool Fail(LineFate f, std::string why, LineFate& fate, std::string& reason) {
         fate = f;
         reason = std::move(why);
@@ -255,15 +260,15 @@ private:
     bool HasGain() const { return filter_.type == TextFilterType::Peaking || IsShelf(); }
 
     bool Complete(const Fields& fields, const ShelfForm& shelf, std::string& why) {
-        if (!fields.hz) return (why = Say(kNoFc), false);
-        if (!(*fields.hz >= kLeastHz && *fields.hz <= kMostHz)) return (why = Say(kNoFrequency, *fields.hz), false);
-        if (HasGain() && !fields.gain) return (why = Say(kNoGain), false);
+        if (!fields.hz) return Refuse(why, Say(kNoFc));
+        if (!(*fields.hz >= kLeastHz && *fields.hz <= kMostHz)) return Refuse(why, Say(kNoFrequency, *fields.hz));
+        if (HasGain() && !fields.gain) return Refuse(why, Say(kNoGain));
         const double gain = HasGain() ? *fields.gain : 0.0;
-        if (std::fabs(gain) > kMostGainDb) return (why = Say(kGainBeyond, gain), false);
-        if (fields.q && fields.octaves) return (why = Say(kBothQAndBw), false);
-        if (fields.q && !(*fields.q >= kLeastQ && *fields.q <= kMostQ)) return (why = Say(kQNoWidth, *fields.q), false);
+        if (std::fabs(gain) > kMostGainDb) return Refuse(why, Say(kGainBeyond, gain));
+        if (fields.q && fields.octaves) return Refuse(why, Say(kBothQAndBw));
+        if (fields.q && !(*fields.q >= kLeastQ && *fields.q <= kMostQ)) return Refuse(why, Say(kQNoWidth, *fields.q));
         if (fields.octaves && !(*fields.octaves > 0 && *fields.octaves <= kMostOctaves))
-            return (why = Say(kBwNoWidth, *fields.octaves), false);
+            return Refuse(why, Say(kBwNoWidth, *fields.octaves));
 
         filter_.writtenHz = *fields.hz;
         filter_.hz = *fields.hz;
@@ -274,10 +279,10 @@ private:
         if (fields.octaves) {
             q = QOfOctaves(*fields.octaves);
             // A bandwidth of almost nothing is a Q beyond any filter.
-            if (!(*q <= kMostQ)) return (why = Say(kBwNoWidth, *fields.octaves), false);
+            if (!(*q <= kMostQ)) return Refuse(why, Say(kBwNoWidth, *fields.octaves));
             filter_.notes.push_back(Say(kBwIsQ, *fields.octaves, *q));
         }
-        if (filter_.type == TextFilterType::Peaking && !q) return (why = Say(kNoQOrBw), false);
+        if (filter_.type == TextFilterType::Peaking && !q) return Refuse(why, Say(kNoQOrBw));
         if (!IsShelf()) {
             filter_.q = q.value_or(kDefaultPassQ);
             return true;
@@ -285,7 +290,7 @@ private:
         CompleteShelf(q, shelf);
         // A very wide shelf with a large gain puts its centre decades away
         // from its corner, beyond any frequency.
-        if (!(filter_.hz >= kLeastHz && filter_.hz <= kMostHz)) return (why = Say(kNoCentre, filter_.writtenHz), false);
+        if (!(filter_.hz >= kLeastHz && filter_.hz <= kMostHz)) return Refuse(why, Say(kNoCentre, filter_.writtenHz));
         return true;
     }
 
