@@ -11,7 +11,9 @@
 #include "exchange/equaliser.h"
 #include "pages/EqExchange.h"
 #include "pages/EqSection.h"
+#include "pages/DEQ_Dlg.h"
 #include "pages/Effect_Dlg.h"
+#include "pages/Mic_Dlg.h"
 #include "pages/MusicDlg.h"
 #include "controls/NumEdit.h"
 #include "protocol/change.h"
@@ -265,6 +267,22 @@ TEST_F(GraphMenuTest, AnImportOnTheEffectGraphReachesTheShownEffect) {
     EXPECT_EQ(TheModel().image.echoB.bands[0].gainCode, 90);
     EXPECT_EQ(std::memcmp(&before.echoA, &TheModel().image.echoA, sizeof before.echoA), 0);
     EXPECT_EQ(effects.EchoPage().Head().Strips().Strip(0)->GainEdit()->GetCode(), 90);
+}
+
+// Every page's graph offers the menu's entries: the toolkit attaches them.
+TEST_F(GraphMenuTest, EveryPagesGraphTakesTheMenusRequests) {
+    pages::CMic_Dlg mic;
+    pages::CDEQ_Dlg deq;
+    pages::CEffect_Dlg effects;
+    for (controls::CFStatic* graph : {&Graph(), &mic.Graph(), &deq.Graph(), &effects.Graph()}) {
+        EXPECT_NE(graph->findChild<QObject*>(QStringLiteral("eqExchange"), Qt::FindDirectChildrenOnly), nullptr)
+            << graph->SetIndex();
+    }
+    // The dynamic EQ takes an import onto its three bands, in its -12 dB floor.
+    WriteText("Filter: ON PK Fc 100 Hz Gain -20 dB Q 1\n");
+    Q_EMIT deq.Graph().exchangeRequested(controls::GraphRequest::ImportEq);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(TheModel().image.musicLeft.dynBands[0].band.gainCode, 60) << reports[0].toStdString();
 }
 
 }  // namespace
