@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParseOptions options;
     options.shelves = size % 2 ? ShelfReading::Centre : ShelfReading::Corner;
     options.channelNames = {"L", "1"};
+    options.chinese = size % 3 == 0;
     const ParseResult parsed = ParseEqBytes(bytes, options);
     Require(parsed.ok == parsed.error.empty());
     if (!parsed.ok) return 0;
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const EqualiserRecords target = Target(size > 0 ? data[0] : 0);
-    const ImportPlan plan = PlanImport(parsed.text, target);
+    const ImportPlan plan = PlanImport(parsed.text, target, options.chinese);
     Require(plan.after.bands.size() == target.bands.size());
     for (const t6::EqBand& band : plan.after.bands) {
         Require(band.freqCode.get() <= t6::kFreqCodeMax && band.qIndex < t6::kQIndexCount);
