@@ -86,6 +86,17 @@ exact "t6ctl curve one.dia 3 --section "
 exact "t6ctl meters --count "
 offers "t6ctl --port " notes.txt folder
 
+# Equaliser names as --help lists them, and options that a usage line leaves
+# to its summary ("[OPTIONS]"), with the values it names.
+exact "t6ctl curve one.dia mu" musicL musicR
+offers "t6ctl export-eq " 0 17 musicL echoA center deqR
+exact "t6ctl export-eq echoA --preset " one.dia TWO.DIA 'with blank.dia' folder
+offers "t6ctl import-eq " notes.txt one.dia folder
+exact "t6ctl import-eq notes.txt mainL --" --help --preset --out --dry-run --shelves
+exact "t6ctl import-eq notes.txt mainL --preset " one.dia TWO.DIA 'with blank.dia' folder
+exact "t6ctl import-eq notes.txt mainL --dry-run --out o" one.dia
+exact "t6ctl import-eq notes.txt mainL --preset one.dia "
+
 if ((failures)); then
     echo "$failures completion checks failed"
     exit 1
