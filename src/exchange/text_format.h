@@ -16,7 +16,11 @@ std::string FormatC(const char* format, Args... args) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     const locale_t previous = uselocale(cLocale);
     char buffer[256];
-    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+    // The trailing 0 is never read (printf ignores arguments beyond the
+    // format's fields). It keeps a text without fields from being a format
+    // without arguments, which the distribution's build flags
+    // (-Werror=format-security) refuse to compile.
+    const int n = std::snprintf(buffer, sizeof buffer, format, args..., 0);
     uselocale(previous);
     return std::string(buffer, std::size_t(n < 0 ? 0 : n < int(sizeof buffer) ? n : int(sizeof buffer) - 1));
 }
