@@ -282,8 +282,13 @@ void VirtualUnit::HandleBytes(std::span<const std::uint8_t> bytes) {
 }
 
 void VirtualUnit::WaitUntilSlaveHasRead(std::chrono::milliseconds limit) {
-    const auto end = SteadyClock::now() + limit;
-    while (!stopping_ && SteadyClock::now() < end) {
+    // The kernel hands written bytes to the slave a moment later, so an
+    // empty slave means "read" only once the bytes were seen there or the
+    // hand-over has had its time.
+    constexpr auto kHandOver = std::chrono::milliseconds(50);
+    const auto start = SteadyClock::now();
+    bool seen = false;
+    while (!stopping_ && SteadyClock::now() < start + limit) {
         // The master has no count of what the other side has not read; a
         // descriptor of our own on the slave has.
         const int slave = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -291,8 +296,10 @@ void VirtualUnit::WaitUntilSlaveHasRead(std::chrono::milliseconds limit) {
         int unread = 0;
         const bool known = ::ioctl(slave, FIONREAD, &unread) == 0;
         ::close(slave);
-        if (!known || unread == 0) return;
-        if (!SleepUntil(SteadyClock::now() + std::chrono::milliseconds(5))) return;
+        if (!known) return;
+        seen |= unread > 0;
+        if (unread == 0 && (seen || SteadyClock::now() >= start + kHandOver)) return;
+        if (!SleepUntil(SteadyClock::now() + std::chrono::milliseconds(2))) return;
     }
 }
 
