@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "cli/commands.h"
-#include "cli/field_table.h"
+#include "fields/field_table.h"
 #include "link/discovery.h"
 #include "link/usb_discovery.h"
 #include "model/fixed_text.h"

@@ -1,9 +1,9 @@
-#include "cli/field_table.h"
+#include "fields/field_table.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace t6::cli {
+namespace t6 {
 namespace {
 
 // Walks a record and lists its leaves with their offsets from the record's start.
@@ -248,4 +248,4 @@ std::optional<int> OutputSetOf(const FieldInfo& field) {
     return int((field.offset - kFirst) / sizeof(OutputSet));
 }
 
-}  // namespace t6::cli
+}  // namespace t6

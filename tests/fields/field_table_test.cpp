@@ -1,4 +1,4 @@
-#include "cli/field_table.h"
+#include "fields/field_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace t6::cli {
+namespace t6 {
 namespace {
 
 TEST(FieldTableTest, NamesLandOnTheRecordMembersTheyName) {
@@ -116,4 +116,4 @@ TEST(FieldTableTest, AnUnknownNameGetsTheClosestKnownOnes) {
 }
 
 }  // namespace
-}  // namespace t6::cli
+}  // namespace t6

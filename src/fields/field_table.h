@@ -1,4 +1,5 @@
-// Every field of ParamImage and SystemRecord by name, for t6ctl get/set.
+// Every field of ParamImage and SystemRecord by name, for t6ctl and for
+// whatever else names settings to a user.
 //
 // Names are the record members joined by dots, array elements 0-based in
 // brackets: "echoA.volume", "musicLeft.bands[3].gainCode",
@@ -16,7 +17,7 @@
 
 #include "model/records.h"
 
-namespace t6::cli {
+namespace t6 {
 
 struct FieldInfo {
     std::string name;
@@ -39,4 +40,4 @@ unsigned FieldMaximum(const FieldInfo& field);
 // outside the output sets. The unit is sent only the set in use.
 std::optional<int> OutputSetOf(const FieldInfo& field);
 
-}  // namespace t6::cli
+}  // namespace t6
