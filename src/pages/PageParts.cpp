@@ -72,7 +72,10 @@ Field HighNibbleField(std::function<std::uint8_t&()> byte) {
 
 Field U16Field(std::function<U16le&()> value, int factor) {
     return {[value, factor] { return value().get() / factor; },
-            [value, factor](int code) { value().set(std::uint16_t(std::clamp(code * factor, 0, 0xFFFF))); }};
+            [value, factor](int code) {
+                const auto stored = std::uint16_t(std::clamp(code * factor, 0, 0xFFFF));
+                controls::WriteWhole([&] { value().set(stored); });
+            }};
 }
 
 void SkinPageSlider(CBitmapSlider& slider, int min, int max) {

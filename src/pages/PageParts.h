@@ -50,8 +50,9 @@ Field HighNibbleField(std::function<std::uint8_t&()> byte);
 std::uint8_t WithHighNibble(std::uint8_t byte, int nibble);
 // A 16-bit value the unit keeps as `factor` times the code on its control
 // (delays, the reverb time). Loading drops the remainder of a value that is
-// no multiple of the factor; storing writes code * factor, so such a value
-// is rewritten only when the user moves its control.
+// no multiple of the factor; storing writes code * factor, whole under the
+// link lock, so such a value is rewritten only when the user moves its
+// control.
 Field U16Field(std::function<U16le&()> value, int factor = 1);
 
 // The format of a value label (display kind, range, step, offset, unit);
