@@ -163,25 +163,20 @@ void CBandStripRow::UpdateTexts() {
 
 // ------------------------------------------------------------- EQ part ----
 
-namespace {
-
-constexpr BiText kResetText{"EQ 重置", "EQ Reset"};
-// The bypass button keeps this text in both languages.
-const char* const kBypassText = "EQ Bypass";
-constexpr BiText kHighPassTitle{"高通", "HPF"};
-constexpr BiText kLowPassTitle{"低通", "LPF"};
-
-}  // namespace
-
 CEqPart::CEqPart(QWidget* page, const Layout& layout, Binding binding, int* firstBand, int* lastBand)
-    : QObject(page), m_binding(std::move(binding)), m_graph(new controls::CFStatic(page, layout.graphId)) {
+    : QObject(page),
+      m_binding(std::move(binding)),
+      m_graph(layout.hostGraph ? layout.hostGraph : new controls::CFStatic(page, layout.graphId)),
+      m_resetText(layout.resetText) {
     const EqChannel shown = m_binding.channel();
-    m_graph->setObjectName(QString::number(layout.graphId));
-    m_graph->setGeometry(layout.graph);
-    SetUpGraph(*m_graph, page, layout.graphFamily, shown);
-    connect(m_graph, &controls::CFStatic::notify, this, [this](int message, int, int item) {
-        if (message == controls::kEqGraphNotify) m_strips->OnGraphItem(item);
-    });
+    if (!layout.hostGraph) {
+        m_graph->setObjectName(QString::number(layout.graphId));
+        m_graph->setGeometry(layout.graph);
+        SetUpGraph(*m_graph, page, layout.graphFamily, shown);
+        connect(m_graph, &controls::CFStatic::notify, this, [this](int message, int, int item) {
+            if (message == controls::kEqGraphNotify) m_strips->OnGraphItem(item);
+        });
+    }
     m_strips = std::make_unique<CBandStripRow>(page, m_graph, layout.strips, firstBand, lastBand);
     m_strips->Create(shown);
 
@@ -192,13 +187,13 @@ CEqPart::CEqPart(QWidget* page, const Layout& layout, Binding binding, int* firs
     connect(m_reset, &controls::CBitButton::clicked, this, [this] { ResetEq(); });
     m_bypass = new CFlagButton(page, layout.bypassId, layout.bypass, CFlagButton::Skin::Push, m_binding.bypass,
                                [this] { m_graph->Redraw(-1); });
-    m_bypass->Button()->setText(QString::fromLatin1(kBypassText));
+    m_bypass->Button()->setText(QString::fromLatin1(layout.bypassText));
 
     if (!layout.strips.crossover) return;
-    m_highPass = new CCrossoverGroup(page, layout.highPassIds, layout.highPassAt, kHighPassTitle);
+    m_highPass = new CCrossoverGroup(page, layout.highPassIds, layout.highPassAt, layout.highPassTitle);
     m_highPass->Bind([this]() -> CrossoverRecord& { return *CurrentSet().GetHighPass()->Crossover(); },
                      [this] { return CurrentSet().GetHighPass(); }, m_graph, m_strips->HighPassItem());
-    m_lowPass = new CCrossoverGroup(page, layout.lowPassIds, layout.lowPassAt, kLowPassTitle);
+    m_lowPass = new CCrossoverGroup(page, layout.lowPassIds, layout.lowPassAt, layout.lowPassTitle);
     m_lowPass->Bind([this]() -> CrossoverRecord& { return *CurrentSet().GetLowPass()->Crossover(); },
                     [this] { return CurrentSet().GetLowPass(); }, m_graph, m_strips->LowPassItem());
     m_strips->SetCrossoverHandler([this](int item) {
@@ -234,7 +229,7 @@ void CEqPart::ResetEq() {
 }
 
 void CEqPart::UpdateTexts() {
-    m_reset->setText(Pick(kResetText));
+    m_reset->setText(Pick(m_resetText));
     if (m_highPass) {
         m_highPass->UpdateTexts();
         m_lowPass->UpdateTexts();

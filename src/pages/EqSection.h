@@ -131,14 +131,23 @@ public:
         int graphId = 0;
         QRect graph;
         int graphFamily = 0;  // CFStatic::SetupSets
+        // A page inside a host that owns the graph (the echo and reverb
+        // pages) draws on the host's: the host sets it up and hands its
+        // reports to the page of the set shown (Strips().OnGraphItem).
+        // graphId, graph and graphFamily are then unused.
+        controls::CFStatic* hostGraph = nullptr;
         CBandStripRow::Layout strips;
         int resetId = 0;
         QRect reset;
+        BiText resetText{"EQ 重置", "EQ Reset"};
         int bypassId = 0;
         QRect bypass;
+        const char* bypassText = "EQ Bypass";  // the same in both languages
         // The crossover groups, used when strips.crossover is set.
         CCrossoverGroup::Ids highPassIds{}, lowPassIds{};
         QPoint highPassAt, lowPassAt;
+        BiText highPassTitle{"高通", "HPF"};
+        BiText lowPassTitle{"低通", "LPF"};
     };
 
     // `firstBand` / `lastBand` as for CBandStripRow.
@@ -175,6 +184,7 @@ private:
     CFlagButton* m_bypass;
     CCrossoverGroup* m_highPass = nullptr;
     CCrossoverGroup* m_lowPass = nullptr;
+    BiText m_resetText;
 };
 
 }  // namespace t6::pages

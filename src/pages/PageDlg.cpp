@@ -54,7 +54,15 @@ void CPageDlg::SetTitleShown(bool shown) {
     update();
 }
 
+void CPageDlg::SetInnerPage() {
+    m_inner = true;
+    m_titleShown = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    update();
+}
+
 void CPageDlg::paintEvent(QPaintEvent*) {
+    if (m_inner) return;
     QPainter p(this);
     QLinearGradient body(0, 0, 0, height());
     // The page body continues the main window's dark background.

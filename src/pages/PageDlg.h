@@ -44,6 +44,9 @@ protected:
     // A page whose own controls fill its top-left corner leaves the title to
     // the tab that names it.
     void SetTitleShown(bool shown);
+    // A page inside another page (the effect host's echo and reverb pages)
+    // leaves the body to its host, so that one background runs under both.
+    void SetInnerPage();
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -53,6 +56,7 @@ private:
     BiText m_title;
     QString m_shownTitle;
     bool m_titleShown = true;
+    bool m_inner = false;
 };
 
 }  // namespace t6::pages
