@@ -54,9 +54,6 @@ constexpr std::array<BiText, 5> kGroupTitles{{
 }};
 
 constexpr BiText kSyncText{"同步", "SYNC"};
-constexpr BiText kResetText{"EQ重置", "EQ Reset"};
-// The bypass button keeps this text in both languages.
-const char* const kBypassText = "EQ Pass";
 
 constexpr std::array<CChoiceButtons::Choice, 4> kModes{{
     {3707, kOutputAuto, {"自动", "Auto"}},
@@ -210,8 +207,10 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
     layout.strips.rowLabelIds = {1406, 1407, 1408, 1409};
     layout.resetId = kResetId;
     layout.reset = ButtonSlot(3);
+    layout.resetText = {"EQ重置", "EQ Reset"};
     layout.bypassId = kBypassId;
     layout.bypass = ButtonSlot(4);
+    layout.bypassText = "EQ Pass";
     layout.highPassIds = {1286, 1025, 1287, 3731};
     layout.highPassAt = {kRight, kCrossoverTop};
     layout.lowPassIds = {1410, 1026, 1290, 3732};
@@ -221,7 +220,6 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
         CEqPart::Binding{[this] { return CurrentEqChannel(); },
                          [this]() -> std::uint8_t& { return Current().eqBypass; }},
         nullptr, nullptr);
-    m_eq->BypassButton().setText(QString::fromLatin1(kBypassText));
 
     m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, kButtonsAt,
                                                 kButtonPitch, CChannelPair::Config{},
@@ -360,7 +358,6 @@ void CMainDlg::UpdateEnables() {
 void CMainDlg::UpdateTexts() {
     CPageDlg::UpdateTexts();
     m_eq->UpdateTexts();
-    m_eq->ResetButton().setText(Pick(kResetText));
     m_channels->Sync()->setText(Pick(kSyncText));
     m_modes->UpdateTexts();
     for (std::size_t s = 0; s < m_mix.size(); ++s) m_mix[s]->SetCaption(Pick(kMixCaptions[s]));

@@ -4,11 +4,9 @@
 // varies a few of them, so that every one is seen.
 //   QT_QPA_PLATFORM=offscreen output_page_shots <out-dir>
 #include <QApplication>
-#include <QDir>
-#include <QImage>
 
-#include <cstdio>
-
+#include "eqgraph/page_shots_support.h"
+#include "eqgraph/show_page.h"
 #include "model/model.h"
 #include "pages/MainDlg.h"
 #include "response/curve_sets.h"
@@ -70,19 +68,14 @@ struct Shot {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QFont font(QStringLiteral("Arial"), 9);
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("WenQuanYi Micro Hei")});
-    QApplication::setFont(font);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
+    const QString out = test::StartPictures(argc, argv);
 
     InstallCurveSets();
     LoadDefaults();
     FitTheRoom();
 
     pages::CMainDlg page;
-    page.resize(1125, 532);
-    page.show();
+    test::ShowPage(page);
 
     const Shot shots[] = {
         {kTabMain, kOutputSing, 1, false, 1, "main-sing-en-full"},
@@ -107,15 +100,8 @@ int main(int argc, char** argv) {
         page.UpdateEnables();
         page.Strips().OnGraphItem(4);
         page.Graph().Redraw(4);
-        QImage image(page.size() * shot.ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(shot.ratio);
-        page.render(&image);
         const QString name = QStringLiteral("%1/outputs-%2@%3x.png").arg(out, QString::fromLatin1(shot.name)).arg(shot.ratio);
-        if (!image.save(name)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
-            return 1;
-        }
-        std::printf("%s\n", qPrintable(name));
+        if (!test::SavePicture(page, shot.ratio, name)) return 1;
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "eqgraph/eqgraph_support.h"
+#include "eqgraph/show_page.h"
 #include "model/codes.h"
 #include "pages/MainDlg.h"
 #include "protocol/change.h"
@@ -97,10 +98,9 @@ protected:
         StartModel();
         ResetFrameBuffers();
         page = std::make_unique<CMainDlg>();
-        page->resize(1125, 532);
-        ShowTab(kTabMain);
-        page->UpdateTexts();
-        page->show();
+        View().currentPage = kTabMain;
+        page->ShowOutputTab();
+        ShowPage(*page);
         QApplication::setActiveWindow(page.get());
     }
     void TearDown() override { page.reset(); }

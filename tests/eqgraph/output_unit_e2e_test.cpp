@@ -6,14 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "controls/BitmapSlider.h"
-#include "e2e/e2e_support.h"
-#include "eqgraph/eqgraph_support.h"
+#include "eqgraph/page_on_unit_support.h"
+#include "eqgraph/show_page.h"
 #include "pages/MainDlg.h"
-#include "protocol/frame.h"
-#include "protocol/link_lock.h"
 
 namespace t6::test {
 namespace {
@@ -25,25 +22,14 @@ constexpr int kDiscoSet = 1;
 constexpr int kRearLMixIndex = 5 * 3 + 8;
 constexpr int kRearRDelayIndex = 10 + kRearR;
 
-struct UnitFrame {
-    int command;
-    int index;
-};
-
-class OutputPageOnUnitTest : public EndToEndTest {
+class OutputPageOnUnitTest : public PageOnUnitFixture {
 protected:
     void SetUp() override {
-        StartModel();
-        unit_ = &AddUnit(DistinctUnitState());
-        Connect({unit_->SlavePath()});
-        ASSERT_TRUE(Pump([&] { return Synced(); }, 5000ms));
+        ConnectToUnit();
         page_ = std::make_unique<pages::CMainDlg>();
-        page_->resize(1125, 532);
         TheModel().view.currentPage = kTabRear;
         page_->ShowOutputTab();
-        page_->UpdateFromImage();
-        page_->UpdateEnables();
-        page_->show();
+        ShowPage(*page_);
         QApplication::setActiveWindow(page_.get());  // the sliders take keys
     }
     void TearDown() override {
@@ -51,21 +37,13 @@ protected:
         EndToEndTest::TearDown();
     }
 
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            connection_->WaitAndProcess(2ms);
-            QCoreApplication::processEvents();
-        }
-        return true;
-    }
     template <typename T>
     T* Control(int id) {
         T* control = page_->findChild<T*>(QString::number(id), Qt::FindDirectChildrenOnly);
         EXPECT_NE(control, nullptr) << id;
         return control;
     }
+    controls::CBitButton* Button(int id) { return Control<controls::CBitButton>(id); }
     void Key(int sliderId, Qt::Key key, int times = 1) {
         auto* slider = Control<controls::CBitmapSlider>(sliderId);
         slider->setFocus();
@@ -75,23 +53,11 @@ protected:
     // Setting frames the unit received since `from`; meter polls left out.
     std::vector<UnitFrame> SettingFramesToUnit(std::size_t from) const {
         std::vector<UnitFrame> frames;
-        const auto log = unit_->FrameLog();
-        for (std::size_t i = from; i < log.size(); ++i) {
-            const auto& e = log[i];
-            if (e.direction != sim::Direction::ToUnit || e.bytes.size() < 6) continue;
-            if (e.bytes[4] == kCmdMeterLevels || e.bytes[4] == kCmdMeterLimiters) continue;
-            frames.push_back({e.bytes[4], e.bytes[5]});
-        }
+        for (UnitFrame& f : FramesToUnit(from))
+            if (f.command != kCmdMeterLevels && f.command != kCmdMeterLimiters) frames.push_back(std::move(f));
         return frames;
     }
-    bool UnitHoldsTheImage() {
-        const sim::UnitState held = unit_->State();
-        std::lock_guard lock(LinkLock());
-        return std::memcmp(&held.image, &TheModel().image, sizeof(ParamImage)) == 0;
-    }
-    controls::CBitButton* Button(int id) { return Control<controls::CBitButton>(id); }
 
-    sim::VirtualUnit* unit_ = nullptr;
     std::unique_ptr<pages::CMainDlg> page_;
 };
 
