@@ -319,7 +319,8 @@ TEST_F(OutputPageTest, AutoLocksEverythingButTheModeButtonsInBothModesAndOnEvery
             for (int id = 3707; id <= 3710; ++id) EXPECT_TRUE(Button(id)->isEnabled()) << id;
             EXPECT_EQ(Button(3707)->GetCheck(), 1);
             // Auto edits nothing, and the graph shows Sing's curves.
-            EXPECT_EQ(page->Graph().ShownSet()->GetAt(0), Curves(0, tab == kTabCenter ? kCenter : tab == kTabSub ? kSub : pages::OutputTabOf(pages::OutputGroupOfTab(tab)).left).GetAt(0));
+            const int shown = pages::OutputTabOf(pages::OutputGroupOfTab(tab)).left;
+            EXPECT_EQ(page->Graph().ShownSet(), &Curves(0, shown)) << tab;
         }
     }
     // A set again: everything takes input, the limiter and SYNC in full mode only.
