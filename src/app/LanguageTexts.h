@@ -54,6 +54,21 @@ inline constexpr BiText kTransferWaiting{"数据正在传输中", "Data transmis
 inline constexpr BiText kLookupText{"设备查找中", "Device lookup"};
 inline constexpr BiText kLookupCaption{"设备查找中", "Device lookup "};
 
+// The edit menu at the right end of the tab row: undo, redo and the A/B
+// memories. "%1" is the step's name, "%2" the number of differing values.
+inline constexpr BiText kEditMenu{"编辑", "Edit"};
+inline constexpr BiText kUndoStep{"撤销 %1", "Undo %1"};
+inline constexpr BiText kRedoStep{"重做 %1", "Redo %1"};
+inline constexpr BiText kNothingToUndo{"无可撤销", "Nothing to undo"};
+inline constexpr BiText kNothingToRedo{"无可重做", "Nothing to redo"};
+inline constexpr BiText kSwitchToA{"切换到 A", "Switch to A"};
+inline constexpr BiText kSwitchToB{"切换到 B", "Switch to B"};
+inline constexpr BiText kCopyAToB{"复制 A → B", "Copy A → B"};
+inline constexpr BiText kCopyBToA{"复制 B → A", "Copy B → A"};
+inline constexpr BiText kAbStep{"A/B 切换", "A/B switch"};
+inline constexpr BiText kAbLiveA{"A 生效 · %2 项不同", "A live · %2 differ"};
+inline constexpr BiText kAbLiveB{"B 生效 · %2 项不同", "B live · %2 differ"};
+
 // Chinese only: the about box and its menu item.
 inline constexpr const char* kAboutMenuItem = "关于(&A)...";
 inline constexpr const char* kAboutCaption = "关于";

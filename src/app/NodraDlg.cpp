@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -18,12 +19,14 @@
 #include <atomic>
 
 #include "app/LanguageTexts.h"
+#include "app/StepNames.h"
 #include "controls/Palette.h"
 #include "controls/Bitmaps.h"
 #include "controls/ControlMath.h"
 #include "controls/Notifications.h"
 #include "model/model.h"
 #include "model/preset_file.h"
+#include "protocol/link_lock.h"
 
 // The resources of a static library are registered by hand.
 static void InitAppResources() { Q_INIT_RESOURCE(app); }
@@ -59,6 +62,9 @@ const QRect kStatusRect(868, 36, 146, 20);
 const QRect kConnectRect(1028, 6, 96, 26);
 const QRect kLanguageRect(1028, 34, 96, 26);
 const QRect kTabRect(6, 68, kClientWidth - 12, kClientHeight - 74);
+// On the tab row's free right end: the A/B label and the edit menu.
+const QRect kEditButtonRect(kClientWidth - 78, 69, 70, 19);
+const QRect kAbStatusRect(kClientWidth - 78 - 176, 69, 170, 19);
 
 // Inside the tab control's client rectangle: below the tab row and the frame.
 QRect PageRectIn(QRect tabClient) { return tabClient.adjusted(1, 21, -1, -1); }
@@ -109,6 +115,12 @@ BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
             return BoxAnswer::Ok;
     }
 }
+
+// A state put back reaches the unit frame by frame (22 ms each) unless more
+// than this many frames would be needed: the bulk write of the image and the
+// system record costs the unit's two 4 s pauses after a record write, about
+// 8 s, whatever differs (bench/ab measures both ways).
+constexpr int kBulkWriteAbove = 360;
 
 bool IsCommitKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
 
@@ -183,7 +195,10 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
       m_sysPage(&m_tabs),
       m_progress(this),
       m_tabPages{&m_musicPage, &m_deqPage,    &m_micPage,    &m_effectPage, &m_outputPage,
-                 &m_outputPage, &m_outputPage, &m_outputPage, &m_outputPage, &m_sysPage} {
+                 &m_outputPage, &m_outputPage, &m_outputPage, &m_outputPage, &m_sysPage},
+      m_editButton(&m_client),
+      m_editMenu(&m_editButton),
+      m_abButton(&m_client) {
     for (pages::CPageDlg* page : m_tabPages) {
         if (std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end()) m_pages.push_back(page);
     }
@@ -232,6 +247,7 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     m_language.setVisible(language.languageButtonVisible);
 
     SetupControls();
+    SetupEditing();
     UpdateTexts();
 
     pages::SetMainWindow(this);
@@ -355,6 +371,7 @@ void CNodraDlg::UpdateTexts() {
     }
     UpdateStatus(false);
     for (pages::CPageDlg* page : m_pages) page->UpdateTexts();
+    UpdateEditTexts();
     update();
 }
 
@@ -519,7 +536,11 @@ void CNodraDlg::HideProgress() {
 void CNodraDlg::SystemRecordArrived() {
     RefreshSystemPage();
     LoadMasterStrips();
+    // What the unit sent is no edit of the user's.
+    m_edits->Absorb();
 }
+
+void CNodraDlg::UnitImageArrived() { m_edits->StartNewHistory(); }
 
 void CNodraDlg::RefreshSystemPage() {
     if (SystemPageShown()) m_sysPage.UpdateFromImage();
@@ -543,6 +564,97 @@ void CNodraDlg::SaveWholeBank() {
 void CNodraDlg::ShowAbout() {
     CAboutDlg about(this);
     about.exec();
+}
+
+// --- undo, redo and A/B ----------------------------------------------------------------------
+
+void CNodraDlg::SetupEditing() {
+    CEditRecorder::Hooks hooks;
+    hooks.currentTab = [] { return TheModel().view.currentPage; };
+    hooks.nameOf = [](const EditStep& step) { return StepName(step, TheModel().uiChinese); };
+    hooks.restored = [this](const EditStep& step) { ShowRestored(step); };
+    hooks.countDifferences = [](const EditableState& a, const EditableState& b) { return CountDifferingValues(a, b); };
+    m_edits = new CEditRecorder(this, std::move(hooks));
+    connect(m_edits, &CEditRecorder::changed, this, &CNodraDlg::UpdateEditTexts);
+
+    m_undoAction = m_editMenu.addAction(QString());
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_redoAction = m_editMenu.addAction(QString());
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_editMenu.addSeparator();
+    m_switchAbAction = m_editMenu.addAction(QString());
+    m_copyAToBAction = m_editMenu.addAction(QString());
+    m_copyBToAAction = m_editMenu.addAction(QString());
+    connect(m_undoAction, &QAction::triggered, this, &CNodraDlg::Undo);
+    connect(m_redoAction, &QAction::triggered, this, &CNodraDlg::Redo);
+    connect(m_switchAbAction, &QAction::triggered, this, &CNodraDlg::SwitchAb);
+    connect(m_copyAToBAction, &QAction::triggered, this, [this] { CopyAb(AbMemories::Slot::B); });
+    connect(m_copyBToAAction, &QAction::triggered, this, [this] { CopyAb(AbMemories::Slot::A); });
+    // The shortcuts work wherever the focus is in the window; an edit that
+    // has the focus keeps Ctrl+Z for its own text.
+    for (QAction* action : {m_undoAction, m_redoAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+
+    m_editButton.setMenu(&m_editMenu);
+    m_editButton.setPopupMode(QToolButton::InstantPopup);
+    m_editButton.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_editButton.setFocusPolicy(Qt::NoFocus);
+    // Text on the band, a panel only under the mouse, as the band's tabs.
+    m_editButton.setAutoRaise(true);
+    m_editButton.setGeometry(kEditButtonRect);
+    m_abButton.setAutoRaise(true);
+    m_abButton.setFocusPolicy(Qt::NoFocus);
+    m_abButton.setGeometry(kAbStatusRect);
+    connect(&m_abButton, &QToolButton::clicked, this, &CNodraDlg::SwitchAb);
+    // Over the tab control's band, which they share.
+    m_editButton.raise();
+    m_abButton.raise();
+}
+
+void CNodraDlg::UpdateEditTexts() {
+    if (!m_edits) return;
+    const auto stepText = [](const BiText& pattern, const BiText& none, const std::string& name) {
+        return name.empty() ? Pick(none) : Pick(pattern).arg(QString::fromStdString(name));
+    };
+    m_undoAction->setText(stepText(text::kUndoStep, text::kNothingToUndo, m_edits->UndoName()));
+    m_redoAction->setText(stepText(text::kRedoStep, text::kNothingToRedo, m_edits->RedoName()));
+    m_undoAction->setEnabled(m_edits->CanUndo());
+    m_redoAction->setEnabled(m_edits->CanRedo());
+    const bool aLive = m_edits->LiveAb() == AbMemories::Slot::A;
+    m_switchAbAction->setText(Pick(aLive ? text::kSwitchToB : text::kSwitchToA));
+    m_copyAToBAction->setText(Pick(text::kCopyAToB));
+    m_copyBToAAction->setText(Pick(text::kCopyBToA));
+    m_editButton.setText(Pick(text::kEditMenu));
+    m_abButton.setText(Pick(aLive ? text::kAbLiveA : text::kAbLiveB)
+                           .replace(QStringLiteral("%2"), QString::number(m_edits->AbDifferences())));
+}
+
+void CNodraDlg::Undo() { m_edits->Undo(); }
+void CNodraDlg::Redo() { m_edits->Redo(); }
+void CNodraDlg::SwitchAb() { m_edits->SwitchAb(Pick(text::kAbStep).toStdString()); }
+void CNodraDlg::CopyAb(AbMemories::Slot to) {
+    m_edits->CopyAb(to, Pick(to == AbMemories::Slot::B ? text::kCopyAToB : text::kCopyBToA).toStdString());
+}
+
+void CNodraDlg::ShowRestored(const EditStep& step) {
+    RebindCurveSets();
+    Model& model = TheModel();
+    if (model.connected) {
+        EditableState told;
+        {
+            std::lock_guard lock(LinkLock());
+            told = {model.sentImage, model.sentSystem};
+        }
+        if (ChangeFramesBetween(CaptureEditable(), told) > kBulkWriteAbove) m_connection->WriteCurrentState();
+    }
+    if (step.tab >= 0 && step.tab < kTabCount && step.tab != model.view.currentPage) {
+        m_tabs.SetCurSel(step.tab);
+        SelectPage(step.tab);
+    } else {
+        ShowCurrentPage();
+    }
 }
 
 void CNodraDlg::SetPhase(LinkPhase phase) {

@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QIcon>
+#include <QMenu>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QWidget>
 
 #include <array>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EditRecorder.h"
 #include "app/Show_Dlg.h"
 #include "app/WindowMath.h"
 #include "controls/BitButton.h"
@@ -127,6 +130,12 @@ public:
     // A mute button pressed.
     void OnMute(int muteId);
     void ShowAbout();
+    // Ctrl+Z, Ctrl+Shift+Z / Ctrl+Y and the edit menu.
+    void Undo();
+    void Redo();
+    // The A/B memories: the other one is put back as one step.
+    void SwitchAb();
+    void CopyAb(AbMemories::Slot to);
 
     // --- UiServices ------------------------------------------------------------
     BoxAnswer MessageBox(const std::string& text, const std::string& title, BoxIcon icon,
@@ -136,6 +145,7 @@ public:
     void SetProgress(int position) override;
     void HideProgress() override;
     void SystemRecordArrived() override;
+    void UnitImageArrived() override;
     void RefreshSystemPage() override;
     void MetersArrived(int pollCommand) override;
     void SaveWholeBank() override;
@@ -158,6 +168,11 @@ public:
     pages::CPageDlg& Page(int tab);
     pages::CMainDlg& OutputPage() { return m_outputPage; }
     pages::CSysDlg& SystemPage() { return m_sysPage; }
+    CEditRecorder& Edits() { return *m_edits; }
+    QToolButton& EditButton() { return m_editButton; }
+    QMenu& EditMenu() { return m_editMenu; }
+    // Shows which memory is live and how many values differ; a click switches.
+    QToolButton& AbButton() { return m_abButton; }
 
 Q_SIGNALS:
     void phaseChanged(LinkPhase phase);
@@ -187,6 +202,11 @@ private:
     void ClampStrip(const MasterStrip& strip);
     StripControls& ControlsOf(const MasterStrip& strip);
     void SetPhase(LinkPhase phase);
+    void SetupEditing();
+    // The edit menu's entries and the A/B label in the current language.
+    void UpdateEditTexts();
+    // After undo, redo or A/B put another state into the model.
+    void ShowRestored(const EditStep& step);
     BoxAnswer Present(const BoxRequest& request);
 
     Options m_options;
@@ -209,6 +229,15 @@ private:
     // in tab order: everything the window does to its pages goes through these.
     std::array<pages::CPageDlg*, kTabCount> m_tabPages;
     std::vector<pages::CPageDlg*> m_pages;
+    QToolButton m_editButton;
+    QMenu m_editMenu;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+    QAction* m_switchAbAction = nullptr;
+    QAction* m_copyAToBAction = nullptr;
+    QAction* m_copyBToAAction = nullptr;
+    QToolButton m_abButton;
+    CEditRecorder* m_edits = nullptr;  // a child of the window
     bool m_smallScreen = false;
     LinkPhase m_phase = LinkPhase::Idle;
     // Last: the links close before any widget goes.
