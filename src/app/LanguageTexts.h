@@ -69,11 +69,11 @@ inline constexpr BiText kAbStep{"A/B 切换", "A/B switch"};
 inline constexpr BiText kAbLiveA{"A 生效 · %2 项不同", "A live · %2 differ"};
 inline constexpr BiText kAbLiveB{"B 生效 · %2 项不同", "B live · %2 differ"};
 
-// Chinese only: the about box and its menu item.
-inline constexpr const char* kAboutMenuItem = "关于(&A)...";
-inline constexpr const char* kAboutCaption = "关于";
-inline constexpr const char* kAboutVersion = "1.0 版";
-inline constexpr const char* kAboutOk = "确定";
+// The about box and the entry of the status area's menu that opens it.
+inline constexpr BiText kAboutMenuItem{"关于(&A)...", "&About..."};
+inline constexpr BiText kAboutCaption{"关于", "About"};
+inline constexpr BiText kAboutVersion{"1.0 版", "Version 1.0"};
+inline constexpr BiText kAboutOk{"确定", "OK"};
 
 }  // namespace text
 

@@ -154,13 +154,13 @@ void CClientArea::paintEvent(QPaintEvent*) {
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(text::kAboutCaption));
+    setWindowTitle(Pick(text::kAboutCaption));
     auto* icon = new QLabel(this);
     icon->setPixmap(AppIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
-    auto* version = new QLabel(QString::fromUtf8(text::kAboutVersion), this);
+    auto* version = new QLabel(Pick(text::kAboutVersion), this);
     auto* name = new QLabel(QString::fromUtf8(text::kCaption.english), this);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8(text::kAboutOk), QDialogButtonBox::AcceptRole);
+    buttons->addButton(Pick(text::kAboutOk), QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* texts = new QVBoxLayout;
@@ -237,10 +237,14 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     setWindowIcon(AppIcon());
 
-    auto* about = new QAction(QString::fromUtf8(text::kAboutMenuItem), this);
-    connect(about, &QAction::triggered, this, &CNodraDlg::ShowAbout);
-    m_client.addAction(about);
-    m_client.setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The right button belongs to the controls that use it (the EQ graph
+    // drags a band's Q with it): the about box is offered by the status
+    // area alone, which takes no button of its own, and by F1.
+    m_about.setShortcut(QKeySequence(Qt::Key_F1));
+    m_about.setShortcutContext(Qt::WindowShortcut);
+    connect(&m_about, &QAction::triggered, this, &CNodraDlg::ShowAbout);
+    m_status.addAction(&m_about);
+    m_status.setContextMenuPolicy(Qt::ActionsContextMenu);
 
     const LanguageChoice language = ChooseStartLanguage(m_options.startLanguage, m_options.systemIsSimplifiedChinese);
     TheModel().uiChinese = language.chinese;
@@ -361,6 +365,7 @@ void CNodraDlg::UpdateTexts() {
     m_strips[kMicStrip].label->SetText(Pick(text::kMicVolume));
     m_strips[kEffectStrip].label->SetText(Pick(text::kEffectVolume));
     m_language.setText(Pick(text::kLanguageButton));
+    m_about.setText(Pick(text::kAboutMenuItem));
     setWindowTitle(Pick(text::kCaption));
     {
         const QSignalBlocker quiet(m_modeList);

@@ -11,6 +11,7 @@
 // that may come from any thread (SetProgress, NotifyBox), which are queued.
 #pragma once
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QIcon>
@@ -160,6 +161,8 @@ public:
     controls::CBitButton& Mute(std::size_t strip) { return *m_strips[strip].mute; }
     controls::CFontStatic& Label(std::size_t strip) { return *m_strips[strip].label; }
     controls::CFontStatic& StatusLabel() { return m_status; }
+    // The status area's menu entry that opens the about box.
+    QAction& AboutAction() { return m_about; }
     controls::CBitButton& ConnectButton() { return m_connect; }
     controls::CBitButton& LanguageButton() { return m_language; }
     QComboBox& ModeList() { return m_modeList; }
@@ -215,6 +218,7 @@ private:
     QComboBox m_modeList;
     std::array<StripControls, 3> m_strips{};
     controls::CFontStatic m_status;
+    QAction m_about;
     controls::CBitButton m_language;
     controls::CBitButton m_connect;
     controls::CEnTabCtrl m_tabs;
