@@ -17,16 +17,14 @@ constexpr int kOutputBands = 10;
 // Left: the ten strips above the graph. Right: channel and EQ buttons, the
 // output modes, the crossover rows, the mix beside the limiter, the delays
 // with their mutes.
-const QRect kGraphRect(5, 226, 645, 300);
+using layout::ButtonSlot;
+using layout::kButtonPitch;
+using layout::kRight;
 constexpr int kStripPitch = 53;
-constexpr int kRight = 664;
-constexpr int kButtonPitch = 92;
-const QPoint kButtonsAt(kRight, 6);
-QRect ButtonSlot(int slot) { return QRect(kButtonsAt + QPoint(kButtonPitch * slot, 0), QSize(kButtonPitch - 6, 26)); }
-const QRect kFirstModeButton(kRight, 40, kButtonPitch - 6, 26);
+// The mode buttons in the row under the channel buttons.
+const QRect kFirstModeButton = ButtonSlot(0).translated(0, 34);
 constexpr int kCrossoverTop = 78;
 constexpr int kColumnsTop = 146;
-constexpr int kColumnPitch = 232;
 constexpr int kMixPitch = 42;
 // A mix mute sits right of the caption, above the value.
 const QPoint kMixMuteOffset(194, -3);
@@ -53,7 +51,6 @@ constexpr std::array<BiText, 5> kGroupTitles{{
     {"环绕", "Surround"},
 }};
 
-constexpr BiText kSyncText{"同步", "SYNC"};
 
 constexpr std::array<CChoiceButtons::Choice, 4> kModes{{
     {3707, kOutputAuto, {"自动", "Auto"}},
@@ -197,31 +194,31 @@ void CDelayRow::SetVisible(bool visible) {
 CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTitles[0]) {
     SetTitleShown(false);  // the strips' numbers and row labels start at the top-left
 
-    CEqPart::Layout layout;
-    layout.graphId = kGraphId;
-    layout.graph = kGraphRect;
-    layout.graphFamily = kGraphFamilyOutputs;
-    layout.strips.stripCount = kOutputBands;
-    layout.strips.stripPitch = kStripPitch;
-    layout.strips.bandCount = kOutputBands;
-    layout.strips.rowLabelIds = {1406, 1407, 1408, 1409};
-    layout.resetId = kResetId;
-    layout.reset = ButtonSlot(3);
-    layout.resetText = {"EQ重置", "EQ Reset"};
-    layout.bypassId = kBypassId;
-    layout.bypass = ButtonSlot(4);
-    layout.bypassText = "EQ Pass";
-    layout.highPassIds = {1286, 1025, 1287, 3731};
-    layout.highPassAt = {kRight, kCrossoverTop};
-    layout.lowPassIds = {1410, 1026, 1290, 3732};
-    layout.lowPassAt = {kRight, kCrossoverTop + CCrossoverGroup::kHeight};
+    CEqPart::Layout eq;
+    eq.graphId = kGraphId;
+    eq.graph = layout::kEqGraph;
+    eq.graphFamily = kGraphFamilyOutputs;
+    eq.strips.stripCount = kOutputBands;
+    eq.strips.stripPitch = kStripPitch;
+    eq.strips.bandCount = kOutputBands;
+    eq.strips.rowLabelIds = {1406, 1407, 1408, 1409};
+    eq.resetId = kResetId;
+    eq.reset = ButtonSlot(3);
+    eq.resetText = {"EQ重置", "EQ Reset"};
+    eq.bypassId = kBypassId;
+    eq.bypass = ButtonSlot(4);
+    eq.bypassText = "EQ Pass";
+    eq.highPassIds = {1286, 1025, 1287, 3731};
+    eq.highPassAt = {kRight, kCrossoverTop};
+    eq.lowPassIds = {1410, 1026, 1290, 3732};
+    eq.lowPassAt = {kRight, kCrossoverTop + CCrossoverGroup::kHeight};
     m_eq = std::make_unique<CEqPart>(
-        this, layout,
+        this, eq,
         CEqPart::Binding{[this] { return CurrentEqChannel(); },
                          [this]() -> std::uint8_t& { return Current().eqBypass; }},
         nullptr, nullptr);
 
-    m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, kButtonsAt,
+    m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
                                                 kButtonPitch, CChannelPair::Config{},
                                                 [this](EqChannel) { UpdateFromImage(); });
     ConfigurePair();
@@ -241,7 +238,7 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
     }
 
     m_limiter = new CValueColumn(
-        this, kLimiterTitleId, kTabs[0].texts.limiter, {kRight + kColumnPitch, kColumnsTop},
+        this, kLimiterTitleId, kTabs[0].texts.limiter, {kRight + layout::kColumnPitch, kColumnsTop},
         CompressorRows(kLimiterIds, kLimiterCaptions, kLimiterThreshold,
                        CompressorBytes([this]() -> CompressorRecord& { return Left().limiter; })));
 
@@ -291,6 +288,7 @@ void CMainDlg::ShowPairControls(bool shown) {
 
 void CMainDlg::ShowOutputTab() {
     m_group = OutputGroupOfTab(View().currentPage);
+    if (Tab().IsPair()) m_lastPair = m_group;
     ConfigurePair();
     ShowPairControls(Tab().IsPair());
     m_eq->SwitchChannel(CurrentEqChannel());
@@ -345,9 +343,8 @@ void CMainDlg::ApplyEnables() {
     m_rightDelay->SetEnabled(basic);
 
     m_channels->Sync()->setEnabled(advanced);
-    const bool linked = Tab().IsPair() && m_channels->Linked();
-    m_channels->Left()->setEnabled(basic && !linked);
-    m_channels->Right()->setEnabled(basic && !linked);
+    // Single tabs hide the pair's buttons and leave them as they were.
+    if (Tab().IsPair()) m_channels->SetChannelsAllowed(basic);
 }
 
 void CMainDlg::UpdateEnables() {
@@ -358,7 +355,6 @@ void CMainDlg::UpdateEnables() {
 void CMainDlg::UpdateTexts() {
     CPageDlg::UpdateTexts();
     m_eq->UpdateTexts();
-    m_channels->Sync()->setText(Pick(kSyncText));
     m_modes->UpdateTexts();
     for (std::size_t s = 0; s < m_mix.size(); ++s) m_mix[s]->SetCaption(Pick(kMixCaptions[s]));
     m_limiter->UpdateTexts();
@@ -370,8 +366,10 @@ void CMainDlg::UpdateTabTexts() {
     const auto set = [](auto&& apply, const BiText& text) {
         if (HasText(text)) apply(Pick(text));
     };
-    set([this](const QString& t) { m_channels->Left()->setText(t); }, texts.leftButton);
-    set([this](const QString& t) { m_channels->Right()->setText(t); }, texts.rightButton);
+    // Single tabs hide the pair's buttons; they keep the names of the last
+    // pair shown, in the language shown.
+    const OutputTabTexts& pair = OutputTabOf(m_lastPair).texts;
+    m_channels->UpdateTexts(pair.leftButton, pair.rightButton);
     set([this](const QString& t) { m_leftMute->Button()->setText(t); }, texts.leftMute);
     set([this](const QString& t) { m_rightMute->Button()->setText(t); }, texts.rightMute);
     set([this](const QString& t) { m_limiter->Title()->SetText(t); }, texts.limiter);

@@ -143,6 +143,7 @@ private:
     void UpdateTabTexts();
 
     OutputGroup m_group = OutputGroup::Main;
+    OutputGroup m_lastPair = OutputGroup::Main;
     std::unique_ptr<CEqPart> m_eq;
     std::unique_ptr<CChannelPair> m_channels;
     CChoiceButtons* m_modes;

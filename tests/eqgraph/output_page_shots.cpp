@@ -1,7 +1,6 @@
 // Pictures of the output page for looking at the drawing: every tab (pairs
-// and singles), Auto and a set, easy and full mode, English and Chinese, at
-// device pixel ratios 1 and 2. Not the whole product of these: each picture
-// varies a few of them, so that every one is seen.
+// and singles) in a set and in Auto, each in English and Chinese, easy and
+// full mode, at device pixel ratios 1 and 2.
 //   QT_QPA_PLATFORM=offscreen output_page_shots <out-dir>
 #include <QApplication>
 
@@ -55,15 +54,6 @@ void FitTheRoom() {
     mainL.GetHighPass()->SetXoverFreqCode(60);
 }
 
-struct Shot {
-    int tab;
-    int outputMode;
-    int fullMode;
-    bool chinese;
-    int ratio;
-    const char* name;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,31 +67,32 @@ int main(int argc, char** argv) {
     pages::CMainDlg page;
     test::ShowPage(page);
 
-    const Shot shots[] = {
-        {kTabMain, kOutputSing, 1, false, 1, "main-sing-en-full"},
-        {kTabCenter, kOutputSing, 1, false, 1, "center-sing-en-full"},
-        {kTabSub, kOutputSing, 0, false, 1, "sub-sing-en-easy"},
-        {kTabRear, kOutputDecode, 1, false, 1, "rear-decode-en-full"},
-        {kTabSurround, kOutputDisco, 0, false, 2, "surround-disco-en-easy"},
-        {kTabMain, kOutputAuto, 1, false, 1, "main-auto-en-full"},
-        {kTabSub, kOutputAuto, 0, true, 2, "sub-auto-zh-easy"},
-        {kTabMain, kOutputSing, 1, true, 2, "main-sing-zh-full"},
-        {kTabCenter, kOutputDecode, 0, true, 1, "center-decode-zh-easy"},
-        {kTabRear, kOutputSing, 0, true, 1, "rear-sing-zh-easy"},
+    // Every tab in the Sing set, in Auto and, for a pair and a single tab,
+    // in the Decode set.
+    const struct {
+        int tab;
+        int outputMode;
+        const char* name;
+    } shots[] = {
+        {kTabMain, kOutputSing, "main-sing"},         {kTabMain, kOutputAuto, "main-auto"},
+        {kTabCenter, kOutputSing, "center-sing"},     {kTabCenter, kOutputAuto, "center-auto"},
+        {kTabCenter, kOutputDecode, "center-decode"}, {kTabSub, kOutputSing, "sub-sing"},
+        {kTabSub, kOutputAuto, "sub-auto"},           {kTabRear, kOutputSing, "rear-sing"},
+        {kTabRear, kOutputAuto, "rear-auto"},         {kTabRear, kOutputDecode, "rear-decode"},
+        {kTabSurround, kOutputDisco, "surround-disco"}, {kTabSurround, kOutputAuto, "surround-auto"},
     };
-    for (const Shot& shot : shots) {
-        TheModel().view.currentPage = shot.tab;
-        TheModel().image.outputMode = std::uint8_t(shot.outputMode);
-        TheModel().uiChinese = shot.chinese;
-        TheModel().fullMode = shot.fullMode;
-        page.ShowOutputTab();
-        page.UpdateTexts();
-        page.UpdateFromImage();
-        page.UpdateEnables();
-        page.Strips().OnGraphItem(4);
-        page.Graph().Redraw(4);
-        const QString name = QStringLiteral("%1/outputs-%2@%3x.png").arg(out, QString::fromLatin1(shot.name)).arg(shot.ratio);
-        if (!test::SavePicture(page, shot.ratio, name)) return 1;
+    for (const auto& shot : shots) {
+        const auto prepare = [&] {
+            TheModel().view.currentPage = shot.tab;
+            TheModel().image.outputMode = std::uint8_t(shot.outputMode);
+            page.ShowOutputTab();
+            page.UpdateFromImage();
+            page.UpdateEnables();
+            page.Strips().OnGraphItem(4);
+            page.Graph().Redraw(4);
+        };
+        if (!test::SaveVariations(page, out, QStringLiteral("outputs-%1").arg(QString::fromLatin1(shot.name)), prepare))
+            return 1;
     }
     return 0;
 }

@@ -14,8 +14,7 @@
 #include "controls/Edit_Static.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
-#include "eqgraph/eqgraph_support.h"
-#include "eqgraph/show_page.h"
+#include "eqgraph/page_test_support.h"
 #include "model/codes.h"
 #include "pages/MainDlg.h"
 #include "protocol/change.h"
@@ -92,69 +91,30 @@ TEST(OutputPageRules, OneEnableRuleForEveryControlButTheModes) {
             << c.outputMode << " full " << c.full << " full-only " << c.fullOnly;
 }
 
-class OutputPageTest : public testing::Test {
+class OutputPageTest : public PageTest<CMainDlg> {
 protected:
     void SetUp() override {
-        StartModel();
-        ResetFrameBuffers();
-        page = std::make_unique<CMainDlg>();
-        View().currentPage = kTabMain;
-        page->ShowOutputTab();
-        ShowPage(*page);
-        QApplication::setActiveWindow(page.get());
+        PageTest::SetUp();
+        ShowTab(kTabMain);
     }
-    void TearDown() override { page.reset(); }
 
     // What the main window does when a tab is chosen: the tab, the reload,
     // the enables.
     void ShowTab(int tab) {
         View().currentPage = tab;
         page->ShowOutputTab();
-        Reload();
+        ShowAgain();
     }
-    void Reload() {
-        page->UpdateFromImage();
-        page->UpdateEnables();
-    }
+    void Reload() { ShowAgain(); }
     void SetFullMode(int full) {
         TheModel().fullMode = full;
         page->UpdateEnables();
     }
-
-    template <typename T>
-    T* Control(int id) {
-        T* control = page->findChild<T*>(QString::number(id), Qt::FindDirectChildrenOnly);
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
-    QString LabelText(int id) { return Control<CEdit_Static>(id)->Text(); }
-    QString CaptionText(int id) { return Control<controls::CFontStatic>(id)->Text(); }
     controls::CBitButton* Button(int id) { return Control<controls::CBitButton>(id); }
-    ParamImage& Image() { return TheModel().image; }
-    ViewState& View() { return TheModel().view; }
     OutputChannel& Record(int set, int channel) {
         return Image().outputSets[std::size_t(set)].channels[std::size_t(channel)];
     }
     CKTVEQ& Curves(int set, int channel) { return TheCurveSets().eqOut[std::size_t(set)][std::size_t(channel)]; }
-    void Key(CBitmapSlider* slider, Qt::Key key) {
-        slider->setFocus();
-        QTest::keyClick(slider, key);
-        QCoreApplication::processEvents();
-    }
-    void Settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    // Every frame the change detector builds until the meter poll.
-    std::vector<std::pair<int, int>> DrainFrames() {
-        std::vector<std::pair<int, int>> frames;
-        for (int i = 0; i < 4000; ++i) {
-            NextChangeFrame();
-            const auto& bytes = ChangeFrame().bytes;
-            if (bytes[4] == kCmdMeterLevels || bytes[4] == kCmdMeterLimiters) break;
-            frames.emplace_back(bytes[4], bytes[5]);
-        }
-        return frames;
-    }
     // Every control the mode locks: strips, buttons 3700..3706 and
     // 3750..3754, sliders 3720..3732, the slope lists, the frequency edits.
     std::vector<QWidget*> LockedControls() {
@@ -167,7 +127,6 @@ protected:
         return controls;
     }
 
-    std::unique_ptr<CMainDlg> page;
 };
 
 TEST_F(OutputPageTest, TheDelayRowShowsTimeAndDistanceAndStoresTheCode) {
@@ -214,8 +173,7 @@ TEST_F(OutputPageTest, WithMainRShownTheLimiterEditsMainLAndEverythingElseMainR)
     TypeInto(*Control<CNumEdit>(1287), "100");
     EXPECT_EQ(Record(0, kMainR).highPass.freqCode.get(), NearestXoverFreqCode(100.0));
     EXPECT_EQ(Record(0, kMainL).highPass.freqCode.get(), kFreqCodeMin);
-    Control<QComboBox>(1026)->setCurrentIndex(9);
-    Q_EMIT Control<QComboBox>(1026)->activated(9);
+    Choose(Control<QComboBox>(1026), 9);
     EXPECT_EQ(Record(0, kMainR).lowPass.slope, 9);
     EXPECT_EQ(page->Graph().SelectedIndex(), 11) << "the low-pass side is item 11";
     page->Eq().BypassButton().click();
@@ -335,6 +293,24 @@ TEST_F(OutputPageTest, AutoLocksEverythingButTheModeButtonsInBothModesAndOnEvery
             const bool fullOnly = id == 3700 || (id >= 3725 && id <= 3728);
             EXPECT_EQ(w->isEnabled(), full == 1 || !fullOnly) << "full " << full << ": " << id;
         }
+    }
+}
+
+TEST_F(OutputPageTest, EnablesFollowModeLinkAndOutputModeWhicheverRunsFirst) {
+    ShowTab(kTabSurround);
+    for (int outputMode : {kOutputDisco, kOutputAuto}) {
+        Image().outputMode = std::uint8_t(outputMode);
+        const bool set = outputMode != kOutputAuto;
+        ForEachModeAndLink(Image().surroundLink, [&](bool full, bool linked, const std::string& where) {
+            const std::string at = where + " mode " + std::to_string(outputMode);
+            EXPECT_EQ(Button(3700)->isEnabled(), set && full) << at;
+            EXPECT_EQ(Button(3701)->isEnabled(), set && !linked) << at;
+            EXPECT_EQ(Button(3702)->isEnabled(), set && !linked) << at;
+            EXPECT_EQ(Control<QWidget>(3726)->isEnabled(), set && full) << at;
+            EXPECT_EQ(Control<QWidget>(3723)->isEnabled(), set) << at;
+            EXPECT_EQ(page->Strips().Strip(0)->isEnabled(), set) << at;
+            EXPECT_TRUE(Button(3707)->isEnabled()) << at;
+        });
     }
 }
 
