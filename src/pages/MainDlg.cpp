@@ -28,14 +28,15 @@ constexpr int kColumnsTop = 146;
 constexpr int kMixPitch = 42;
 // A mix mute sits right of the caption, above the value.
 const QPoint kMixMuteOffset(194, -3);
+const QSize kMixMuteSize(30, 22);  // the mute pictures 160 / 161
 constexpr int kDelaysTop = 372;
 constexpr int kDelayPitch = 42;
 // The channel mute right of the delay's distance label.
 const QPoint kMuteOffset(300, 12);
 const QSize kMuteSize(kButtonPitch - 6, 26);
 
-// The delay labels have no range of their own: nothing limits them from
-// above, a stored code beyond the slider shows as it is.
+// A delay label's range does not limit it from above: a stored code beyond
+// the slider (a file or a unit) shows as it is.
 constexpr int kDelayMax = 1500;  // 150.0 ms
 constexpr ValueFormat kDelayFormat{DisplayKind::Real, 0, kDelayMax, 1, 0, "ms", 0.1, 0.0};
 constexpr int kDistanceLabelX = 228;
@@ -50,7 +51,6 @@ constexpr std::array<BiText, 5> kGroupTitles{{
     {"后置", "Rear"},
     {"环绕", "Surround"},
 }};
-
 
 constexpr std::array<CChoiceButtons::Choice, 4> kModes{{
     {3707, kOutputAuto, {"自动", "Auto"}},
@@ -232,7 +232,7 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
         const auto source = std::size_t(s);
         m_mix[source] = new CValueRow(this, kMixIds[source].row, at, kMixFormat,
                                       ByteField([this, source]() -> std::uint8_t& { return Current().mix[source].level; }));
-        m_mixMutes[source] = new CFlagButton(this, kMixIds[source].mute, QRect(at + kMixMuteOffset, QSize(30, 22)),
+        m_mixMutes[source] = new CFlagButton(this, kMixIds[source].mute, QRect(at + kMixMuteOffset, kMixMuteSize),
                                              CFlagButton::Skin::Mute,
                                              [this, source]() -> std::uint8_t& { return Current().mix[source].mute; });
     }
