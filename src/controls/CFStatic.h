@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 #include "model/records.h"
 #include "response/filter.h"
@@ -85,6 +86,9 @@ inline bool IsCrossoverKind(FilterKind k) { return k == FilterKind::HighPass || 
 
 }  // namespace eqgraph
 
+// What the graph's menu asks of the page side for the shown equaliser.
+enum class GraphRequest { ImportEq, ExportEq, SaveCurvePng, SaveCurveCsv };
+
 class CFStatic : public QWidget {
     Q_OBJECT
 
@@ -120,9 +124,18 @@ public:
     // The section drawn highlighted now, if any.
     CFilter* HighlightedSection() const;
 
+    // The graph's menu for the shown equaliser: Import EQ..., Export EQ...,
+    // Save curve as PNG... / CSV..., at a global position. It opens only
+    // where it takes nothing from a drag: on the Menu key or Shift+F10, and
+    // on a right click that pressed and released on the plot without
+    // touching a marker. A chosen entry becomes exchangeRequested.
+    void OpenMenu(QPoint globalPos);
+
 Q_SIGNALS:
     // Posted to the notify window: the handler runs from the event loop.
     void notify(int message, int setIndex, int activeIndex);
+    // An entry of the graph's menu; the page side does the work.
+    void exchangeRequested(t6::controls::GraphRequest request);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -176,6 +189,19 @@ private:
     int m_activeIndex = -1;
     int m_selectedIndex = -1;
     int m_setIndex = 0;
+
+    // --- the graph's menu (GraphMenu.cpp), apart from the drags ---
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // A right press that started no Q drag: where it was, until its release.
+    void NoteMenuPress(const QMouseEvent& event, bool startedDrag);
+    // True (and the menu opened) when this release ends such a press
+    // without the pointer having moved off it.
+    bool OpenMenuOnRelease(const QMouseEvent& event);
+    std::optional<QPoint> m_menuPressAt;
     Layers m_layers;
 };
 
