@@ -98,7 +98,10 @@ bool ShowsBypassBanner(const ParamImage& image, int setIndex) {
 }
 
 bool IgnoresMouseMoves(const ParamImage& image, int setIndex) {
-    return setIndex >= kEqOutput && setIndex < kEqOutput + kOutputChannelCount && image.outputMode == kOutputAuto;
+    // A mode byte beyond Decode (a file or a unit) addresses Sing as Auto
+    // does, and locks the outputs the same way.
+    const bool setChosen = image.outputMode >= kOutputSing && image.outputMode <= kOutputDecode;
+    return setIndex >= kEqOutput && setIndex < kEqOutput + kOutputChannelCount && !setChosen;
 }
 
 }  // namespace eqgraph

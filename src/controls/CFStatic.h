@@ -76,7 +76,7 @@ NameAlignment MarkerNameAlignment(const Rect& marker, const Rect& plot, double f
 // eqBypass byte is set. Output channels (8..15) read the set outputMode
 // names, so none shows it under Auto; the dynamic EQ (16, 17) never does.
 bool ShowsBypassBanner(const ParamImage& image, int setIndex);
-// Output channels under Auto take no mouse moves.
+// Output channels take no mouse moves unless outputMode names a set (1..3).
 bool IgnoresMouseMoves(const ParamImage& image, int setIndex);
 
 // The box test the marker hover uses: right and bottom lie outside.
