@@ -11,6 +11,7 @@
 #include "eqgraph/page_on_unit_support.h"
 #include "eqgraph/show_page.h"
 #include "pages/MainDlg.h"
+#include "protocol/link_lock.h"
 
 namespace t6::test {
 namespace {
@@ -109,6 +110,22 @@ TEST_F(OutputPageOnUnitTest, AModeChangeWithEverySetInStepIsOneCommand142) {
     // The page shows the Disco set.
     EXPECT_EQ(Control<controls::CEdit_Static>(1281)->Text(),
               QString::fromStdString(pages::DelayText(TheModel().image.outputSets[kDiscoSet].channels[kRearL].delay.get())));
+}
+
+TEST_F(OutputPageOnUnitTest, ChangesOfTheNewSetMadeWithTheModeChangeReachTheNewSet) {
+    // A state put back at once (an undo, an A/B switch): a new mode and the
+    // new set's values, none of it sent yet.
+    const ParamImage before = unit_->State().image;
+    {
+        std::lock_guard lock(LinkLock());
+        TheModel().image.outputSets[kDecodeSet].channels[kRearL].delay.set(777);
+        TheModel().image.outputMode = kOutputDecode;
+    }
+    ASSERT_TRUE(Pump([&] { return UnitHoldsTheImage(); }, 3000ms));
+    const ParamImage held = unit_->State().image;
+    EXPECT_EQ(held.outputSets[kDecodeSet].channels[kRearL].delay.get(), 777);
+    EXPECT_EQ(std::memcmp(&held.outputSets[0], &before.outputSets[0], sizeof(OutputSet)), 0)
+        << "the new set's change landed in the old set";
 }
 
 }  // namespace
