@@ -41,6 +41,7 @@ protected:
         StartLanguage language = StartLanguage::EnglishOnly;
         bool systemChinese = false;
         QSize screen{1920, 1080};
+        QString portMemoryFile{};
     };
 
     void SetUp() override { StartModelAfresh(); }
@@ -54,8 +55,9 @@ protected:
         options.screenSize = setup.screen;
         options.boxes = [this](const BoxRequest& request) {
             boxes_.push_back(request);
-            return BoxAnswer::Ok;
+            return answer_ ? answer_(request) : BoxAnswer::Ok;
         };
+        options.portMemoryFile = setup.portMemoryFile;
         window_ = std::make_unique<CNodraDlg>(std::move(options));
         window_->show();
         return *window_;
@@ -77,6 +79,8 @@ protected:
 
     std::unique_ptr<CNodraDlg> window_;
     std::vector<BoxRequest> boxes_;
+    // How the recorded boxes are answered; empty: OK.
+    BoxPresenter answer_;
 };
 
 }  // namespace t6::app::test
