@@ -13,7 +13,7 @@ void ReconnectWatch::Start(LinkTarget lost, std::string location, std::string id
     m_retryPause = kFirstRetry;
     // The link has just failed on this port: that was the first try.
     m_present = true;
-    m_nextRetry = now + m_retryPause;
+    AttemptFailed(now);
 }
 
 void ReconnectWatch::Stop() { m_watching = false; }

@@ -70,19 +70,20 @@ std::string UsbLocationOfTty(const std::string& devicePath, const fs::path& sysR
     return UsbLocationOfTtyName(node.filename().string(), sysRoot);
 }
 
-std::string TtyAtUsbLocation(const std::string& location, const fs::path& sysRoot) {
+std::string TtyAtUsbLocation(const std::string& location, const fs::path& sysRoot, const fs::path& devRoot) {
     if (location.empty()) return {};
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(sysRoot / "class" / "tty", error)) {
         const std::string name = entry.path().filename().string();
-        if (UsbLocationOfTtyName(name, sysRoot) == location) return "/dev/" + name;
+        if (UsbLocationOfTtyName(name, sysRoot) == location) return (devRoot / name).string();
     }
     return {};
 }
 
-std::string FindSerialAgain(const std::string& path, const std::string& location, const fs::path& sysRoot) {
+std::string FindSerialAgain(const std::string& path, const std::string& location, const fs::path& sysRoot,
+                            const fs::path& devRoot) {
     if (DeviceThere(path)) return path;
-    const std::string moved = TtyAtUsbLocation(location, sysRoot);
+    const std::string moved = TtyAtUsbLocation(location, sysRoot, devRoot);
     return DeviceThere(moved) ? moved : std::string();
 }
 

@@ -8,8 +8,9 @@
 
 namespace t6 {
 
-// The directory the kernel describes its devices in.
+// The directory the kernel describes its devices in, and the one their nodes are in.
 inline const std::filesystem::path kSysfsRoot = "/sys";
+inline const std::filesystem::path kDevRoot = "/dev";
 
 // Whether a device node (or a symbolic link to one) is at `path` now.
 bool DeviceThere(const std::string& path);
@@ -27,12 +28,14 @@ std::string UsbLocationOfTty(const std::string& devicePath, const std::filesyste
 
 // The device node of a serial line at USB location `location` ("/dev/ttyUSB1"),
 // empty when there is none.
-std::string TtyAtUsbLocation(const std::string& location, const std::filesystem::path& sysRoot = kSysfsRoot);
+std::string TtyAtUsbLocation(const std::string& location, const std::filesystem::path& sysRoot = kSysfsRoot,
+                             const std::filesystem::path& devRoot = kDevRoot);
 
 // The lost serial line to open again: `path` when it is there, else the line
 // at `location` (an adapter plugged back may come up under another name);
 // empty while neither is.
 std::string FindSerialAgain(const std::string& path, const std::string& location,
-                            const std::filesystem::path& sysRoot = kSysfsRoot);
+                            const std::filesystem::path& sysRoot = kSysfsRoot,
+                            const std::filesystem::path& devRoot = kDevRoot);
 
 }  // namespace t6
