@@ -58,7 +58,9 @@ const QSize kStripLabelSize(120, 18);
 const QSize kMuteSize(30, 22);
 const QSize kValueSize(36, 22);
 const QRect kModeListRect(868, 8, 146, 24);
-const QRect kStatusRect(868, 36, 146, 20);
+// Wide enough for what the link does ("Unit lost, watching for it"), from
+// the effect strip's end to the connect button.
+const QRect kStatusRect(800, 36, 222, 20);
 const QRect kConnectRect(1028, 6, 80, 26);
 // The connect button's port list opens from its right end.
 const QRect kPortButtonRect(1108, 6, 16, 26);
