@@ -120,14 +120,7 @@ protected:
     }
 
     // A unit whose line appears at linkPath_, as a replugged adapter would.
-    void StartUnitAtLink(sim::UnitState state) {
-        sim::VirtualUnitOptions options;
-        options.state = std::move(state);
-        options.linkPath = linkPath_;
-        unit_ = std::make_unique<sim::VirtualUnit>(std::move(options));
-        const auto error = unit_->Start();
-        ASSERT_FALSE(error) << *error;
-    }
+    void StartUnitAtLink(sim::UnitState state) { StartUnit(std::move(state), std::chrono::milliseconds(1), linkPath_); }
 
     static sim::UnitState Factory() { return sim::FactoryState(TheModel().image, TheModel().system); }
 

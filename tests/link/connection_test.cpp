@@ -57,7 +57,9 @@ CandidateSource FakeSource(FakeWorld& world, Link link, std::vector<std::string>
     return source;
 }
 
-class ConnectionTest : public ::testing::Test {
+// A connection over fake sources, with the window's side played by `Ui`.
+template <typename Ui>
+class ConnectionFixture : public ::testing::Test {
 protected:
     void SetUp() override { ResetProtocolForTest(); }
 
@@ -87,10 +89,18 @@ protected:
         return n;
     }
 
+    // A message handled as the owner's loop handles it.
+    void Deliver(unsigned message, std::intptr_t wparam = 0, std::intptr_t lparam = 0) {
+        connection_->Post(message, wparam, lparam);
+        connection_->ProcessPending();
+    }
+
     FakeWorld world_;
-    RecordingUi ui_;
+    Ui ui_;
     std::unique_ptr<Connection> connection_;
 };
+
+using ConnectionTest = ConnectionFixture<RecordingUi>;
 
 TEST_F(ConnectionTest, NoCandidatesAtAllSaysSoAtOnce) {
     Connection& c = Make({}, {});
@@ -395,32 +405,7 @@ public:
     void UnitImageArrived() override { events.push_back("image arrived"); }
 };
 
-class ConnectionKeepingTest : public ::testing::Test {
-protected:
-    void SetUp() override { ResetProtocolForTest(); }
-    void TearDown() override { connection_.reset(); }
-
-    Connection& Make(std::vector<std::string> serial, std::vector<std::string> usb) {
-        std::vector<CandidateSource> sources;
-        sources.push_back(FakeSource(world_, Link::Serial, std::move(serial)));
-        sources.push_back(FakeSource(world_, Link::Usb, std::move(usb)));
-        connection_ = std::make_unique<Connection>(ui_, std::move(sources));
-        return *connection_;
-    }
-    void Deliver(unsigned message, std::intptr_t wparam = 0, std::intptr_t lparam = 0) {
-        connection_->Post(message, wparam, lparam);
-        connection_->ProcessPending();
-    }
-    int UnableBoxes() {
-        int n = 0;
-        for (const auto& box : ui_.Boxes()) n += box.text.rfind(std::string(kUnableToOpenEnglish), 0) == 0;
-        return n;
-    }
-
-    FakeWorld world_;
-    KeepingUi ui_;
-    std::unique_ptr<Connection> connection_;
-};
+using ConnectionKeepingTest = ConnectionFixture<KeepingUi>;
 
 TEST_F(ConnectionKeepingTest, ConnectingToOneTargetOpensNoOther) {
     Connection& c = Make({"a", "b"}, {"u"});
