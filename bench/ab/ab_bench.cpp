@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "link/discovery.h"
+#include "model/edit_history.h"
 #include "model/model.h"
 #include "protocol/connection.h"
 #include "protocol/link_lock.h"
@@ -175,6 +176,35 @@ struct Rig {
     }
 };
 
+// 1000 steps as the window takes them: each a drag of one band (frequency
+// and gain) somewhere in the image, recorded, then all undone and redone.
+void HistoryFigures() {
+    ResetModelForTest();
+    LoadDefaults();
+    EditableState state{TheModel().image, TheModel().system};
+    std::vector<EqBand*> bands = SentBands(state.image);
+    EditHistory history;
+    const auto start = Clock::now();
+    for (int i = 0; i < 1000; ++i) {
+        const EditableState before = state;
+        EqBand& band = *bands[std::size_t(i * 7) % bands.size()];
+        band.freqCode.set(std::uint16_t((band.freqCode.get() + 13) % 362));
+        band.gainCode = std::uint8_t((band.gainCode + 5) % 241);
+        history.Record(before, state, "band", 0);
+    }
+    const auto recorded = Clock::now();
+    while (history.Undo(state)) {
+    }
+    const auto undone = Clock::now();
+    while (history.Redo(state)) {
+    }
+    const auto redone = Clock::now();
+    std::printf("history of 1000 band drags: %zu bytes kept (%.1f per step); recording %.2f ms (%.1f us per step),\n"
+                "undoing all %.2f ms, redoing all %.2f ms\n\n",
+                history.MemoryBytes(), double(history.MemoryBytes()) / 1000.0, Ms(recorded - start),
+                Ms(recorded - start), Ms(undone - recorded), Ms(redone - undone));
+}
+
 }  // namespace
 }  // namespace t6
 
@@ -183,6 +213,8 @@ int main(int argc, char** argv) {
     int runs = 3;
     for (int i = 1; i + 1 < argc; i += 2)
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+
+    HistoryFigures();
 
     Rig rig;
     rig.connection->ConnectToggle();

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +24,6 @@
 #include "controls/ControlMath.h"
 #include "controls/Notifications.h"
 #include "model/model.h"
-#include "model/preset_file.h"
 #include "protocol/link_lock.h"
 
 // The resources of a static library are registered by hand.
@@ -164,13 +162,13 @@ void CClientArea::paintEvent(QPaintEvent*) {
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(text::kAboutCaption));
+    setWindowTitle(Pick(text::kAboutCaption));
     auto* icon = new QLabel(this);
     icon->setPixmap(AppIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
-    auto* version = new QLabel(QString::fromUtf8(text::kAboutVersion), this);
+    auto* version = new QLabel(Pick(text::kAboutVersion), this);
     auto* name = new QLabel(QString::fromUtf8(text::kCaption.english), this);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8(text::kAboutOk), QDialogButtonBox::AcceptRole);
+    buttons->addButton(Pick(text::kAboutOk), QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* texts = new QVBoxLayout;
@@ -224,6 +222,14 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     std::vector<CandidateSource> sources = m_options.sources;
     m_connection = std::make_unique<Connection>(*this, std::move(m_options.sources));
     m_connection->SetWakeUp([this] { PostDrainEvent(this); });
+    CPresetFiles::Hooks fileHooks;
+    fileHooks.choose = m_options.files ? m_options.files : QtFileChooser(this);
+    fileHooks.ask = [this](const std::string& text, BoxIcon icon, BoxButtons buttons) {
+        return Present({text, "T6", icon, buttons});
+    };
+    fileHooks.showCurrentPage = [this] { ShowCurrentPage(); };
+    fileHooks.updateStatus = [this](bool full) { UpdateStatus(full); };
+    m_presetFiles = std::make_unique<CPresetFiles>(*m_connection, std::move(fileHooks));
 
     // The window, then its client area inside a scroller that only small
     // screens get to use.
@@ -252,10 +258,14 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     setWindowIcon(AppIcon());
 
-    auto* about = new QAction(QString::fromUtf8(text::kAboutMenuItem), this);
-    connect(about, &QAction::triggered, this, &CNodraDlg::ShowAbout);
-    m_client.addAction(about);
-    m_client.setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The right button belongs to the controls that use it (the EQ graph
+    // drags a band's Q with it): the about box is offered by the status
+    // area alone, which takes no button of its own, and by F1.
+    m_about.setShortcut(QKeySequence(Qt::Key_F1));
+    m_about.setShortcutContext(Qt::WindowShortcut);
+    connect(&m_about, &QAction::triggered, this, &CNodraDlg::ShowAbout);
+    m_status.addAction(&m_about);
+    m_status.setContextMenuPolicy(Qt::ActionsContextMenu);
 
     const LanguageChoice language = ChooseStartLanguage(m_options.startLanguage, m_options.systemIsSimplifiedChinese);
     TheModel().uiChinese = language.chinese;
@@ -277,6 +287,7 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
 
 CNodraDlg::~CNodraDlg() {
     m_connection->SetWakeUp({});
+    m_presetFiles.reset();
     m_connection.reset();
     if (pages::MainWindow() == this) pages::SetMainWindow(nullptr);
     m_scroller.takeWidget();
@@ -380,6 +391,7 @@ void CNodraDlg::UpdateTexts() {
     m_strips[kMicStrip].label->SetText(Pick(text::kMicVolume));
     m_strips[kEffectStrip].label->SetText(Pick(text::kEffectVolume));
     m_language.setText(Pick(text::kLanguageButton));
+    m_about.setText(Pick(text::kAboutMenuItem));
     setWindowTitle(Pick(text::kCaption));
     {
         const QSignalBlocker quiet(m_modeList);
@@ -591,14 +603,7 @@ void CNodraDlg::MetersArrived(int pollCommand) {
 
 bool CNodraDlg::SystemPageShown() const { return TheModel().view.currentPage == kTabSystem; }
 
-void CNodraDlg::SaveWholeBank() {
-    const QString chosen = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("*.dat"));
-    if (chosen.isEmpty()) return;
-    if (const PresetError error = SaveBank(chosen.toStdString()); error != PresetError::None) {
-        const bool chinese = TheModel().uiChinese;
-        Present({std::string(PresetErrorText(error, chinese)), "T6", BoxIcon::Warning, BoxButtons::Ok});
-    }
-}
+void CNodraDlg::SaveWholeBank() { m_presetFiles->SaveBank(); }
 
 void CNodraDlg::UnitFound(Link link, const std::string& target) { m_keeper->UnitFound(link, target); }
 bool CNodraDlg::UnitLinkClosed(bool lost) { return m_keeper->UnitLinkClosed(lost); }

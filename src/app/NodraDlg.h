@@ -11,6 +11,7 @@
 // that may come from any thread (SetProgress, NotifyBox), which are queued.
 #pragma once
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QIcon>
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PresetFiles.h"
 #include "app/EditRecorder.h"
 #include "app/LinkKeeper.h"
 #include "app/LinkStatus.h"
@@ -105,6 +107,8 @@ public:
         QSize screenSize;
         // Empty: modal QMessageBox.
         BoxPresenter boxes;
+        // The preset files' dialogs; empty: Qt's file dialog.
+        FileChooser files;
         // Where the port the unit last answered on is remembered; empty:
         // nothing is remembered.
         QString portMemoryFile;
@@ -129,6 +133,11 @@ public:
     void ClampMicVolume() override { ClampStrip(kMasterStrips[kMicStrip]); }
     void ClampMusicVolume() override { ClampStrip(kMasterStrips[kMusicStrip]); }
     void DeviceCommand(int command, int b) override;
+    // The preset files (Export, Import, Export all, Import all).
+    void SavePreset() override { m_presetFiles->SavePreset(); }
+    void LoadPreset() override { m_presetFiles->LoadPreset(); }
+    void ExportBank() override { m_presetFiles->ExportBank(); }
+    void LoadBank() override { m_presetFiles->LoadBank(); }
     // The language button.
     void SwitchLanguage();
     // The mode list: 0 easy, 1 full.
@@ -174,6 +183,8 @@ public:
     controls::CBitButton& Mute(std::size_t strip) { return *m_strips[strip].mute; }
     controls::CFontStatic& Label(std::size_t strip) { return *m_strips[strip].label; }
     controls::CFontStatic& StatusLabel() { return m_status; }
+    // The status area's menu entry that opens the about box.
+    QAction& AboutAction() { return m_about; }
     controls::CBitButton& ConnectButton() { return m_connect; }
     controls::CBitButton& LanguageButton() { return m_language; }
     QComboBox& ModeList() { return m_modeList; }
@@ -245,6 +256,7 @@ private:
     QComboBox m_modeList;
     std::array<StripControls, 3> m_strips{};
     controls::CFontStatic m_status;
+    QAction m_about;
     controls::CBitButton m_language;
     controls::CBitButton m_connect;
     controls::CEnTabCtrl m_tabs;
@@ -281,6 +293,7 @@ private:
     LinkPhase m_phase = LinkPhase::Idle;
     // Last: the links close before any widget goes.
     std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<CPresetFiles> m_presetFiles;
 };
 
 }  // namespace t6::app

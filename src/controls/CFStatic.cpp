@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "controls/ImageWrite.h"
+#include "controls/PressLoss.h"
 #include "model/model.h"
 #include "response/curve_sets.h"
 #include "response/plot_mapping.h"
@@ -428,8 +429,24 @@ void CFStatic::HandleMove(Point point) {
     }
 }
 
+bool CFStatic::DragOutlivedItsButton(Qt::MouseButtons held) const {
+    if (!m_active) return false;
+    return (m_active->dragging && !(held & Qt::LeftButton)) || (m_active->qDragging && !(held & Qt::RightButton));
+}
+
+void CFStatic::EndDrag() {
+    if (!m_active || !(m_active->dragging || m_active->qDragging)) return;
+    m_active->dragging = false;
+    m_active->qDragging = false;
+    m_active->hot = false;
+    m_overMarker = false;
+}
+
 void CFStatic::mouseMoveEvent(QMouseEvent* event) {
     const Point point = PointOf(event);
+    // The release went elsewhere (a menu, another window, a grab of the
+    // window manager): this move is the pointer's own, and edits nothing.
+    if (DragOutlivedItsButton(event->buttons())) EndDrag();
     if (!IgnoresMouseMoves(TheModel().image, m_setIndex)) HandleMove(point);
     if (m_changed && m_notifyWindow) {
         m_changed = false;
@@ -468,6 +485,28 @@ void CFStatic::mouseReleaseEvent(QMouseEvent* event) {
         m_active->qDragging = false;
         m_overMarker = false;
     }
+}
+
+bool CFStatic::event(QEvent* event) {
+    if (WindowLostTheUser(*this, *event)) EndDrag();
+    return QWidget::event(event);
+}
+
+void CFStatic::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) EndDrag();
+    QWidget::changeEvent(event);
+}
+
+void CFStatic::focusOutEvent(QFocusEvent* event) {
+    // The page moves the focus to a band strip while a drag goes on; only a
+    // popup or another window taking the focus takes the mouse as well.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) EndDrag();
+    QWidget::focusOutEvent(event);
+}
+
+void CFStatic::hideEvent(QHideEvent* event) {
+    EndDrag();
+    QWidget::hideEvent(event);
 }
 
 void CFStatic::Post() {

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ protected:
         StartLanguage language = StartLanguage::EnglishOnly;
         bool systemChinese = false;
         QSize screen{1920, 1080};
+        // The file dialogs' answers; empty: Qt's dialog.
+        FileChooser files = {};
         QString portMemoryFile{};
     };
 
@@ -53,9 +56,13 @@ protected:
         options.startLanguage = setup.language;
         options.systemIsSimplifiedChinese = setup.systemChinese;
         options.screenSize = setup.screen;
+        options.files = std::move(setup.files);
         options.boxes = [this](const BoxRequest& request) {
             boxes_.push_back(request);
-            return answer_ ? answer_(request) : BoxAnswer::Ok;
+            if (request.buttons == BoxButtons::Ok || answers_.empty()) return BoxAnswer::Ok;
+            const BoxAnswer answer = answers_.front();
+            answers_.pop_front();
+            return answer;
         };
         options.portMemoryFile = setup.portMemoryFile;
         window_ = std::make_unique<CNodraDlg>(std::move(options));
@@ -79,8 +86,8 @@ protected:
 
     std::unique_ptr<CNodraDlg> window_;
     std::vector<BoxRequest> boxes_;
-    // How the recorded boxes are answered; empty: OK.
-    BoxPresenter answer_;
+    // The answers to the questions (boxes with more than an OK button), in turn.
+    std::deque<BoxAnswer> answers_;
 };
 
 }  // namespace t6::app::test

@@ -35,9 +35,11 @@ protected:
         EXPECT_FALSE(error) << *error;
     }
 
-    CNodraDlg& OpenOnUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1)) {
+    CNodraDlg& OpenOnUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1),
+                          FileChooser files = {}) {
         StartUnit(std::move(state), replyDelay);
-        CNodraDlg& window = Open({SerialOnly({unit_->SlavePath()})});
+        CNodraDlg& window =
+            Open({SerialOnly({unit_->SlavePath()}), StartLanguage::EnglishOnly, false, {1920, 1080}, std::move(files)});
         QObject::connect(&window, &CNodraDlg::phaseChanged, &window, [this](LinkPhase phase) {
             if (phase == LinkPhase::Reading) stepsAnnounced_ = window_->progressDialog().Total();
         });

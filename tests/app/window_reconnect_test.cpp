@@ -164,7 +164,7 @@ TEST_F(WindowReconnectTest, AUnitThatHangsUpMidEditAndComesBackIsAskedAboutThePe
         SilentLine silent;
         ASSERT_FALSE(silent.Path().empty());
         StartUnitAtLink(Factory());
-        answer_ = [&c](const BoxRequest& box) { return box.buttons == BoxButtons::YesNo ? c.answer : BoxAnswer::Ok; };
+        answers_ = {c.answer};
         CNodraDlg& window = Open({LoggedSerial({linkPath_, silent.Path()}, opens_)});
         RecordStatuses(window);
         ASSERT_TRUE(WaitOnline(window));
@@ -256,7 +256,6 @@ TEST_F(WindowReconnectTest, AUnitThatHangsUpMidEditAndComesBackIsAskedAboutThePe
         unit_->Stop();
         unit_.reset();
         opens_.targets.clear();
-        answer_ = {};
     }
 }
 
@@ -319,7 +318,7 @@ TEST_F(WindowReconnectTest, TheRememberedPortIsTriedFirstAtTheNextStart) {
     SilentLine silent;
     StartUnitAtLink(Factory());
     // The first run remembers where the unit answered.
-    CNodraDlg& first = Open({LoggedSerial({linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, MemoryFile()});
+    CNodraDlg& first = Open({LoggedSerial({linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, {}, MemoryFile()});
     ASSERT_TRUE(WaitOnline(first));
     EXPECT_EQ(PortMemory(MemoryFile()).Load(), (LinkTarget{Link::Serial, linkPath_}));
     window_.reset();
@@ -329,7 +328,7 @@ TEST_F(WindowReconnectTest, TheRememberedPortIsTriedFirstAtTheNextStart) {
     // The next one lists a silent line first, yet goes to the remembered port.
     StartModelAfresh();
     CNodraDlg& next =
-        Open({LoggedSerial({silent.Path(), linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, MemoryFile()});
+        Open({LoggedSerial({silent.Path(), linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, {}, MemoryFile()});
     ASSERT_TRUE(WaitOnline(next));
     EXPECT_EQ(opens_.Copy(), (std::vector<std::string>{linkPath_}));
     EXPECT_EQ(silent.OpensSinceLastLook(), 0);
@@ -341,7 +340,7 @@ TEST_F(WindowReconnectTest, ARememberedPortThatIsGoneCostsOnlyItsOwnFailedOpen) 
     StartUnitAtLink(Factory());
     const auto start = std::chrono::steady_clock::now();
     CNodraDlg& window =
-        Open({LoggedSerial({linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, MemoryFile()});
+        Open({LoggedSerial({linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, {}, MemoryFile()});
     ASSERT_TRUE(WaitOnline(window));
     EXPECT_EQ(opens_.Copy(), (std::vector<std::string>{gone, linkPath_}));
     // The usual search followed at once: one connection's worth of time.
