@@ -79,6 +79,7 @@ inline constexpr BiText kAbLiveB{"B 生效 · %2 项不同", "B live · %2 diffe
 inline constexpr BiText kSearching{"正在查找设备…", "Searching…"};
 inline constexpr BiText kReconnecting{"正在重新连接…", "Reconnecting…"};
 inline constexpr BiText kReadingUnit{"正在读取设备 %1/%2", "Reading the unit %1/%2"};
+inline constexpr BiText kTransferring{"数据传输 %1/%2", "Data transmission %1/%2"};
 inline constexpr BiText kUnitLost{"设备断开，等待重新连接", "Unit lost, watching for it"};
 
 // Whether every change reached the unit, on the tab row; "%1" the number.

@@ -116,7 +116,12 @@ bool CLinkKeeper::SearchFailed() {
     return true;
 }
 
-bool CLinkKeeper::HoldsUntoldChanges() const { return ChangeFramesBetween(CaptureEditable(), m_told) > 0; }
+// The comparisons hold the link lock: which output set counts is read from
+// the image, which the parser writes on the link thread.
+bool CLinkKeeper::HoldsUntoldChanges() const {
+    std::lock_guard lock(LinkLock());
+    return ChangeFramesBetween(CaptureEditable(), m_told) > 0;
+}
 
 void CLinkKeeper::UnitReadBesideWindowState() {
     m_unitRead = SentCopies();
@@ -151,7 +156,10 @@ void CLinkKeeper::Ask() {
     m_asking = true;
     // An edit in progress ends as its own step before the question.
     m_edits.Checkpoint();
-    const int changes = ChangeFramesBetween(CaptureEditable(), m_unitRead);
+    const int changes = [this] {
+        std::lock_guard lock(LinkLock());
+        return ChangeFramesBetween(CaptureEditable(), m_unitRead);
+    }();
     const bool send = changes > 0 && m_hooks.askSendOrTake(changes);
     m_asking = false;
     if (send) {
@@ -197,6 +205,7 @@ FoundPorts CLinkKeeper::FindPorts() const {
 }
 
 int CLinkKeeper::Waiting() const {
+    std::lock_guard lock(LinkLock());
     const EditableState now = CaptureEditable();
     if (!m_connection.Connected() || TheProtocolState().keepWindowState) return ChangeFramesBetween(now, m_told);
     return ChangeFramesBetween(now, SentCopies()) + QueuedWrites();

@@ -20,7 +20,7 @@ QString PortText(const PortChoice& port) {
 
 }  // namespace
 
-QString LinkStatusText(LinkPhase phase, bool connected, int step, int steps, const QString& modeText) {
+QString LinkStatusText(LinkPhase phase, bool connected, const LinkProgress& progress, const QString& modeText) {
     switch (phase) {
         case LinkPhase::Searching:
             if (connected) return Pick(text::kSearching);
@@ -28,7 +28,10 @@ QString LinkStatusText(LinkPhase phase, bool connected, int step, int steps, con
         case LinkPhase::Reconnecting:
             return Pick(text::kReconnecting);
         case LinkPhase::Reading:
-            if (connected && step < steps) return Pick(text::kReadingUnit).arg(step).arg(steps);
+            if (connected && progress.step < progress.steps)
+                return Pick(progress.reading ? text::kReadingUnit : text::kTransferring)
+                    .arg(progress.step)
+                    .arg(progress.steps);
             break;
         case LinkPhase::Lost:
             if (!connected) return Pick(text::kUnitLost);

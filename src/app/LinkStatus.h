@@ -24,11 +24,21 @@ enum class LinkPhase {
     Reconnecting,  // the lost unit's port is back and is being tried
 };
 
+// A counted transfer: `step` frames of `steps` out; `reading` for the read
+// of the unit after it answered, else a transfer the user asked for (all
+// modes read or written).
+struct LinkProgress {
+    int step = 0;
+    int steps = 0;
+    bool reading = true;
+};
+
 // The status label: the mode ("3:Mode 3", `modeText`) while connected and
-// settled, "Reading the unit 5/24" while frames of the read are still out
-// (`step` of `steps`), what the search does, "Unit lost, watching for it",
-// else "Off Line". Never "Off Line" while a link is open.
-QString LinkStatusText(LinkPhase phase, bool connected, int step, int steps, const QString& modeText);
+// settled, "Reading the unit 5/24" (or "Data transmission 5/42") while
+// frames of a counted transfer are still out, what the search does, "Unit
+// lost, watching for it", else "Off Line". Never "Off Line" while a link is
+// open.
+QString LinkStatusText(LinkPhase phase, bool connected, const LinkProgress& progress, const QString& modeText);
 
 // "All changes on the unit", "1 change waiting", "12 changes waiting".
 QString WaitingText(int waiting);

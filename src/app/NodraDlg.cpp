@@ -430,7 +430,7 @@ void CNodraDlg::UpdateStatus(bool full) {
 }
 
 void CNodraDlg::ShowStatusText() {
-    m_status.SetText(LinkStatusText(m_phase, TheModel().connected, m_step, m_steps, m_modeText));
+    m_status.SetText(LinkStatusText(m_phase, TheModel().connected, m_counted, m_modeText));
 }
 
 // --- pages ---------------------------------------------------------------------------------
@@ -552,8 +552,8 @@ void CNodraDlg::NotifyBox(const std::string& text, const std::string& title, Box
 void CNodraDlg::ShowProgress(ProgressFace face, int steps, std::function<bool()> busy) {
     switch (face) {
         case ProgressFace::Counted:
-            m_step = 0;
-            m_steps = steps;
+            // Counted right after a search: the read of the unit that answered.
+            m_counted = {0, steps, m_phase == LinkPhase::Searching || m_phase == LinkPhase::Reconnecting};
             m_progress.StartProgress(steps);
             SetPhase(LinkPhase::Reading);
             ShowStatusText();
@@ -573,7 +573,7 @@ void CNodraDlg::SetProgress(int position) {
     QMetaObject::invokeMethod(
         this,
         [this, position] {
-            m_step = position;
+            m_counted.step = position;
             ShowStatusText();
         },
         Qt::QueuedConnection);

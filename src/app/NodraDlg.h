@@ -284,9 +284,8 @@ private:
     QMenu m_portMenu;
     QLabel m_waiting;
     CLinkKeeper* m_keeper = nullptr;  // a child of the window
-    // The counted transfer's frames out of all, for the status label.
-    int m_step = 0;
-    int m_steps = 0;
+    // The counted transfer under way, for the status label.
+    LinkProgress m_counted;
     // The mode the status label shows while connected, as last updated in full.
     QString m_modeText;
     bool m_smallScreen = false;

@@ -107,6 +107,7 @@ TEST_P(LinkTextsTest, TheStatusLabelSaysWhatTheLinkDoesAndNeverOffLineWhileOneIs
         int step, steps;
         const char* english;
         const char* chinese;
+        bool reading = true;
     };
     const Case cases[] = {
         {LinkPhase::Idle, false, 0, 0, "Off Line", "脱机"},
@@ -117,6 +118,7 @@ TEST_P(LinkTextsTest, TheStatusLabelSaysWhatTheLinkDoesAndNeverOffLineWhileOneIs
         {LinkPhase::Reconnecting, false, 0, 0, "Reconnecting…", "正在重新连接…"},
         {LinkPhase::Reading, true, 5, 24, "Reading the unit 5/24", "正在读取设备 5/24"},
         {LinkPhase::Reading, true, 24, 24, "3:Mode 3", "3:Mode 3"},
+        {LinkPhase::Reading, true, 5, 42, "Data transmission 5/42", "数据传输 5/42", false},
         {LinkPhase::Online, true, 0, 0, "3:Mode 3", "3:Mode 3"},
         {LinkPhase::Online, false, 0, 0, "Off Line", "脱机"},
         {LinkPhase::Lost, false, 0, 0, "Unit lost, watching for it", "设备断开，等待重新连接"},
@@ -124,7 +126,7 @@ TEST_P(LinkTextsTest, TheStatusLabelSaysWhatTheLinkDoesAndNeverOffLineWhileOneIs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.phase));
-        EXPECT_EQ(LinkStatusText(c.phase, c.connected, c.step, c.steps, QStringLiteral("3:Mode 3")),
+        EXPECT_EQ(LinkStatusText(c.phase, c.connected, {c.step, c.steps, c.reading}, QStringLiteral("3:Mode 3")),
                   QString::fromUtf8(Chinese() ? c.chinese : c.english));
     }
 }
