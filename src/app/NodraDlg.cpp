@@ -102,15 +102,29 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+
+// A state put back reaches the unit frame by frame (22 ms each) unless more
+// than this many frames would be needed: the bulk write of the image and the
+// system record costs the unit's two 4 s pauses after a record write, about
+// 8 s, whatever differs (bench/ab measures both ways).
+constexpr int kBulkWriteAbove = 360;
+
+bool IsCommitKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
+
+}  // namespace
+
 BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if (request.buttons == BoxButtons::OkCancel) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if (request.buttons == BoxButtons::YesNo) buttons = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(QtIcon(request.icon), QString::fromStdString(request.title), QString::fromStdString(request.text),
                     buttons, parent);
-    if (request.buttons == BoxButtons::YesNo) {
-        if (!request.yesText.empty()) box.button(QMessageBox::Yes)->setText(QString::fromStdString(request.yesText));
-        if (!request.noText.empty()) box.button(QMessageBox::No)->setText(QString::fromStdString(request.noText));
+    if (request.buttons == BoxButtons::YesNo && !request.yesText.empty()) {
+        box.button(QMessageBox::Yes)->setText(QString::fromStdString(request.yesText));
+        box.button(QMessageBox::No)->setText(QString::fromStdString(request.noText));
+        // A box left with Escape or its close button gives the first answer,
+        // which keeps what the user has; Qt would take "No".
+        box.setEscapeButton(box.button(QMessageBox::Yes));
     }
     switch (box.exec()) {
         case QMessageBox::Cancel:
@@ -123,16 +137,6 @@ BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
             return BoxAnswer::Ok;
     }
 }
-
-// A state put back reaches the unit frame by frame (22 ms each) unless more
-// than this many frames would be needed: the bulk write of the image and the
-// system record costs the unit's two 4 s pauses after a record write, about
-// 8 s, whatever differs (bench/ab measures both ways).
-constexpr int kBulkWriteAbove = 360;
-
-bool IsCommitKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
-
-}  // namespace
 
 // --- icon, client area and about box ------------------------------------------------
 

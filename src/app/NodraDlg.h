@@ -56,13 +56,16 @@ struct BoxRequest {
     std::string title;
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
-    // With YesNo: the two buttons' own texts, when they say more than yes and no.
+    // With YesNo: the two buttons' own texts, when they say more than yes and
+    // no; Escape then gives the first.
     std::string yesText{};
     std::string noText{};
 };
 // Shows a box and returns the answer; runs on the UI thread. The program
 // shows a modal QMessageBox; tests and the screenshot run record or print.
 using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
+// The program's presenter: a modal QMessageBox over `parent`.
+BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request);
 
 // The window icon (128) at 1x and 2x.
 QIcon AppIcon();

@@ -6,13 +6,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "app/LinkStatus.h"
+#include "app/NodraDlg.h"
 #include "app/PortMemory.h"
 #include "app/ReconnectWatch.h"
 #include "model/model.h"
@@ -204,6 +210,42 @@ TEST(PortMemoryTest, AFileThatNamesNoPortIsNothingRemembered) {
         out.write(text);
         out.close();
         EXPECT_TRUE(PortMemory(file).Load().Empty());
+    }
+}
+
+// The question about untold changes as the program shows it: the buttons
+// name the answers, and leaving the box with Escape keeps the changes.
+TEST(SendOrTakeBoxTest, ButtonsNameTheAnswersAndEscapeKeepsTheChanges) {
+    struct Case {
+        const char* what;
+        const char* press;  // button text to click; empty: Escape
+        BoxAnswer answer;
+    };
+    const Case cases[] = {
+        {"send", "Send my 2 changes to the unit", BoxAnswer::Yes},
+        {"take", "Take the unit's settings", BoxAnswer::No},
+        {"escape", "", BoxAnswer::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxRequest request{"2 of your changes have not reached it.", "T6", BoxIcon::Information, BoxButtons::YesNo,
+                           "Send my 2 changes to the unit", "Take the unit's settings"};
+        QStringList seen;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) seen << button->text();
+            if (*c.press == 0) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == c.press) button->click();
+            }
+        });
+        EXPECT_EQ(ShowModalBox(nullptr, request), c.answer);
+        seen.sort();
+        EXPECT_EQ(seen, (QStringList{"Send my 2 changes to the unit", "Take the unit's settings"}));
     }
 }
 
