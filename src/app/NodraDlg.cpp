@@ -572,16 +572,7 @@ void CNodraDlg::ShowProgress(ProgressFace face, int steps, std::function<bool()>
     }
 }
 
-void CNodraDlg::SetProgress(int position) {
-    m_progress.PostProgress(position);
-    QMetaObject::invokeMethod(
-        this,
-        [this, position] {
-            m_counted.step = position;
-            ShowStatusText();
-        },
-        Qt::QueuedConnection);
-}
+void CNodraDlg::SetProgress(int position) { m_progress.PostProgress(position); }
 
 void CNodraDlg::HideProgress() {
     m_progress.HideWaiting();
@@ -739,6 +730,11 @@ void CNodraDlg::SetupLinkKeeping(std::vector<CandidateSource> sources) {
         m_connection->SetFirstCandidate(remembered);
     m_keeper = new CLinkKeeper(std::move(sources), *m_connection, *m_edits, std::move(memory), std::move(hooks), this);
     connect(m_keeper, &CLinkKeeper::waitingChanged, this, &CNodraDlg::ShowWaiting);
+    // The status label counts the frames of a transfer with the progress dialog.
+    connect(&m_progress, &CShow_Dlg::progressed, this, [this](int position) {
+        m_counted.step = position;
+        ShowStatusText();
+    });
 
     m_waiting.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_waiting.setGeometry(kWaitingRect);
