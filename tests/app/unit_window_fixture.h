@@ -25,11 +25,12 @@ protected:
     // A virtual unit serving its pseudo-terminal; with `linkPath`, its line
     // also appears under that path (as a replugged adapter would).
     void StartUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1),
-                   const std::string& linkPath = {}) {
+                   const std::string& linkPath = {}, sim::FaultPlan faults = {}) {
         sim::VirtualUnitOptions options;
         options.state = std::move(state);
         options.replyDelay = replyDelay;
         options.linkPath = linkPath;
+        options.faults = std::move(faults);
         unit_ = std::make_unique<sim::VirtualUnit>(std::move(options));
         const auto error = unit_->Start();
         EXPECT_FALSE(error) << *error;

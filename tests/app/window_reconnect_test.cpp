@@ -120,7 +120,9 @@ protected:
     }
 
     // A unit whose line appears at linkPath_, as a replugged adapter would.
-    void StartUnitAtLink(sim::UnitState state) { StartUnit(std::move(state), std::chrono::milliseconds(1), linkPath_); }
+    void StartUnitAtLink(sim::UnitState state, sim::FaultPlan faults = {}) {
+        StartUnit(std::move(state), std::chrono::milliseconds(1), linkPath_, std::move(faults));
+    }
 
     static sim::UnitState Factory() { return sim::FactoryState(TheModel().image, TheModel().system); }
 
@@ -257,6 +259,40 @@ TEST_F(WindowReconnectTest, AUnitThatHangsUpMidEditAndComesBackIsAskedAboutThePe
         unit_.reset();
         opens_.targets.clear();
     }
+}
+
+// The unit closes its line by itself in the middle of a slider drag (its
+// link path then leads nowhere) and is back under the path later.
+TEST_F(WindowReconnectTest, AUnitThatHangsUpByItselfDuringADragIsFoundAgainAndGetsTheDrag) {
+    sim::FaultPlan faults;
+    faults.hangUpAfter = 25 + 15;  // device information, the sync, then polls and the first of the drag
+    StartUnitAtLink(Factory(), faults);
+    answers_ = {BoxAnswer::Yes};
+    CNodraDlg& window = Open({LoggedSerial({linkPath_}, opens_)});
+    ASSERT_TRUE(WaitOnline(window));
+    const sim::UnitState before = unit_->State();
+    controls::CBitmapSlider& effect = window.Slider(kEffectStrip);
+    const int y = effect.height() / 2;
+    QTest::mousePress(&effect, Qt::LeftButton, {}, QPoint(effect.ThumbCentre(), y));
+    for (int x = effect.ThumbCentre(); window.Phase() != LinkPhase::Lost && x < effect.width(); x += 2) {
+        QTest::mouseMove(&effect, QPoint(x, y));
+        QTest::qWait(20);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Lost; }, kSyncMs));
+    QTest::mouseRelease(&effect, Qt::LeftButton, {}, QPoint(effect.width() - 1, y));
+    const int dragged = effect.GetPos();
+    ASSERT_TRUE(unit_->WaitStopped(std::chrono::milliseconds(kSyncMs)));
+    EXPECT_TRUE(unit_->Counters().hungUp);
+    const sim::UnitState held = unit_->State();
+    EXPECT_NE(held.system.masterVolume[0], dragged) << "the drag's end never reached the unit";
+    EXPECT_TRUE(boxes_.empty());
+
+    unit_.reset();
+    StartUnitAtLink(held);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Question() != nullptr; }, 2000));
+    ASSERT_TRUE(WaitForUnit([&](const sim::UnitState& s) { return s.system.masterVolume[0] == dragged; }));
+    ASSERT_TRUE(WaitForUnit([](const sim::UnitState& s) { return SameState(s); }));
+    EXPECT_NE(before.system.masterVolume[0], dragged);
 }
 
 TEST_F(WindowReconnectTest, WithNothingPendingAReconnectAsksNothing) {
