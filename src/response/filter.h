@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -69,8 +70,6 @@ public:
     const std::string& GetName() const { return name_; }
     const std::string& GetLabelText();
     const DbCurve& Db() const { return db_; }
-    // Complex response of an EQ section (kinds 1..3); stale for other kinds.
-    const ComplexCurve& Response() const { return response_; }
     const Rect& Marker() const { return marker_; }
     const Rect& LabelBox() const { return labelBox_; }
     const std::array<Point, kCurvePolygonPoints>& CurvePoints() const { return curvePoints_; }
@@ -86,6 +85,10 @@ public:
     LinkedSlider* GetLinkedSlider() const { return linkedSlider_; }
     int PlotWidth() const { return plotWidth_; }
     int PlotHeight() const { return plotHeight_; }
+    // Counts the recomputations of the curve: a set sums again only the
+    // sections whose count moved. Read and written across threads (a
+    // re-bind on a link thread), hence atomic.
+    std::uint64_t Revision() const { return revision_.load(std::memory_order_acquire); }
 
     // --- interaction state, written by the graph ---
     bool hot = false;        // the pointer is over the marker
@@ -112,11 +115,15 @@ private:
     void PlaceBandMarker();
     void PlaceCrossoverMarker();
     void PlaceMarker();
-    // The y of every curve point from the dB curve.
+    // The y of every curve point from the dB curve; entries whose row the
+    // last bits of their level could decide take it from the reference level.
     void UpdateCurveLevels();
 
-    ComplexCurve response_{};
     DbCurve db_{};
+    std::atomic<std::uint64_t> revision_{0};
+    // The designed sections db_ was computed from; none for a flat curve.
+    CascadeSections sections_{};
+    int sectionCount_ = 0;
     Point grabOffset_;
     Rect marker_;
     LinkedSlider* linkedSlider_ = nullptr;
