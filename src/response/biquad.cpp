@@ -194,21 +194,18 @@ T6_GRID_LOOP_VERSIONS
 void SectionDb(const BiquadCoeffs& coeffs, DbCurve& db) {
     const BiquadCoeffs c = coeffs;  // a local copy cannot alias the output
     const ResponseGrid& g = ResponseGrid::Get();
-    double* __restrict out = db.data();
-    std::uint64_t outside = 0;
+    // Two loops: each alone is short enough for the processor to overlap
+    // many entries of it.
+    DbCurve num, den;
     for (int i = 0; i < kGridPoints; ++i) {
         const auto [nr, ni, dr, di] = TermAt(c, g, i);
-        out[i] = RatioDb(nr * nr + ni * ni, dr * dr + di * di, outside);
+        num[i] = nr * nr + ni * ni;
+        den[i] = dr * dr + di * di;
     }
-    if (outside & kNotNormalBits) {
-        DbCurve num, den;
-        for (int i = 0; i < kGridPoints; ++i) {
-            const auto [nr, ni, dr, di] = TermAt(c, g, i);
-            num[i] = nr * nr + ni * ni;
-            den[i] = dr * dr + di * di;
-        }
-        RedoOutside(num, den, db);
-    }
+    double* __restrict out = db.data();
+    std::uint64_t outside = 0;
+    for (int i = 0; i < kGridPoints; ++i) out[i] = RatioDb(num[i], den[i], outside);
+    if (outside & kNotNormalBits) RedoOutside(num, den, db);
 }
 
 T6_GRID_LOOP_VERSIONS

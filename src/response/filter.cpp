@@ -174,12 +174,17 @@ void CFilter::Recalculate() {
             CascadeDb(std::span(sections_.data(), std::size_t(sectionCount_)), db_);
     }
     PlaceMarker();
-    UpdateCurveLevels();
+    rowsStale_.store(true, std::memory_order_release);
     revision_.fetch_add(1, std::memory_order_release);
 }
 
+const std::array<Point, kCurvePolygonPoints>& CFilter::CurvePoints() const {
+    if (rowsStale_.exchange(false, std::memory_order_acq_rel)) UpdateCurveLevels();
+    return curvePoints_;
+}
+
 T6_GRID_LOOP_VERSIONS
-void CFilter::UpdateCurveLevels() {
+void CFilter::UpdateCurveLevels() const {
     // The fast loops may differ from the reference in the last bits. An entry
     // whose row those bits could decide (its y within kRowEdgeMargin of a
     // whole pixel) takes its row from the reference level, so the polygon is
@@ -357,7 +362,7 @@ bool CFilter::DragCrossover(Point client) {
         db_.fill(0.0);
         sectionCount_ = 0;
         PlaceMarker();
-        UpdateCurveLevels();
+        rowsStale_.store(true, std::memory_order_release);
         revision_.fetch_add(1, std::memory_order_release);
         return true;
     }

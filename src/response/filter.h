@@ -72,7 +72,10 @@ public:
     const DbCurve& Db() const { return db_; }
     const Rect& Marker() const { return marker_; }
     const Rect& LabelBox() const { return labelBox_; }
-    const std::array<Point, kCurvePolygonPoints>& CurvePoints() const { return curvePoints_; }
+    // The polygon's rows follow the curve when first asked for after a
+    // recomputation: the graph fills one section's polygon at a time, so a
+    // re-bind of a whole set computes none.
+    const std::array<Point, kCurvePolygonPoints>& CurvePoints() const;
 
     double Frequency() const { return frequency_; }
     double Gain() const { return gain_; }
@@ -117,7 +120,7 @@ private:
     void PlaceMarker();
     // The y of every curve point from the dB curve; entries whose row the
     // last bits of their level could decide take it from the reference level.
-    void UpdateCurveLevels();
+    void UpdateCurveLevels() const;
 
     DbCurve db_{};
     std::atomic<std::uint64_t> revision_{0};
@@ -140,7 +143,8 @@ private:
     int plotHeight_ = 0;
     int number_ = -1;
     std::string name_;
-    std::array<Point, kCurvePolygonPoints> curvePoints_{};
+    mutable std::array<Point, kCurvePolygonPoints> curvePoints_{};
+    mutable std::atomic<bool> rowsStale_{true};
     Rect labelBox_;
     std::string label_;
 };
