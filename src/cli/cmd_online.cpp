@@ -167,12 +167,7 @@ public:
     }
 
     Connection& connection() { return *connection_; }
-    FileContext Files() {
-        FileContext context;
-        context.linkLock = &LinkLock();
-        context.unitSlotRecords = TheProtocolState().unitSlotRecords != 0;
-        return context;
-    }
+    FileContext Files() { return connection_->Files(); }
 
     ConsoleUi ui;
 
@@ -250,17 +245,10 @@ int RunPush(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
     // A bank read as a single preset is 2778 bytes of its first modes: the
     // unit would be sent nonsense for every setting.
-    if (std::filesystem::path(arguments[0]).extension() == ".dat")
-        return Fail(arguments[0] + ": a bank file; push-bank writes a whole bank");
+    if (IsBankFileName(arguments[0])) return Fail(arguments[0] + ": a bank file; push-bank writes a whole bank");
     Session session(options);
     if (!session.Connect()) return kExitFailure;
-    Connection& c = session.connection();
-    FileContext context = session.Files();
-    context.writeToUnit = [&c](int argument) {
-        c.DeviceCommand(kCmdWriteImages, argument);
-        c.DeviceCommand(kCmdWriteSystem, argument);
-    };
-    if (const PresetError error = LoadPreset(arguments[0], context); error != PresetError::None)
+    if (const PresetError error = LoadPreset(arguments[0], session.Files()); error != PresetError::None)
         return FileFailure(arguments[0], error);
     return session.Drain() ? kExitOk : kExitFailure;
 }
@@ -284,14 +272,7 @@ int RunPushBank(const GlobalOptions& options, Arguments arguments) {
     if (!IsBankPath(arguments[0])) return Fail(arguments[0] + ": a bank file's name contains \".dat\"");
     Session session(options);
     if (!session.Connect()) return kExitFailure;
-    Connection& c = session.connection();
-    FileContext context = session.Files();
-    context.writeToUnit = [&c](int argument) {
-        c.DeviceCommand(kCmdWriteImages, argument);
-        c.DeviceCommand(kCmdWriteSystem, argument);
-        c.NumberProgressSteps();
-    };
-    if (const PresetError error = LoadBank(arguments[0], context); error != PresetError::None)
+    if (const PresetError error = LoadBank(arguments[0], session.Files()); error != PresetError::None)
         return FileFailure(arguments[0], error);
     return session.Drain() ? kExitOk : kExitFailure;
 }
@@ -396,6 +377,37 @@ int RunMeters(const GlobalOptions& options, Arguments arguments) {
         ++printed;
     };
     return session.RunUntil([&] { return printed >= count; }, kStepTimeout) ? kExitOk : kExitFailure;
+}
+
+int EditOnUnit(const GlobalOptions& options, const std::function<UnitEdit()>& edit,
+               const std::function<bool()>& allSent) {
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    UnitEdit outcome;
+    {
+        std::lock_guard lock(LinkLock());
+        outcome = edit();
+    }
+    if (outcome.status != kExitOk || !outcome.changed) return outcome.status;
+    // As for set: the last changed byte is in the sent copy once its frame is
+    // built, and that frame is answered once the link has moved past it.
+    std::optional<FrameRecord> last;
+    const bool taken = session.RunUntil(
+        [&] {
+            std::lock_guard lock(LinkLock());
+            if (!allSent()) return false;
+            last = ChangeFrame();
+            return true;
+        },
+        kStepTimeout);
+    if (!taken) return kExitFailure;
+    const bool answered = session.RunUntil(
+        [&] {
+            std::lock_guard lock(LinkLock());
+            return !std::equal(last->bytes.begin(), last->bytes.begin() + 8, ChangeFrame().bytes.begin());
+        },
+        kStepTimeout);
+    return answered ? kExitOk : kExitFailure;
 }
 
 }  // namespace t6::cli

@@ -274,6 +274,68 @@ TEST_F(WindowTest, ModeListSwitchesEasyAndFullModeForEveryPage) {
     EXPECT_FALSE(window.Page(1).isEnabled());
 }
 
+TEST_F(WindowTest, OutputTabsKeepOneEnableRuleThroughTheWindowsReloadsAndModeSwitches) {
+    CNodraDlg& window = OpenOffline();
+    pages::CMainDlg& page = window.OutputPage();
+    const auto enabled = [&page](int id) {
+        return page.findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly)->isEnabled();
+    };
+    TheModel().image.outputMode = kOutputAuto;
+    window.SelectPage(4);
+    window.SetMode(1);
+    window.ShowCurrentPage();  // a reload, as after a read image
+    for (int id : {3700, 3725, 3720, 3729}) EXPECT_FALSE(enabled(id)) << "Auto, full mode: " << id;
+    EXPECT_TRUE(enabled(3708));
+
+    page.Modes().Button(1)->click();  // Sing
+    EXPECT_TRUE(enabled(3700));
+    EXPECT_TRUE(enabled(3725));
+    window.SetMode(0);
+    window.ShowCurrentPage();
+    EXPECT_FALSE(enabled(3700)) << "easy mode survives a reload";
+    EXPECT_FALSE(enabled(3725));
+    EXPECT_TRUE(enabled(3720));
+    window.SelectPage(7);
+    EXPECT_FALSE(enabled(3700)) << "and a tab switch";
+    EXPECT_TRUE(enabled(3729));
+}
+
+// The window reloads a page and then runs every page's enables: with the
+// music link set, neither pass may give the dynamic EQ page or the music
+// page their channel buttons back, in full mode and across page switches.
+TEST_F(WindowTest, ChannelButtonsStayOffWhileTheMusicLinkIsSetAcrossPageSwitches) {
+    CNodraDlg& window = OpenOffline();
+    window.SetMode(1);
+    TheModel().image.musicLink = 1;
+    TheModel().view.deqChannel = kEqDynMusicR;
+    auto& deq = static_cast<pages::CDEQ_Dlg&>(window.Page(kTabDeq));
+    auto& music = static_cast<pages::CMusicDlg&>(window.Page(kTabMusic));
+    for (int tab : {kTabDeq, kTabMusic, kTabMic, kTabDeq}) {
+        window.SelectPage(tab);
+        EXPECT_FALSE(deq.Channels().Left()->isEnabled()) << tab;
+        EXPECT_FALSE(deq.Channels().Right()->isEnabled()) << tab;
+        // A hidden page catches up with the flag when it is next shown.
+        if (tab == kTabMusic) EXPECT_FALSE(music.Channels().Right()->isEnabled());
+    }
+    EXPECT_EQ(TheModel().view.deqChannel, kEqDynMusicL) << "the reload moved the page to the left channel";
+    EXPECT_EQ(deq.Graph().SetIndex(), kEqDynMusicL);
+}
+
+// Each tab shows its own page; the five output tabs share one.
+TEST_F(WindowTest, EveryTabHasItsPage) {
+    CNodraDlg& window = OpenOffline();
+    const std::map<int, int> dialogs = {{kTabMusic, 135}, {kTabDeq, 144}, {kTabMic, 145},
+                                        {kTabEffect, 146}, {kTabSystem, 164}};
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        const int expected = IsOutputTab(tab) ? 149 : dialogs.at(tab);
+        EXPECT_EQ(window.Page(tab).DialogId(), expected) << tab;
+        window.SelectPage(tab);
+        EXPECT_TRUE(window.Page(tab).isVisible()) << tab;
+        for (int other = 0; other < kTabCount; ++other)
+            if (&window.Page(other) != &window.Page(tab)) EXPECT_FALSE(window.Page(other).isVisible()) << other;
+    }
+}
+
 // A panel that, like a band strip, takes the focus itself when a key its
 // control left alone reaches it.
 class ParkingPanel : public QWidget {
