@@ -21,9 +21,12 @@
 namespace t6::app {
 namespace {
 
-// One window, off line, after its automatic connection attempt.
+// One window, off line, after its automatic connection attempt; closed by
+// main() while the application still exists.
+std::unique_ptr<CNodraDlg> theWindow;
+
 CNodraDlg& Window() {
-    static std::unique_ptr<CNodraDlg> window = [] {
+    if (!theWindow) theWindow = [] {
         CNodraDlg::Options options;
         options.boxes = [](const BoxRequest&) { return BoxAnswer::Ok; };
         auto w = std::make_unique<CNodraDlg>(std::move(options));
@@ -33,7 +36,7 @@ CNodraDlg& Window() {
         while (w->Phase() != LinkPhase::Failed && waited.elapsed() < 5000) QApplication::processEvents();
         return w;
     }();
-    return *window;
+    return *theWindow;
 }
 
 // What the event loop does next: the posted updates, painted once into the
@@ -125,5 +128,6 @@ int main(int argc, char** argv) {
     std::printf("device pixel ratio %.1f\n", t6::app::Window().devicePixelRatioF());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    t6::app::theWindow.reset();
     return 0;
 }
