@@ -95,15 +95,30 @@ TEST_F(T6ctl, UsageErrorsExitTwoWithOneUsageLine) {
         // Global options after the command are pointed out, not silently refused.
         {{"info", "--port", "/dev/null"}, "usage: t6ctl info  (--port goes before the command)\n"},
         {{"get", "echoA.volume", "--port=/dev/null"},
-         "usage: t6ctl get FIELD  (--port goes before the command)\n"},
+         "usage: t6ctl get [--shown] FIELD  (--port goes before the command)\n"},
         // The reason stands on the usage line itself.
         {{"curve", "good.dia", "18"}, "usage: t6ctl curve FILE.dia EQ [--section N]  (EQ is a number 0..17)\n"},
         {{"curve", "good.dia", "0", "--section", "17"},
          "usage: t6ctl curve FILE.dia EQ [--section N]  (equaliser 0 has sections 0..16)\n"},
         {{"curve", "good.dia", "0", "--part", "1"},
          "usage: t6ctl curve FILE.dia EQ [--section N]  (unknown option --part)\n"},
-        {{"set", "echoA.volume", "256"}, "usage: t6ctl set FIELD VALUE  (echoA.volume takes a whole number 0..255)\n"},
-        {{"get", "echoA.volum"}, "usage: t6ctl get FIELD  (no field \"echoA.volum\"; close names: echoA.volume"},
+        {{"set", "echoA.volume", "101"},
+         "usage: t6ctl set [--shown] FIELD VALUE  (echoA.volume takes a whole number 0..100)\n"},
+        {{"set", "--shown", "echoA.delay", "241ms"},
+         "usage: t6ctl set [--shown] FIELD VALUE  (echoA.delay takes 0..500ms in steps of 2)\n"},
+        {{"get", "echoA.volum"},
+         "usage: t6ctl get [--shown] FIELD  (no field \"echoA.volum\"; close names: echoA.volume"},
+        // Passwords are never read or written by name.
+        {{"get", "system.systemPassword[0]"},
+         "usage: t6ctl get [--shown] FIELD  (system.systemPassword[0] is a password; t6ctl passwd changes "
+         "passwords)\n"},
+        {{"set", "system.panelPassword[3]", "1"},
+         "usage: t6ctl set [--shown] FIELD VALUE  (system.panelPassword[3] is a password; t6ctl passwd changes "
+         "passwords)\n"},
+        {{"passwd", "front"}, "usage: t6ctl passwd system|panel  (system or panel)\n"},
+        {{"diff", "good.dia"}, "usage: t6ctl diff [--codes] A B\n"},
+        {{"diff", "--code", "good.dia", "good.dia"}, "usage: t6ctl diff [--codes] A B  (unknown option --code)\n"},
+        {{"apply", "a", "b"}, "usage: t6ctl apply [--shown] [FILE|-]\n"},
         {{"recall", "22"}, "usage: t6ctl recall N  (the mode is a number 1..21)\n"},
         {{"meters", "--count", "0"}, "usage: t6ctl meters [--count N]  (--count takes a whole number 1..100000)\n"},
     };
