@@ -166,15 +166,17 @@ bool CheckOutputSets(const std::vector<ScriptLine>& lines, const std::string& wh
 }
 
 // Lines written to the image together. A field written twice within a run
-// goes out once with its last value; a run ends after a line the unit must
-// see before what follows.
+// goes out once with its last value; a line the unit must see after what
+// comes before it and before what follows is a run of its own.
 std::vector<std::vector<ScriptLine>> Runs(const std::vector<ScriptLine>& lines) {
-    std::vector<std::vector<ScriptLine>> runs(1);
+    std::vector<std::vector<ScriptLine>> runs;
+    bool open = false;
     for (const ScriptLine& line : lines) {
+        const bool alone = OrdersTheUnit(*line.field);
+        if (!open || alone) runs.emplace_back();
         runs.back().push_back(line);
-        if (OrdersTheUnit(*line.field)) runs.emplace_back();
+        open = !alone;
     }
-    if (runs.back().empty()) runs.pop_back();
     return runs;
 }
 

@@ -9,7 +9,7 @@
 
 #include <sys/wait.h>
 
-#include "e2e/e2e_support.h"
+#include "e2e/tool_support.h"
 #include "model/fixed_text.h"
 #include "model/preset_file.h"
 
@@ -17,58 +17,6 @@
 
 namespace t6::test {
 namespace {
-
-struct Outcome {
-    int exit = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs t6ctl with the arguments (none of which holds a quote), stdout and
-// stderr captured apart.
-Outcome RunTool(const std::vector<std::string>& args) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto out = dir / ("t6ctl_out_" + std::to_string(::getpid()));
-    const auto err = dir / ("t6ctl_err_" + std::to_string(::getpid()));
-    std::string command = std::string("'") + T6CTL_PATH + "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadAll(out);
-    outcome.err = ReadAll(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return outcome;
-}
-
-class ToolTest : public EndToEndTest {
-protected:
-    void SetUp() override { unit_ = &AddUnit(DistinctUnitState()); }
-    Outcome Online(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--port", unit_->SlavePath()});
-        return RunTool(args);
-    }
-    std::filesystem::path Temp(const std::string& name) {
-        auto path = std::filesystem::temp_directory_path() / ("t6_e2e_" + std::to_string(::getpid()) + "_" + name);
-        made_.push_back(path);
-        return path;
-    }
-    void TearDown() override {
-        for (const auto& path : made_) std::filesystem::remove(path);
-        EndToEndTest::TearDown();
-    }
-
-    sim::VirtualUnit* unit_ = nullptr;
-    std::vector<std::filesystem::path> made_;
-};
 
 TEST(ToolUsageTest, HelpListsTheOnlineCommands) {
     const Outcome o = RunTool({"--help"});
