@@ -87,6 +87,11 @@ Field HighNibbleField(std::function<std::uint8_t&()> byte) {
     return {[byte] { return int(byte() >> 4); }, [byte](int code) { byte() = WithHighNibble(byte(), code); }};
 }
 
+Field U16Field(std::function<U16le&()> value, int factor) {
+    return {[value, factor] { return value().get() / factor; },
+            [value, factor](int code) { value().set(std::uint16_t(std::clamp(code * factor, 0, 0xFFFF))); }};
+}
+
 void SkinPageSlider(CBitmapSlider& slider, int min, int max) {
     slider.SetBitmapChannel(controls::kBmpSystemChannel, controls::kBmpSystemChannelActive);
     slider.SetBitmapThumb(controls::kBmpSystemThumb, 0);
@@ -106,6 +111,10 @@ void SkinButton(CBitButton& button, int released, int pressed) {
 void SkinPageButton(CBitButton& button) { SkinButton(button, controls::kBmpButton, controls::kBmpButtonDown); }
 
 void SkinMuteButton(CBitButton& button) { SkinButton(button, controls::kBmpPageMute, controls::kBmpPageMuteOn); }
+
+void SkinSelectorButton(CBitButton& button) {
+    SkinButton(button, controls::kBmpSelector, controls::kBmpSelectorDown);
+}
 
 // ------------------------------------------------------------ code list ----
 
@@ -137,6 +146,44 @@ CFlagButton::CFlagButton(QWidget* page, int id, QRect where, Skin skin, std::fun
 }
 
 void CFlagButton::Load() { m_button->SetCheck(m_flag() ? 1 : 0); }
+
+// ------------------------------------------------------- choice buttons ----
+
+CChoiceButtons::CChoiceButtons(QWidget* page, std::span<const Choice> choices, QRect first, QPoint step,
+                               Field field, std::function<void(int)> onChosen, Skin skin)
+    : QObject(page), m_choices(choices.begin(), choices.end()), m_field(std::move(field)),
+      m_onChosen(std::move(onChosen)) {
+    for (std::size_t i = 0; i < m_choices.size(); ++i) {
+        auto* button = new CBitButton(page, m_choices[i].id);
+        TagControl(button, m_choices[i].id);
+        skin(*button);
+        button->setGeometry(first.translated(step * int(i)));
+        const int code = m_choices[i].code;
+        connect(button, &CBitButton::clicked, this, [this, code] { Choose(code); });
+        m_buttons.push_back(button);
+    }
+    UpdateTexts();
+}
+
+void CChoiceButtons::Choose(int code) {
+    if (code == m_field.load()) return;
+    m_field.store(code);
+    Load();
+    if (m_onChosen) m_onChosen(code);
+}
+
+void CChoiceButtons::Load() {
+    const int shown = m_field.load();
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->SetCheck(m_choices[i].code == shown);
+}
+
+void CChoiceButtons::UpdateTexts() {
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->setText(Pick(m_choices[i].text));
+}
+
+void CChoiceButtons::SetEnabled(bool enabled) {
+    for (CBitButton* button : m_buttons) button->setEnabled(enabled);
+}
 
 // ------------------------------------------------------------ value row ----
 

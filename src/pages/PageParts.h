@@ -51,6 +51,11 @@ Field ByteField(std::function<std::uint8_t&()> byte);
 // The high nibble of a byte; the low nibble is kept.
 Field HighNibbleField(std::function<std::uint8_t&()> byte);
 std::uint8_t WithHighNibble(std::uint8_t byte, int nibble);
+// A 16-bit value the unit keeps as `factor` times the code on its control
+// (delays, the reverb time). Loading drops the remainder of a value that is
+// no multiple of the factor; storing writes code * factor, so such a value
+// is rewritten only when the user moves its control.
+Field U16Field(std::function<U16le&()> value, int factor = 1);
 
 // The format of a value label (display kind, range, step, offset, unit);
 // the real kind (14) shows code * realStep - realOffset instead.
@@ -71,6 +76,8 @@ void SkinPageSlider(controls::CBitmapSlider& slider, int min, int max);
 void SkinPageButton(controls::CBitButton& button);
 // A mute button of the pages (pictures 161 sounding, 160 muted).
 void SkinMuteButton(controls::CBitButton& button);
+// A selector of the effect page (pictures 158, 157 selected).
+void SkinSelectorButton(controls::CBitButton& button);
 
 // A drop-down list whose index is the stored code: the exciters' amount
 // and timbre, the microphone's feedback suppression.
@@ -102,6 +109,39 @@ private:
     controls::CBitButton* m_button;
     std::function<std::uint8_t&()> m_flag;
     std::function<void()> m_onToggled;
+};
+
+// Buttons of which the one of the field's code shows pressed: the effect
+// selectors, the output modes. Pressing the button already shown does
+// nothing; pressing another stores its code, presses it, releases the rest
+// and reports the new choice.
+class CChoiceButtons : public QObject {
+public:
+    struct Choice {
+        int id;
+        int code;
+        BiText text;
+    };
+    using Skin = void (*)(controls::CBitButton&);
+    // Button i at first.translated(step * i).
+    CChoiceButtons(QWidget* page, std::span<const Choice> choices, QRect first, QPoint step, Field field,
+                   std::function<void(int code)> onChosen, Skin skin = SkinPageButton);
+
+    // The button of the field's code pressed, the others released.
+    void Load();
+    void UpdateTexts();
+    void SetEnabled(bool enabled);
+
+    int Count() const { return int(m_buttons.size()); }
+    controls::CBitButton* Button(int i) const { return m_buttons[std::size_t(i)]; }
+
+private:
+    void Choose(int code);
+
+    std::vector<Choice> m_choices;
+    std::vector<controls::CBitButton*> m_buttons;
+    Field m_field;
+    std::function<void(int)> m_onChosen;
 };
 
 // Caption, slider and value label of one coded parameter.

@@ -49,6 +49,33 @@ TEST(PageParts, TheKeyWritesTheHighNibbleOnly) {
     EXPECT_EQ(byte, 0x9A);
 }
 
+TEST(PageParts, SixteenBitFieldsLoadTheTruncatedCodeAndStoreAMultiple) {
+    struct Case {
+        int factor;
+        std::uint16_t stored;
+        int loaded;
+        int code;
+        std::uint16_t written;
+    } cases[] = {
+        {20, 4990, 249, 249, 4980},    // an echo delay that is no multiple of 20
+        {20, 5000, 250, 0, 0},
+        {10, 1500, 150, 3, 30},        // echo pre-delay
+        {500, 50000, 100, 10, 5000},   // reverb time
+        {1, 50, 50, 100, 100},         // right delay: the code itself
+        {1, 0xFFFF, 0xFFFF, 7, 7},     // beyond any range: loaded as it is (the slider clamps)
+        {500, 0xFFFF, 131, 200, 0xFFFF},  // a code whose multiple passes 16 bits stays at the top
+    };
+    for (const Case& c : cases) {
+        U16le value;
+        value.set(c.stored);
+        const Field field = U16Field([&value]() -> U16le& { return value; }, c.factor);
+        EXPECT_EQ(field.load(), c.loaded) << c.stored << " / " << c.factor;
+        EXPECT_EQ(value.get(), c.stored) << "loading writes nothing";
+        field.store(c.code);
+        EXPECT_EQ(value.get(), c.written) << c.code << " x " << c.factor;
+    }
+}
+
 // ------------------------------------------------------------------------
 // The parts as the microphone, effect, output and dynamic-EQ pages will use
 // them: formats, buttons, lists and rows that the music page does not.
@@ -139,6 +166,60 @@ TEST_F(PagePartsWidgets, FlagButtonsToggleTheirByteAndShowIt) {
     EXPECT_EQ(button.Button()->GetCheck(), 1);
     button.Button()->click();
     EXPECT_EQ(mute, 0);
+}
+
+TEST_F(PagePartsWidgets, AValueBeyondTheSliderPutsItAtTheEndAndShowsTheCode) {
+    U16le delay;
+    delay.set(6010);  // code 300 of a 0..250 slider, from a file
+    CValueRow row(&page, {3522, 3607, 3523}, {0, 0}, {DisplayKind::Integer, 0, 250, 2, 0, "ms"},
+                  U16Field([&]() -> U16le& { return delay; }, 20));
+    row.Load();
+    EXPECT_EQ(row.Slider()->GetPos(), 250);
+    EXPECT_EQ(row.Value()->Text(), QStringLiteral("600ms"));
+    EXPECT_EQ(delay.get(), 6010) << "loading never writes";
+    Q_EMIT row.Slider()->notify(controls::kSliderChanging, 0, 0);
+    EXPECT_EQ(delay.get(), 5000) << "a move stores the slider's code";
+    EXPECT_EQ(row.Value()->Text(), QStringLiteral("500ms"));
+}
+
+TEST_F(PagePartsWidgets, ChoiceButtonsReportOnlyANewChoice) {
+    constexpr std::array<CChoiceButtons::Choice, 3> kChoices{{
+        {1064, 4, {"回声A", "EchoA"}}, {1065, 5, {"回声B", "EchoB"}}, {1066, 6, {"混响", "Reverb"}}}};
+    int chosen = 5;
+    std::vector<int> reported;
+    std::vector<int> shownWhenReported;
+    CChoiceButtons buttons(&page, kChoices, {0, 10, 90, 30}, {0, 36},
+                           {[&] { return chosen; }, [&](int code) { chosen = code; }}, [&](int code) {
+                               reported.push_back(code);
+                               shownWhenReported.push_back(buttons.Button(2)->GetCheck());
+                           },
+                           SkinSelectorButton);
+    ASSERT_EQ(buttons.Count(), 3);
+    EXPECT_EQ(buttons.Button(1)->geometry(), QRect(0, 46, 90, 30));
+    EXPECT_EQ(buttons.Button(2)->objectName(), QStringLiteral("1066"));
+    buttons.Load();
+    auto pressed = [&] {
+        return std::vector<int>{buttons.Button(0)->GetCheck(), buttons.Button(1)->GetCheck(),
+                                buttons.Button(2)->GetCheck()};
+    };
+    EXPECT_EQ(pressed(), (std::vector<int>{0, 1, 0}));
+    buttons.Button(1)->click();  // the one shown
+    EXPECT_TRUE(reported.empty());
+    buttons.Button(2)->click();
+    EXPECT_EQ(chosen, 6);
+    EXPECT_EQ(reported, (std::vector<int>{6}));
+    EXPECT_EQ(shownWhenReported, (std::vector<int>{1})) << "the new button is pressed before the report";
+    EXPECT_EQ(pressed(), (std::vector<int>{0, 0, 1}));
+    buttons.Button(2)->click();
+    EXPECT_EQ(reported.size(), 1u);
+    chosen = 9;  // a code no button has (from the unit): none pressed
+    buttons.Load();
+    EXPECT_EQ(pressed(), (std::vector<int>{0, 0, 0}));
+    TheModel().uiChinese = true;
+    buttons.UpdateTexts();
+    EXPECT_EQ(buttons.Button(0)->text(), QStringLiteral("回声A"));
+    buttons.SetEnabled(false);
+    EXPECT_FALSE(buttons.Button(1)->isEnabled());
 }
 
 TEST_F(PagePartsWidgets, CodeListsStoreTheIndexAndLoadIt) {
