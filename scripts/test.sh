@@ -10,3 +10,6 @@ for preset in dev asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+# A minute of random edits against the virtual unit with 1 % faults and
+# hang-ups: the unit must end up holding exactly what the program holds.
+build/dev/bench/soak/t6soak --seconds 60 --faults 0.01

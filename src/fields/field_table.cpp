@@ -185,9 +185,9 @@ void Describe(Walker& w, const ReverbRecord& r) {
     w.Field("preDelay", r.preDelay, Delay(100, 20, 2.0));
     w.Field("reverbTime", r.reverbTime, Delay(100, 500, 50.0));
 }
-void Describe(Walker& w, const MicChannel& r) {
-    w.Field("level", r.level, HalfDecibels("dB"));
-    w.Field("feedback", r.feedback, List(kFeedbackTexts));
+// MicChannel and MusicChannel share their chain from the compressor to the extra bands.
+template <typename Input>
+void DescribeInputChain(Walker& w, const Input& r) {
     w.Field("compressor", r.compressor, std::string_view("dBV"));
     w.Field("noiseGate", r.noiseGate);
     w.Field("highPass", r.highPass, Side::HighPass);
@@ -196,18 +196,16 @@ void Describe(Walker& w, const MicChannel& r) {
     w.Field("eqBypass", r.eqBypass, kSwitch);
     w.Field("extraBands", r.extraBands, kFullGain);
     w.Field("extraBypass", r.extraBypass, kSwitch);
+}
+void Describe(Walker& w, const MicChannel& r) {
+    w.Field("level", r.level, HalfDecibels("dB"));
+    w.Field("feedback", r.feedback, List(kFeedbackTexts));
+    DescribeInputChain(w, r);
     w.Field("bassExciter", r.bassExciter);
     w.Field("trebleExciter", r.trebleExciter);
 }
 void Describe(Walker& w, const MusicChannel& r) {
-    w.Field("compressor", r.compressor, std::string_view("dBV"));
-    w.Field("noiseGate", r.noiseGate);
-    w.Field("highPass", r.highPass, Side::HighPass);
-    w.Field("lowPass", r.lowPass, Side::LowPass);
-    w.Field("bands", r.bands, kStripGain);
-    w.Field("eqBypass", r.eqBypass, kSwitch);
-    w.Field("extraBands", r.extraBands, kFullGain);
-    w.Field("extraBypass", r.extraBypass, kSwitch);
+    DescribeInputChain(w, r);
     w.Field("mainHighPass", r.mainHighPass, Side::HighPass);
     w.Field("dynBands", r.dynBands);
     w.Field("bassExciter", r.bassExciter);
