@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -193,34 +194,33 @@ bool ApplyRun(Session& session, const std::vector<ScriptLine>& run, int& reached
     // at that moment has since been answered. A link that gives up posts its
     // failure before it moves on, so confirmations are kept back until the
     // next round has seen the link still up.
-    const auto lastValue = [&run](const ScriptLine& line) {
-        for (auto later = run.rbegin(); later != run.rend(); ++later)
-            if (later->field == line.field) return later->value;
-        return line.value;
-    };
+    std::map<const FieldInfo*, unsigned> lastValue;
+    for (const ScriptLine& line : run) lastValue[line.field] = line.value;
     std::vector<bool> taken(run.size(), false), confirmed(run.size(), false), heldBack(run.size(), false);
-    std::array<std::uint8_t, 8> frameAtTaking{};
+    std::array<std::uint8_t, 8> lastFrame{};
     const auto countConfirmed = [&] { return int(std::count(confirmed.begin(), confirmed.end(), true)); };
     const int before = reached;
     const bool done = session.RunUntil(
         [&] {
-            for (std::size_t i = 0; i < run.size(); ++i)
-                if (heldBack[i]) confirmed[i] = true, heldBack[i] = false;
+            // RunUntil has just seen the link still up: what was held back stands.
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                if (!heldBack[i]) continue;
+                confirmed[i] = true;
+                heldBack[i] = false;
+            }
             std::lock_guard lock(LinkLock());
-            const FrameRecord& frame = ChangeFrame();
-            std::array<std::uint8_t, 8> now{};
-            std::copy_n(frame.bytes.begin(), now.size(), now.begin());
-            const bool movedOn = now != frameAtTaking;
-            bool allTaken = true;
+            std::array<std::uint8_t, 8> frame{};
+            std::copy_n(ChangeFrame().bytes.begin(), frame.size(), frame.begin());
+            const bool movedOn = frame != lastFrame;
+            lastFrame = frame;
+            bool allConfirmed = true;
             for (std::size_t i = 0; i < run.size(); ++i) {
                 if (taken[i] && movedOn && !confirmed[i]) heldBack[i] = true;
-                if (!taken[i] && ReadField(*run[i].field, m.sentImage, m.sentSystem) == lastValue(run[i])) taken[i] = true;
-                allTaken = allTaken && taken[i];
+                if (!taken[i] && ReadField(*run[i].field, m.sentImage, m.sentSystem) == lastValue[run[i].field]) taken[i] = true;
+                allConfirmed = allConfirmed && confirmed[i];
             }
-            if (movedOn) frameAtTaking = now;
             reached = before + countConfirmed();
-            return allTaken && std::none_of(confirmed.begin(), confirmed.end(), [](bool c) { return !c; }) &&
-                   std::none_of(heldBack.begin(), heldBack.end(), [](bool h) { return h; });
+            return allConfirmed;
         },
         kStepTimeout);
     reached = before + countConfirmed();
