@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "e2e/tool_support.h"
 #include "fields/field_table.h"
 #include "model/fixed_text.h"
@@ -206,6 +211,49 @@ TEST_F(ToolTest, PasswdChangesAPasswordThatTheOldOneUnlocks) {
     EXPECT_EQ(ReadFixedText(unit_->State().system.systemPassword), "123456");
     EXPECT_EQ(panel.out.find("4321"), std::string::npos);
     EXPECT_EQ(panel.err.find("4321"), std::string::npos);
+}
+
+// Everything the terminal showed until `text` appeared (or 10 s passed).
+std::string ReadUntil(int terminal, const std::string& text, std::string& shown) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n <= 0) break;
+        shown.append(buffer, std::size_t(n));
+    }
+    return shown;
+}
+
+// At a terminal the passwords are asked for and never echoed.
+TEST_F(ToolTest, PasswdAtATerminalAsksWithoutEcho) {
+    const std::string old = ReadFixedText(unit_->State().system.panelPassword);
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string port = unit_->SlavePath();
+        ::execl(T6CTL_PATH, T6CTL_PATH, "--port", port.c_str(), "passwd", "panel", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string shown;
+    for (const auto& [prompt, answer] : {std::pair<std::string, std::string>{"old password: ", old},
+                                         {"new password: ", "9876"},
+                                         {"new password again: ", "9876"}}) {
+        ReadUntil(terminal, prompt, shown);
+        EXPECT_NE(shown.find(prompt), std::string::npos) << shown;
+        const std::string line = answer + "\r";
+        ASSERT_EQ(::write(terminal, line.data(), line.size()), ssize_t(line.size()));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ReadUntil(terminal, "\x04", shown);  // whatever is left
+    ::close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    EXPECT_EQ(shown.find("9876"), std::string::npos) << shown;
+    EXPECT_EQ(ReadFixedText(unit_->State().system.panelPassword), "9876");
 }
 
 }  // namespace
