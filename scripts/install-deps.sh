@@ -10,6 +10,9 @@ packages=(
   libusb-1.0-0-dev
   fonts-wqy-microhei
   python3 python3-numpy
+  # The real-window tests (tests/x11): an X server, a window manager, input
+  # and window queries.
+  xvfb openbox xdotool x11-utils
 )
 
 sudo=""

@@ -55,7 +55,7 @@ void Prepare(const Settings& s, NullSink& sink) {
     model = t6::Model{};
     model.image.outputMode = 1;
     model.sentImage.outputMode = 1;
-    model.view.currentPage = s.systemPage ? t6::kSystemPageIndex : 0;
+    model.view.currentPage = s.systemPage ? t6::kTabSystem : 0;
     t6::ResetFrameBuffers();
     t6::ResetMeterState();
     t6::TheProtocolState().activeLink = s.link;

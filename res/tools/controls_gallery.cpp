@@ -18,6 +18,7 @@
 #include "controls/EnglishEdit.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
+#include "controls/Palette.h"
 #include "controls/SLamp.h"
 
 using namespace t6::controls;
@@ -34,20 +35,6 @@ protected:
         p.drawImage(QPoint(0, 0), LoadBitmap(kBmpMainBackground, devicePixelRatioF()));
     }
 };
-
-QPalette DarkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x1d, 0x20, 0x25));
-    palette.setColor(QPalette::WindowText, QColor(0xdf, 0xe3, 0xe8));
-    palette.setColor(QPalette::Button, QColor(0x2b, 0x2f, 0x36));
-    palette.setColor(QPalette::ButtonText, QColor(0xdf, 0xe3, 0xe8));
-    palette.setColor(QPalette::Light, QColor(0x4a, 0x50, 0x59));
-    palette.setColor(QPalette::Dark, QColor(0x0e, 0x10, 0x13));
-    palette.setColor(QPalette::Base, QColor(0x10, 0x12, 0x16));
-    palette.setColor(QPalette::Text, QColor(0x8f, 0xd6, 0xff));
-    palette.setColor(QPalette::Highlight, QColor(0x1f, 0x6f, 0xc4));
-    return palette;
-}
 
 }  // namespace
 
@@ -73,7 +60,7 @@ int main(int argc, char** argv) {
         const int y = 6 + i * 0;
         const int x = 8 + i * 218;
         auto* label = new CFontStatic(&panel, QString::fromLatin1(labels[i]));
-        label->SetTextColor(QColor(0xc8, 0xcd, 0xd4));
+        label->SetTextColor(colour::kText);
         label->setGeometry(x, y, 80, 16);
         auto* slider = new CBitmapSlider(&panel, 3820 + i);
         slider->SetBitmapChannel(kBmpMasterChannel, kBmpMasterChannelActive);
@@ -86,7 +73,7 @@ int main(int argc, char** argv) {
         value->SetFormat(1, 1, 0, {});
         value->SetKind(t6::DisplayKind::Integer);
         value->SetValue(values[i]);
-        value->SetTextColor(QColor(0x8f, 0xd6, 0xff));
+        value->SetTextColor(colour::kValue);
         value->setGeometry(x + 120, y, 40, 16);
         auto* mute = new CBitButton(&panel, 4000 + i);
         mute->SetBitmaps(kBmpMasterMute, kBmpMasterMute, kBmpMasterMute, kBmpMasterMuteOn, kBmpMasterMuteOn,
@@ -119,8 +106,8 @@ int main(int argc, char** argv) {
     auto* tabs = new CEnTabCtrl(&panel, 1028);
     // On the white of the main window the tabs take the light system colours.
     QPalette light;
-    light.setColor(QPalette::Button, QColor(0xf0, 0xf0, 0xf0));
-    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Button, colour::kTabFace);
+    light.setColor(QPalette::WindowText, colour::kTabText);
     tabs->setPalette(light);
     tabs->SetBkgndColor(Qt::white);
     tabs->EnableDraw(2);
@@ -181,7 +168,7 @@ int main(int argc, char** argv) {
             auto* button = new CBitButton(&panel, 1064 + i);
             button->SetBitmaps(pageButtons[i][0], pageButtons[i][0], pageButtons[i][0], pageButtons[i][1],
                                pageButtons[i][1], pageButtons[i][1]);
-            button->SetTextColors(QColor(0xdf, 0xe3, 0xe8), Qt::white, Qt::white, QColor(0x8f, 0xd6, 0xff));
+            button->SetTextColors(colour::kText, Qt::white, Qt::white, colour::kValue);
             button->setText(QString::fromLatin1(buttonTexts[i]));
             button->SetCheck(checked);
             button->setGeometry(320 + checked * 80, 210 + i * 30, i == 2 ? 30 : 70, i == 2 ? 22 : 24);

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "model/model.h"
 #include "pages/BiText.h"
 
 namespace t6::app {
@@ -12,9 +13,7 @@ namespace t6::app {
 using pages::BiText;
 using pages::Pick;
 
-inline constexpr int kTabCount = 10;
-
-// Tab texts by tab index: 0 Music ... 9 System. Kept for the whole run.
+// Tab texts by Tab (model.h): Music ... System. Kept for the whole run.
 inline constexpr std::array<BiText, kTabCount> kTabTexts{{
     {"音乐", "Music"},
     {"动态均衡", "DEQ"},
@@ -55,11 +54,26 @@ inline constexpr BiText kTransferWaiting{"数据正在传输中", "Data transmis
 inline constexpr BiText kLookupText{"设备查找中", "Device lookup"};
 inline constexpr BiText kLookupCaption{"设备查找中", "Device lookup "};
 
-// Chinese only: the about box and its menu item.
-inline constexpr const char* kAboutMenuItem = "关于(&A)...";
-inline constexpr const char* kAboutCaption = "关于";
-inline constexpr const char* kAboutVersion = "1.0 版";
-inline constexpr const char* kAboutOk = "确定";
+// The edit menu at the right end of the tab row: undo, redo and the A/B
+// memories. "%1" is the step's name, "%2" the number of differing values.
+inline constexpr BiText kEditMenu{"编辑", "Edit"};
+inline constexpr BiText kUndoStep{"撤销 %1", "Undo %1"};
+inline constexpr BiText kRedoStep{"重做 %1", "Redo %1"};
+inline constexpr BiText kNothingToUndo{"无可撤销", "Nothing to undo"};
+inline constexpr BiText kNothingToRedo{"无可重做", "Nothing to redo"};
+inline constexpr BiText kSwitchToA{"切换到 A", "Switch to A"};
+inline constexpr BiText kSwitchToB{"切换到 B", "Switch to B"};
+inline constexpr BiText kCopyAToB{"复制 A → B", "Copy A → B"};
+inline constexpr BiText kCopyBToA{"复制 B → A", "Copy B → A"};
+inline constexpr BiText kAbStep{"A/B 切换", "A/B switch"};
+inline constexpr BiText kAbLiveA{"A 生效 · %2 项不同", "A live · %2 differ"};
+inline constexpr BiText kAbLiveB{"B 生效 · %2 项不同", "B live · %2 differ"};
+
+// The about box and the entry of the status area's menu that opens it.
+inline constexpr BiText kAboutMenuItem{"关于(&A)...", "&About..."};
+inline constexpr BiText kAboutCaption{"关于", "About"};
+inline constexpr BiText kAboutVersion{"1.0 版", "Version 1.0"};
+inline constexpr BiText kAboutOk{"确定", "OK"};
 
 }  // namespace text
 

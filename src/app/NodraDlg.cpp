@@ -11,18 +11,22 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/LanguageTexts.h"
-#include "app/Look.h"
+#include "app/StepNames.h"
+#include "controls/Palette.h"
 #include "controls/Bitmaps.h"
 #include "controls/ControlMath.h"
 #include "controls/Notifications.h"
 #include "model/model.h"
 #include "model/preset_file.h"
+#include "protocol/link_lock.h"
 
 // The resources of a static library are registered by hand.
 static void InitAppResources() { Q_INIT_RESOURCE(app); }
@@ -38,7 +42,6 @@ using controls::CFontStatic;
 
 constexpr int kTabControlId = 1028;
 constexpr int kLanguageButtonId = 3832;
-constexpr int kSystemTab = 9;
 constexpr unsigned kTabLook = controls::kTabFlat | controls::kTabColour | controls::kTabSelection |
                               controls::kTabGradient | controls::kTabBackTabs;
 constexpr int kTabDrawSelf = 2;
@@ -59,13 +62,13 @@ const QRect kStatusRect(868, 36, 146, 20);
 const QRect kConnectRect(1028, 6, 96, 26);
 const QRect kLanguageRect(1028, 34, 96, 26);
 const QRect kTabRect(6, 68, kClientWidth - 12, kClientHeight - 74);
+// On the tab row's free right end: the A/B label and the edit menu.
+const QRect kEditButtonRect(kClientWidth - 78, 69, 70, 19);
+const QRect kAbStatusRect(kClientWidth - 78 - 176, 69, 170, 19);
 
 // Inside the tab control's client rectangle: below the tab row and the frame.
 QRect PageRectIn(QRect tabClient) { return tabClient.adjusted(1, 21, -1, -1); }
 
-const QColor kLabelColour(0xdf, 0xe3, 0xe8);
-const QColor kValueColour(0x8f, 0xd6, 0xff);
-const QColor kSurroundColour(0x17, 0x18, 0x1b);
 
 const QEvent::Type kDrainEvent = QEvent::Type(QEvent::registerEventType());
 
@@ -113,6 +116,12 @@ BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
     }
 }
 
+// A state put back reaches the unit frame by frame (22 ms each) unless more
+// than this many frames would be needed: the bulk write of the image and the
+// system record costs the unit's two 4 s pauses after a record write, about
+// 8 s, whatever differs (bench/ab measures both ways).
+constexpr int kBulkWriteAbove = 360;
+
 bool IsCommitKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
 
 }  // namespace
@@ -145,13 +154,13 @@ void CClientArea::paintEvent(QPaintEvent*) {
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(text::kAboutCaption));
+    setWindowTitle(Pick(text::kAboutCaption));
     auto* icon = new QLabel(this);
     icon->setPixmap(AppIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
-    auto* version = new QLabel(QString::fromUtf8(text::kAboutVersion), this);
+    auto* version = new QLabel(Pick(text::kAboutVersion), this);
     auto* name = new QLabel(QString::fromUtf8(text::kCaption.english), this);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8(text::kAboutOk), QDialogButtonBox::AcceptRole);
+    buttons->addButton(Pick(text::kAboutOk), QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* texts = new QVBoxLayout;
@@ -184,7 +193,15 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
       m_effectPage(&m_tabs),
       m_outputPage(&m_tabs),
       m_sysPage(&m_tabs),
-      m_progress(this) {
+      m_progress(this),
+      m_tabPages{&m_musicPage, &m_deqPage,    &m_micPage,    &m_effectPage, &m_outputPage,
+                 &m_outputPage, &m_outputPage, &m_outputPage, &m_outputPage, &m_sysPage},
+      m_editButton(&m_client),
+      m_editMenu(&m_editButton),
+      m_abButton(&m_client) {
+    for (pages::CPageDlg* page : m_tabPages) {
+        if (std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end()) m_pages.push_back(page);
+    }
     for (std::size_t i = 0; i < m_strips.size(); ++i) {
         const MasterStrip& strip = kMasterStrips[i];
         m_strips[i] = {&strip, new CFontStatic(&m_client), new CBitButton(&m_client, strip.muteId),
@@ -204,13 +221,13 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     // What a window larger than the client area shows beside it: the
     // background's darkest tone.
     QPalette surround = m_scroller.palette();
-    surround.setColor(QPalette::Window, kSurroundColour);
+    surround.setColor(QPalette::Window, controls::colour::kSurround);
     m_scroller.setPalette(surround);
     m_scroller.viewport()->setPalette(surround);
     m_scroller.viewport()->setAutoFillBackground(true);
     // Small screens show the bars: in the window's graphite, not the style's light grey.
     for (QScrollBar* bar : {m_scroller.horizontalScrollBar(), m_scroller.verticalScrollBar()})
-        bar->setPalette(DarkPanelPalette(bar->palette()));
+        bar->setPalette(controls::DarkPalette(bar->palette()));
     m_scroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_client.setFixedSize(kClientWidth, kClientHeight);
@@ -220,16 +237,21 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     setWindowIcon(AppIcon());
 
-    auto* about = new QAction(QString::fromUtf8(text::kAboutMenuItem), this);
-    connect(about, &QAction::triggered, this, &CNodraDlg::ShowAbout);
-    m_client.addAction(about);
-    m_client.setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The right button belongs to the controls that use it (the EQ graph
+    // drags a band's Q with it): the about box is offered by the status
+    // area alone, which takes no button of its own, and by F1.
+    m_about.setShortcut(QKeySequence(Qt::Key_F1));
+    m_about.setShortcutContext(Qt::WindowShortcut);
+    connect(&m_about, &QAction::triggered, this, &CNodraDlg::ShowAbout);
+    m_status.addAction(&m_about);
+    m_status.setContextMenuPolicy(Qt::ActionsContextMenu);
 
     const LanguageChoice language = ChooseStartLanguage(m_options.startLanguage, m_options.systemIsSimplifiedChinese);
     TheModel().uiChinese = language.chinese;
     m_language.setVisible(language.languageButtonVisible);
 
     SetupControls();
+    SetupEditing();
     UpdateTexts();
 
     pages::SetMainWindow(this);
@@ -256,7 +278,7 @@ void CNodraDlg::SetupControls() {
         button->SetTextColors(Qt::white, Qt::white, Qt::white);
     }
     for (StripControls& strip : m_strips) {
-        strip.label->SetTextColor(kLabelColour);
+        strip.label->SetTextColor(controls::colour::kText);
         strip.slider->SetBitmapChannel(controls::kBmpMasterChannel, controls::kBmpMasterChannelActive);
         strip.slider->SetBitmapThumb(controls::kBmpMasterThumb, 0);
         strip.slider->SetMargin(0, 0, 0, 0);
@@ -264,7 +286,7 @@ void CNodraDlg::SetupControls() {
         strip.value->SetRange(0, strip.strip->range);
         strip.value->SetFormat(1, 1, 0, {});
         strip.value->SetKind(DisplayKind::Integer);
-        strip.value->SetTextColor(kValueColour);
+        strip.value->SetTextColor(controls::colour::kValue);
         strip.mute->SetBitmaps(controls::kBmpMasterMute, controls::kBmpMasterMute, controls::kBmpMasterMute,
                                controls::kBmpMasterMuteOn, controls::kBmpMasterMuteOn, controls::kBmpMasterMuteOn);
 
@@ -276,13 +298,13 @@ void CNodraDlg::SetupControls() {
     }
     connect(&m_connect, &CBitButton::clicked, this, [this] { m_connection->ConnectToggle(); });
     connect(&m_language, &CBitButton::clicked, this, &CNodraDlg::SwitchLanguage);
-    m_modeList.setPalette(DarkPanelPalette(m_modeList.palette()));
+    m_modeList.setPalette(controls::DarkPalette(m_modeList.palette()));
     connect(&m_modeList, &QComboBox::activated, this, &CNodraDlg::SetMode);
 
     // The tab control on white, drawn by itself, with the ten tabs.
     QPalette light = m_tabs.palette();
-    light.setColor(QPalette::Button, QColor(0xf0, 0xf0, 0xf0));
-    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Button, controls::colour::kTabFace);
+    light.setColor(QPalette::WindowText, controls::colour::kTabText);
     m_tabs.setPalette(light);
     m_tabs.SetBkgndColor(Qt::white);
     m_tabs.EnableDraw(kTabDrawSelf);
@@ -292,9 +314,9 @@ void CNodraDlg::SetupControls() {
     connect(&m_tabs, &controls::CEnTabCtrl::selectionChanged, this, [this](int) { SelectPage(m_tabs.GetCurSel()); });
 
     PlaceControls();
-    m_tabs.SetCurSel(8);
-    SelectPage(kSystemTab);
-    m_tabs.SetCurSel(kSystemTab);
+    m_tabs.SetCurSel(kTabSurround);
+    SelectPage(kTabSystem);
+    m_tabs.SetCurSel(kTabSystem);
 }
 
 void CNodraDlg::PlaceControls() {
@@ -315,9 +337,9 @@ void CNodraDlg::PlaceControls() {
     m_tabs.setGeometry(kTabRect);
 
     const QRect pageRect = PageRectIn(m_tabs.rect());
-    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) {
-        Page(tab).setGeometry(pageRect);
-        Page(tab).hide();
+    for (pages::CPageDlg* page : m_pages) {
+        page->setGeometry(pageRect);
+        page->hide();
     }
 }
 
@@ -331,20 +353,8 @@ void CNodraDlg::AdaptToSmallScreen() {
 }
 
 pages::CPageDlg& CNodraDlg::Page(int tab) {
-    switch (tab) {
-        case 0:
-            return m_musicPage;
-        case 1:
-            return m_deqPage;
-        case 2:
-            return m_micPage;
-        case 3:
-            return m_effectPage;
-        case kSystemTab:
-            return m_sysPage;
-        default:
-            return m_outputPage;
-    }
+    // Any other number is taken for an output tab.
+    return tab >= 0 && tab < kTabCount ? *m_tabPages[std::size_t(tab)] : m_outputPage;
 }
 
 // --- texts ------------------------------------------------------------------------------
@@ -355,6 +365,7 @@ void CNodraDlg::UpdateTexts() {
     m_strips[kMicStrip].label->SetText(Pick(text::kMicVolume));
     m_strips[kEffectStrip].label->SetText(Pick(text::kEffectVolume));
     m_language.setText(Pick(text::kLanguageButton));
+    m_about.setText(Pick(text::kAboutMenuItem));
     setWindowTitle(Pick(text::kCaption));
     {
         const QSignalBlocker quiet(m_modeList);
@@ -364,7 +375,8 @@ void CNodraDlg::UpdateTexts() {
         m_modeList.setCurrentIndex(TheModel().fullMode);
     }
     UpdateStatus(false);
-    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) Page(tab).UpdateTexts();
+    for (pages::CPageDlg* page : m_pages) page->UpdateTexts();
+    UpdateEditTexts();
     update();
 }
 
@@ -398,8 +410,8 @@ void CNodraDlg::SelectPage(int index) {
     // meter values are news for the system page.
     std::atomic_ref(model.view.currentPage).store(index, std::memory_order_relaxed);
     pages::CPageDlg& shown = Page(index);
-    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) {
-        if (&Page(tab) != &shown) Page(tab).hide();
+    for (pages::CPageDlg* page : m_pages) {
+        if (page != &shown) page->hide();
     }
     shown.show();
     if (&shown == &m_outputPage) m_outputPage.ShowOutputTab();
@@ -420,7 +432,7 @@ void CNodraDlg::ShowCurrentPage() {
 }
 
 void CNodraDlg::UpdateAllEnables() {
-    for (int tab : {0, 1, 2, 3, 4, kSystemTab}) Page(tab).UpdateEnables();
+    for (pages::CPageDlg* page : m_pages) page->UpdateEnables();
     update();
 }
 
@@ -529,7 +541,11 @@ void CNodraDlg::HideProgress() {
 void CNodraDlg::SystemRecordArrived() {
     RefreshSystemPage();
     LoadMasterStrips();
+    // What the unit sent is no edit of the user's.
+    m_edits->Absorb();
 }
+
+void CNodraDlg::UnitImageArrived() { m_edits->StartNewHistory(); }
 
 void CNodraDlg::RefreshSystemPage() {
     if (SystemPageShown()) m_sysPage.UpdateFromImage();
@@ -539,7 +555,7 @@ void CNodraDlg::MetersArrived(int pollCommand) {
     if (SystemPageShown()) m_sysPage.UpdateMeters(pollCommand);
 }
 
-bool CNodraDlg::SystemPageShown() const { return TheModel().view.currentPage == kSystemTab; }
+bool CNodraDlg::SystemPageShown() const { return TheModel().view.currentPage == kTabSystem; }
 
 void CNodraDlg::SaveWholeBank() {
     const QString chosen = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("*.dat"));
@@ -553,6 +569,97 @@ void CNodraDlg::SaveWholeBank() {
 void CNodraDlg::ShowAbout() {
     CAboutDlg about(this);
     about.exec();
+}
+
+// --- undo, redo and A/B ----------------------------------------------------------------------
+
+void CNodraDlg::SetupEditing() {
+    CEditRecorder::Hooks hooks;
+    hooks.currentTab = [] { return TheModel().view.currentPage; };
+    hooks.nameOf = [](const EditStep& step) { return StepName(step, TheModel().uiChinese); };
+    hooks.restored = [this](const EditStep& step) { ShowRestored(step); };
+    hooks.countDifferences = [](const EditableState& a, const EditableState& b) { return CountDifferingValues(a, b); };
+    m_edits = new CEditRecorder(this, std::move(hooks));
+    connect(m_edits, &CEditRecorder::changed, this, &CNodraDlg::UpdateEditTexts);
+
+    m_undoAction = m_editMenu.addAction(QString());
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_redoAction = m_editMenu.addAction(QString());
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_editMenu.addSeparator();
+    m_switchAbAction = m_editMenu.addAction(QString());
+    m_copyAToBAction = m_editMenu.addAction(QString());
+    m_copyBToAAction = m_editMenu.addAction(QString());
+    connect(m_undoAction, &QAction::triggered, this, &CNodraDlg::Undo);
+    connect(m_redoAction, &QAction::triggered, this, &CNodraDlg::Redo);
+    connect(m_switchAbAction, &QAction::triggered, this, &CNodraDlg::SwitchAb);
+    connect(m_copyAToBAction, &QAction::triggered, this, [this] { CopyAb(AbMemories::Slot::B); });
+    connect(m_copyBToAAction, &QAction::triggered, this, [this] { CopyAb(AbMemories::Slot::A); });
+    // The shortcuts work wherever the focus is in the window; an edit that
+    // has the focus keeps Ctrl+Z for its own text.
+    for (QAction* action : {m_undoAction, m_redoAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+
+    m_editButton.setMenu(&m_editMenu);
+    m_editButton.setPopupMode(QToolButton::InstantPopup);
+    m_editButton.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_editButton.setFocusPolicy(Qt::NoFocus);
+    // Text on the band, a panel only under the mouse, as the band's tabs.
+    m_editButton.setAutoRaise(true);
+    m_editButton.setGeometry(kEditButtonRect);
+    m_abButton.setAutoRaise(true);
+    m_abButton.setFocusPolicy(Qt::NoFocus);
+    m_abButton.setGeometry(kAbStatusRect);
+    connect(&m_abButton, &QToolButton::clicked, this, &CNodraDlg::SwitchAb);
+    // Over the tab control's band, which they share.
+    m_editButton.raise();
+    m_abButton.raise();
+}
+
+void CNodraDlg::UpdateEditTexts() {
+    if (!m_edits) return;
+    const auto stepText = [](const BiText& pattern, const BiText& none, const std::string& name) {
+        return name.empty() ? Pick(none) : Pick(pattern).arg(QString::fromStdString(name));
+    };
+    m_undoAction->setText(stepText(text::kUndoStep, text::kNothingToUndo, m_edits->UndoName()));
+    m_redoAction->setText(stepText(text::kRedoStep, text::kNothingToRedo, m_edits->RedoName()));
+    m_undoAction->setEnabled(m_edits->CanUndo());
+    m_redoAction->setEnabled(m_edits->CanRedo());
+    const bool aLive = m_edits->LiveAb() == AbMemories::Slot::A;
+    m_switchAbAction->setText(Pick(aLive ? text::kSwitchToB : text::kSwitchToA));
+    m_copyAToBAction->setText(Pick(text::kCopyAToB));
+    m_copyBToAAction->setText(Pick(text::kCopyBToA));
+    m_editButton.setText(Pick(text::kEditMenu));
+    m_abButton.setText(Pick(aLive ? text::kAbLiveA : text::kAbLiveB)
+                           .replace(QStringLiteral("%2"), QString::number(m_edits->AbDifferences())));
+}
+
+void CNodraDlg::Undo() { m_edits->Undo(); }
+void CNodraDlg::Redo() { m_edits->Redo(); }
+void CNodraDlg::SwitchAb() { m_edits->SwitchAb(Pick(text::kAbStep).toStdString()); }
+void CNodraDlg::CopyAb(AbMemories::Slot to) {
+    m_edits->CopyAb(to, Pick(to == AbMemories::Slot::B ? text::kCopyAToB : text::kCopyBToA).toStdString());
+}
+
+void CNodraDlg::ShowRestored(const EditStep& step) {
+    RebindCurveSets();
+    Model& model = TheModel();
+    if (model.connected) {
+        EditableState told;
+        {
+            std::lock_guard lock(LinkLock());
+            told = {model.sentImage, model.sentSystem};
+        }
+        if (ChangeFramesBetween(CaptureEditable(), told) > kBulkWriteAbove) m_connection->WriteCurrentState();
+    }
+    if (step.tab >= 0 && step.tab < kTabCount && step.tab != model.view.currentPage) {
+        m_tabs.SetCurSel(step.tab);
+        SelectPage(step.tab);
+    } else {
+        ShowCurrentPage();
+    }
 }
 
 void CNodraDlg::SetPhase(LinkPhase phase) {

@@ -11,10 +11,13 @@
 // that may come from any thread (SetProgress, NotifyBox), which are queued.
 #pragma once
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QIcon>
+#include <QMenu>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QWidget>
 
 #include <array>
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/EditRecorder.h"
 #include "app/Show_Dlg.h"
 #include "app/WindowMath.h"
 #include "controls/BitButton.h"
@@ -127,6 +131,12 @@ public:
     // A mute button pressed.
     void OnMute(int muteId);
     void ShowAbout();
+    // Ctrl+Z, Ctrl+Shift+Z / Ctrl+Y and the edit menu.
+    void Undo();
+    void Redo();
+    // The A/B memories: the other one is put back as one step.
+    void SwitchAb();
+    void CopyAb(AbMemories::Slot to);
 
     // --- UiServices ------------------------------------------------------------
     BoxAnswer MessageBox(const std::string& text, const std::string& title, BoxIcon icon,
@@ -136,6 +146,7 @@ public:
     void SetProgress(int position) override;
     void HideProgress() override;
     void SystemRecordArrived() override;
+    void UnitImageArrived() override;
     void RefreshSystemPage() override;
     void MetersArrived(int pollCommand) override;
     void SaveWholeBank() override;
@@ -150,6 +161,8 @@ public:
     controls::CBitButton& Mute(std::size_t strip) { return *m_strips[strip].mute; }
     controls::CFontStatic& Label(std::size_t strip) { return *m_strips[strip].label; }
     controls::CFontStatic& StatusLabel() { return m_status; }
+    // The status area's menu entry that opens the about box.
+    QAction& AboutAction() { return m_about; }
     controls::CBitButton& ConnectButton() { return m_connect; }
     controls::CBitButton& LanguageButton() { return m_language; }
     QComboBox& ModeList() { return m_modeList; }
@@ -158,6 +171,11 @@ public:
     pages::CPageDlg& Page(int tab);
     pages::CMainDlg& OutputPage() { return m_outputPage; }
     pages::CSysDlg& SystemPage() { return m_sysPage; }
+    CEditRecorder& Edits() { return *m_edits; }
+    QToolButton& EditButton() { return m_editButton; }
+    QMenu& EditMenu() { return m_editMenu; }
+    // Shows which memory is live and how many values differ; a click switches.
+    QToolButton& AbButton() { return m_abButton; }
 
 Q_SIGNALS:
     void phaseChanged(LinkPhase phase);
@@ -187,6 +205,11 @@ private:
     void ClampStrip(const MasterStrip& strip);
     StripControls& ControlsOf(const MasterStrip& strip);
     void SetPhase(LinkPhase phase);
+    void SetupEditing();
+    // The edit menu's entries and the A/B label in the current language.
+    void UpdateEditTexts();
+    // After undo, redo or A/B put another state into the model.
+    void ShowRestored(const EditStep& step);
     BoxAnswer Present(const BoxRequest& request);
 
     Options m_options;
@@ -195,6 +218,7 @@ private:
     QComboBox m_modeList;
     std::array<StripControls, 3> m_strips{};
     controls::CFontStatic m_status;
+    QAction m_about;
     controls::CBitButton m_language;
     controls::CBitButton m_connect;
     controls::CEnTabCtrl m_tabs;
@@ -205,6 +229,19 @@ private:
     pages::CMainDlg m_outputPage;
     pages::CSysDlg m_sysPage;
     CShow_Dlg m_progress;
+    // The page of each tab (the output tabs share one) and each page once,
+    // in tab order: everything the window does to its pages goes through these.
+    std::array<pages::CPageDlg*, kTabCount> m_tabPages;
+    std::vector<pages::CPageDlg*> m_pages;
+    QToolButton m_editButton;
+    QMenu m_editMenu;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+    QAction* m_switchAbAction = nullptr;
+    QAction* m_copyAToBAction = nullptr;
+    QAction* m_copyBToAAction = nullptr;
+    QToolButton m_abButton;
+    CEditRecorder* m_edits = nullptr;  // a child of the window
     bool m_smallScreen = false;
     LinkPhase m_phase = LinkPhase::Idle;
     // Last: the links close before any widget goes.

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "app/LanguageTexts.h"
-#include "app/Look.h"
+#include "controls/Palette.h"
 #include "app/WindowMath.h"
 
 namespace t6::app {
@@ -31,8 +31,9 @@ CShow_Dlg::CShow_Dlg(QWidget* owner)
       m_text(this),
       m_bar(this),
       m_owner(owner) {
+    if (m_owner) m_owner->window()->installEventFilter(this);
     setFixedSize(kClientWidth, kClientHeight);
-    setPalette(DarkPanelPalette(palette()));
+    setPalette(controls::DarkPalette(palette()));
     setAutoFillBackground(true);
     // Closing the main window ends the program even while a face shows.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -74,6 +75,7 @@ void CShow_Dlg::SetProgress(int position) {
     if (position == m_total) {
         SetOwnerEnabled(true);
         m_face = Face::Hidden;
+        Unplace();
         hide();
     }
 }
@@ -86,6 +88,7 @@ void CShow_Dlg::ShowWaiting(std::function<bool()> busy) {
     m_text.setText(Pick(text::kTransferWaiting));
     m_bar.hide();
     m_text.show();
+    Unplace();
     m_waitingBusy = std::move(busy);
     m_waitingLinger.stop();
     m_waitingTimer.start();
@@ -112,6 +115,7 @@ void CShow_Dlg::HideFace(QTimer& poll, QTimer& linger) {
     poll.stop();
     linger.stop();
     m_face = Face::Hidden;
+    Unplace();
     hide();
 }
 
@@ -122,6 +126,15 @@ void CShow_Dlg::showEvent(QShowEvent* event) {
     if (QWindow* mine = windowHandle(); mine && m_owner && m_owner->window()->windowHandle())
         mine->setTransientParent(m_owner->window()->windowHandle());
     QDialog::showEvent(event);
+    if (m_followOwner) PlaceNow();
+}
+
+void CShow_Dlg::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // The window manager framed the dialog after it was placed: the frame
+    // moved the client area off the centre.
+    if (m_followOwner && isVisible() && geometry().topLeft() - frameGeometry().topLeft() != m_placedFrameOffset)
+        PlaceNow();
 }
 
 void CShow_Dlg::ShowFace(Face face, const QString& caption) {
@@ -133,9 +146,17 @@ void CShow_Dlg::ShowFace(Face face, const QString& caption) {
 
 void CShow_Dlg::Place() {
     if (!m_owner) return;
+    m_followOwner = true;
+    PlaceNow();
+}
+
+void CShow_Dlg::PlaceNow() {
     const QWidget* client = m_owner->window();
     const Offset offset = CentredPlacement(client->width(), client->height(), width(), height());
-    move(client->mapToGlobal(QPoint(offset.x, offset.y)));
+    m_placedFrameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    // A window's geometry is its client area on the screen.
+    const QPoint frameTopLeft = client->geometry().topLeft() + QPoint(offset.x, offset.y) - m_placedFrameOffset;
+    if (pos() != frameTopLeft) move(frameTopLeft);
 }
 
 void CShow_Dlg::SetOwnerEnabled(bool enabled) {
@@ -146,6 +167,18 @@ void CShow_Dlg::SetOwnerEnabled(bool enabled) {
 }
 
 bool CShow_Dlg::eventFilter(QObject* watched, QEvent* event) {
+    if (m_followOwner && m_owner && watched == m_owner->window()) {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+                PlaceNow();
+                break;
+            default:
+                break;
+        }
+    }
+    if (!m_ownerBlocked) return false;
     switch (event->type()) {
         // What starts something: presses, keys, the wheel, menus. Moves and
         // releases go through, so that a drag or a press begun before the

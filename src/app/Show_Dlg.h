@@ -67,12 +67,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
     void showEvent(QShowEvent* event) override;
-    // Drops the user's input to the owner's window while it is blocked.
+    void moveEvent(QMoveEvent* event) override;
+    // Drops the user's input to the owner's window while it is blocked, and
+    // keeps a placed face centred on the owner's window as that is shown,
+    // placed by the window manager or moved.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowFace(Face face, const QString& caption);
+    // Centres the dialog on the owner's window from now until it hides.
     void Place();
+    // The dialog's client area centred on the owner's client area, the
+    // frame the window manager gives the dialog taken into account.
+    void PlaceNow();
+    void Unplace() { m_followOwner = false; }
     void SetOwnerEnabled(bool enabled);
     // A face's own timer ends only that face: when another face has taken the
     // dialog over meanwhile, the timer just stops.
@@ -86,6 +94,10 @@ private:
     QWidget* m_owner;
     int m_total = 0;
     bool m_ownerBlocked = false;
+    // A counted or searching face follows its owner while it shows; at
+    // start-up the owner's window gets its place only after the face.
+    bool m_followOwner = false;
+    QPoint m_placedFrameOffset;
     Face m_face = Face::Hidden;
     std::function<bool()> m_waitingBusy;
     std::function<bool()> m_searchingBusy;

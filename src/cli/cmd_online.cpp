@@ -157,7 +157,7 @@ int RunMeters(const GlobalOptions& options, Arguments arguments) {
     }
     Session session(options);
     // The unit's meter answers are reported while the system page shows.
-    TheModel().view.currentPage = kSystemPageIndex;
+    TheModel().view.currentPage = kTabSystem;
     if (!session.Connect()) return kExitFailure;
     unsigned printed = 0;
     session.ui.onMeters = [&](int pollCommand) {

@@ -7,6 +7,7 @@
 
 #include "controls/Bitmaps.h"
 #include "controls/Notifications.h"
+#include "controls/PressLoss.h"
 
 namespace t6::controls {
 
@@ -50,6 +51,9 @@ QSize CBitmapSlider::Skin::Size() const {
 
 CBitmapSlider::CBitmapSlider(QWidget* parent, int controlId) : QWidget(parent), m_controlId(controlId) {
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button must reach the slider too: they tell it that a
+    // press ended where it could not see the release.
+    setMouseTracking(true);
     m_changingTimer.setInterval(kChangingIntervalMs);
     connect(&m_changingTimer, &QTimer::timeout, this, [this] {
         if (!m_moved) return;
@@ -189,6 +193,10 @@ void CBitmapSlider::mousePressEvent(QMouseEvent* event) {
 }
 
 void CBitmapSlider::mouseMoveEvent(QMouseEvent* event) {
+    // The release went elsewhere (a menu, another window, a grab of the
+    // window manager): the press ended where the last held move left it, and
+    // this move is the pointer's own.
+    if (m_pressed && !(event->buttons() & Qt::LeftButton)) return FinishPress();
     if (!m_dragging || !isEnabled()) return;
     if (const auto dragged = DragPos(Axis(), m_pos, AlongAxis(event->position().toPoint()), m_grabOffset)) {
         SetPos(*dragged);
@@ -198,6 +206,10 @@ void CBitmapSlider::mouseMoveEvent(QMouseEvent* event) {
 
 void CBitmapSlider::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_pressed) return QWidget::mouseReleaseEvent(event);
+    FinishPress();
+}
+
+void CBitmapSlider::FinishPress() {
     // A click beside the thumb that was let go before the first timer tick
     // has moved the slider without telling anyone; report it as final too.
     if (m_dragging || m_moved) Post(kSliderChanged);
@@ -239,6 +251,10 @@ void CBitmapSlider::focusInEvent(QFocusEvent* event) {
 }
 
 void CBitmapSlider::focusOutEvent(QFocusEvent* event) {
+    // A popup or another window taking the focus takes the mouse as well;
+    // the paired edit taking it during a drag (band strips) does not.
+    if (m_pressed && (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason))
+        FinishPress();
     SetFocusLook(false);
     QWidget::focusOutEvent(event);
 }
@@ -247,6 +263,16 @@ void CBitmapSlider::changeEvent(QEvent* event) {
     // Disabling in the middle of a drag ends it; nothing is reported.
     if (event->type() == QEvent::EnabledChange && !isEnabled() && m_pressed) EndPress();
     QWidget::changeEvent(event);
+}
+
+bool CBitmapSlider::event(QEvent* event) {
+    if (m_pressed && WindowLostTheUser(*this, *event)) FinishPress();
+    return QWidget::event(event);
+}
+
+void CBitmapSlider::hideEvent(QHideEvent* event) {
+    if (m_pressed) FinishPress();
+    QWidget::hideEvent(event);
 }
 
 }  // namespace t6::controls

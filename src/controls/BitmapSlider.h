@@ -65,7 +65,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // The normal and active image of the channel or the thumb, at the
@@ -88,6 +90,8 @@ private:
     int AlongAxis(QPoint point) const { return m_vertical ? point.y() : point.x(); }
     void EnsureResolution();
     void Post(int message);
+    // The press is over: reported as final when it moved the slider.
+    void FinishPress();
     void EndPress();
 
     static constexpr int kPageStep = 20;  // Page Up / Page Down

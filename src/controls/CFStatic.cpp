@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "controls/ImageWrite.h"
+#include "controls/PressLoss.h"
 #include "model/model.h"
 #include "response/curve_sets.h"
 #include "response/plot_mapping.h"
@@ -399,7 +401,8 @@ void CFStatic::HandleMove(Point point) {
     const bool inside = Contains(a->Marker(), point);
     const FilterKind kind = a->GetKind();
     if (IsBandKind(kind)) {
-        if (a->dragging) return FinishBandDragStep(a->DragBand(point), inside, point);
+        // A drag step writes the frequency code and the gain: one whole write.
+        if (a->dragging) return FinishBandDragStep(WriteWhole([&] { return a->DragBand(point); }), inside, point);
         if (a->qDragging) return FinishBandDragStep(a->DragQ(point.x), inside, point);
         if (inside) {
             a->hot = true;
@@ -410,7 +413,7 @@ void CFStatic::HandleMove(Point point) {
     }
     if (IsCrossoverKind(kind)) {
         if (a->dragging) {
-            if (a->DragCrossover(point)) {
+            if (WriteWhole([&] { return a->DragCrossover(point); })) {
                 m_changed = true;
                 Redraw(-1, false);
             }
@@ -426,8 +429,24 @@ void CFStatic::HandleMove(Point point) {
     }
 }
 
+bool CFStatic::DragOutlivedItsButton(Qt::MouseButtons held) const {
+    if (!m_active) return false;
+    return (m_active->dragging && !(held & Qt::LeftButton)) || (m_active->qDragging && !(held & Qt::RightButton));
+}
+
+void CFStatic::EndDrag() {
+    if (!m_active || !(m_active->dragging || m_active->qDragging)) return;
+    m_active->dragging = false;
+    m_active->qDragging = false;
+    m_active->hot = false;
+    m_overMarker = false;
+}
+
 void CFStatic::mouseMoveEvent(QMouseEvent* event) {
     const Point point = PointOf(event);
+    // The release went elsewhere (a menu, another window, a grab of the
+    // window manager): this move is the pointer's own, and edits nothing.
+    if (DragOutlivedItsButton(event->buttons())) EndDrag();
     if (!IgnoresMouseMoves(TheModel().image, m_setIndex)) HandleMove(point);
     if (m_changed && m_notifyWindow) {
         m_changed = false;
@@ -466,6 +485,28 @@ void CFStatic::mouseReleaseEvent(QMouseEvent* event) {
         m_active->qDragging = false;
         m_overMarker = false;
     }
+}
+
+bool CFStatic::event(QEvent* event) {
+    if (WindowLostTheUser(*this, *event)) EndDrag();
+    return QWidget::event(event);
+}
+
+void CFStatic::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) EndDrag();
+    QWidget::changeEvent(event);
+}
+
+void CFStatic::focusOutEvent(QFocusEvent* event) {
+    // The page moves the focus to a band strip while a drag goes on; only a
+    // popup or another window taking the focus takes the mouse as well.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) EndDrag();
+    QWidget::focusOutEvent(event);
+}
+
+void CFStatic::hideEvent(QHideEvent* event) {
+    EndDrag();
+    QWidget::hideEvent(event);
 }
 
 void CFStatic::Post() {

@@ -130,6 +130,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Pixmaps that depend only on size and ratio.
@@ -148,6 +152,12 @@ private:
     void PaintNames(QPainter& p) const;
     void PaintHighlight(QPainter& p, CFilter& section) const;
 
+    // Ends a marker drag whose button is no longer down, or whose events this
+    // graph will not see any more (grab lost, window deactivated, hidden):
+    // the marker stays where the last held move put it.
+    void EndDrag();
+    // A drag whose button `held` no longer holds.
+    bool DragOutlivedItsButton(Qt::MouseButtons held) const;
     void HandleMove(Point point);
     void HoverSearch(Point point);
     // One step of a band drag (DragBand or DragQ already applied: `handled`).

@@ -8,6 +8,7 @@
 #include "controls/Bitmaps.h"
 #include "controls/CFStatic.h"
 #include "controls/FontStatic.h"
+#include "controls/ImageWrite.h"
 #include "controls/NumEdit.h"
 #include "controls/Notifications.h"
 #include "model/codes.h"
@@ -160,7 +161,9 @@ void CEQDlg::OnEditChanged(int controlId) {
             m_gainSlider->SetValue(code);
             break;
         }
-        case kStripFreqEditId: m_section->SetEqFreqCode(m_freqEdit->GetCode()); break;
+        case kStripFreqEditId:
+            WriteWhole([&] { m_section->SetEqFreqCode(m_freqEdit->GetCode()); });
+            break;
         case kStripQEditId: m_section->SetQIndex(m_qEdit->GetCode()); break;
         default: break;
         }

@@ -1,10 +1,12 @@
 #include "controls/NumEdit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QValidator>
 #include <QWheelEvent>
 
 #include <cassert>
@@ -22,12 +24,39 @@ bool OnlyNumEditChars(const QString& text) {
     return true;
 }
 
+// Text that arrives other than by typed keys (pasted with Ctrl+V or the
+// edit's menu, the X selection pasted with the middle button, dropped) may
+// carry letters. It is refused unless every character that is no number
+// character was in the text before: the unit ("Hz") and "OFF" may still be
+// edited away, nothing new may come in.
+class NumberTextValidator final : public QValidator {
+public:
+    explicit NumberTextValidator(QLineEdit* edit) : QValidator(edit) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text; });
+    }
+
+    State validate(QString& input, int&) const override {
+        QString known = m_accepted;
+        for (QChar c : input) {
+            if (IsNumEditChar(c.unicode())) continue;
+            const qsizetype at = known.indexOf(c);
+            if (at < 0) return Invalid;
+            known.remove(at, 1);
+        }
+        return Acceptable;
+    }
+
+private:
+    QString m_accepted;
+};
+
 }  // namespace
 
 CNumEdit::CNumEdit(QWidget* parent, int controlId) : QLineEdit(parent), m_controlId(controlId) {
     // textEdited comes only from the user, never from setText: that is the
     // edit's own modify flag.
     connect(this, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+    setValidator(new NumberTextValidator(this));
 }
 
 void CNumEdit::SetType(NumEditType type, const QString& unit) {
@@ -90,9 +119,12 @@ void CNumEdit::focusInEvent(QFocusEvent* event) {
     // focus reason (the line edit selects on Tab itself).
     if (isReadOnly()) deselect();
     else selectAll();
+    m_focusPressPending = event->reason() == Qt::MouseFocusReason;
 }
 
 void CNumEdit::focusOutEvent(QFocusEvent* event) {
+    m_focusPressPending = false;
+    m_inFocusPress = false;
     Commit();
     QLineEdit::focusOutEvent(event);
     if (m_linkedSlider) m_linkedSlider->SetFocusLook(false);
@@ -140,8 +172,32 @@ void CNumEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void CNumEdit::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) SendEditChanged();
+    if (event->button() != Qt::LeftButton) return QLineEdit::mousePressEvent(event);
+    SendEditChanged();
+    // The press that gave the focus keeps the whole text selected, so that
+    // what the user types replaces it; the line edit would put the caret
+    // under the pointer. Later presses place the caret as usual.
+    m_inFocusPress = false;
+    if (std::exchange(m_focusPressPending, false) && !isReadOnly()) {
+        m_inFocusPress = true;
+        return event->accept();
+    }
     QLineEdit::mousePressEvent(event);
+}
+
+void CNumEdit::mouseMoveEvent(QMouseEvent* event) {
+    // Nor does a tremor of the hand between that press and its release.
+    if (m_inFocusPress && (event->buttons() & Qt::LeftButton)) return event->accept();
+    m_inFocusPress = false;
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void CNumEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_inFocusPress && event->button() == Qt::LeftButton) {
+        m_inFocusPress = false;
+        return event->accept();
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void CNumEdit::wheelEvent(QWheelEvent* event) {

@@ -46,6 +46,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -57,6 +59,11 @@ private:
     int m_controlId = 0;
     int m_code = 0;
     bool m_modified = false;
+    // The focus came with a left press that is yet to arrive, or whose
+    // button is still down: that press must not undo the whole-text
+    // selection the focus made.
+    bool m_focusPressPending = false;
+    bool m_inFocusPress = false;
     NumEditFormat m_format;
     CBitmapSlider* m_linkedSlider = nullptr;
     WheelAccumulator m_wheel;

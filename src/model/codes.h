@@ -103,6 +103,9 @@ inline constexpr std::array<std::string_view, 13> kSlopeNames = {
 // EqBand.kind 0..3: bypass, peaking, low shelf, high shelf.
 inline constexpr std::array<std::string_view, 4> kEqKindNames = {"BY", "P", "LS", "HS"};
 
+// MicChannel.feedback 0..4: feedback suppression off, or one of its four programs.
+inline constexpr std::array<std::string_view, 5> kFeedbackNames = {"OFF", "FB.EX1", "FB.EX2", "FB.EX3", "FB.EX4"};
+
 // Entry `code` of a text list (a code outside the list takes the nearest end).
 std::string_view ListText(std::span<const std::string_view> list, int code);
 

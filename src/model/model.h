@@ -23,9 +23,28 @@ inline constexpr EqChannel kEqOutput = 8;  // + OutputChannelIndex
 inline constexpr EqChannel kEqDynMusicL = 16, kEqDynMusicR = 17;
 inline constexpr EqChannel kEqChannelCount = 18;
 
+// The main window's tabs in their order; ViewState::currentPage holds one.
+// The five output tabs (Main .. Surround) share one page.
+enum Tab : int {
+    kTabMusic = 0,
+    kTabDeq = 1,
+    kTabMic = 2,
+    kTabEffect = 3,
+    kTabMain = 4,
+    kTabCenter = 5,
+    kTabSub = 6,
+    kTabRear = 7,
+    kTabSurround = 8,
+    kTabSystem = 9,
+    kTabCount = 10,
+};
+inline constexpr bool IsOutputTab(int tab) { return tab >= kTabMain && tab <= kTabSurround; }
+
 // Selections shared by pages and change detectors, reset by LoadDefaults.
 struct ViewState {
-    int currentPage = 8;
+    // Not the system tab, which the window selects at start: that first
+    // selection must find a change.
+    int currentPage = kTabSurround;
     int deqChannel = 16;
     int musicEqChannel = 0;
     int musicFirstBand = 0;

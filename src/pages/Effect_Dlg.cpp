@@ -1,7 +1,98 @@
 #include "pages/Effect_Dlg.h"
 
+#include "controls/Notifications.h"
+#include "pages/EqSection.h"
+
 namespace t6::pages {
 
-CEffect_Dlg::CEffect_Dlg(QWidget* parent) : CPageDlg(parent, 146, {"效果", "Effect"}) {}
+namespace {
+
+constexpr int kEffectDialogId = 146;
+constexpr int kGraphId = 1297;
+constexpr int kGraphFamilyEffects = 3;
+
+constexpr std::array<CChoiceButtons::Choice, 3> kSelectors{{
+    {1064, kEqEchoA, {"回声A", "EchoA"}},
+    {1065, kEqEchoB, {"回声B", "EchoB"}},
+    {1066, kEqReverb, {"混响", "Reverb"}},
+}};
+const QRect kFirstSelector(8, 8, 84, 28);
+const QPoint kSelectorStep(0, 34);
+// The sub-pages sit right of the selectors and over the graph's row; the
+// graph stays on top of them.
+const QPoint kSubPageAt(100, 0);
+const QRect kGraphRect(5, 244, 645, 282);
+
+ViewState& View() { return TheModel().view; }
+
+}  // namespace
+
+CEffect_Dlg::CEffect_Dlg(QWidget* parent)
+    : CPageDlg(parent, kEffectDialogId, {"效果", "Effect"}), m_graph(this, kGraphId) {
+    SetTitleShown(false);
+
+    TagControl(&m_graph, kGraphId);
+    m_graph.setGeometry(kGraphRect);
+    SetUpGraph(m_graph, this, kGraphFamilyEffects, View().effectEqChannel);
+    connect(&m_graph, &controls::CFStatic::notify, this, [this](int message, int setIndex, int item) {
+        if (message == controls::kEqGraphNotify) OnGraphNotify(setIndex, item);
+    });
+
+    m_selectors = new CChoiceButtons(
+        this, kSelectors, kFirstSelector, kSelectorStep,
+        {[] { return View().effectEqChannel; }, [](int channel) { View().effectEqChannel = channel; }},
+        [this](int channel) {
+            if (channel != kEqReverb) m_echo->ShowEcho(channel);
+            m_graph.SelectSet(channel);
+            UpdateFromImage();
+        },
+        SkinSelectorButton);
+
+    m_echo = new CEcho_Dlg(this, &m_graph);
+    m_reverb = new CRev_Dlg(this, &m_graph);
+    for (CPageDlg* page : InnerPages()) {
+        page->move(kSubPageAt);
+        page->hide();
+    }
+    m_graph.raise();
+    UpdateTexts();
+}
+
+void CEffect_Dlg::resizeEvent(QResizeEvent* event) {
+    CPageDlg::resizeEvent(event);
+    for (CPageDlg* page : InnerPages()) page->resize(size() - QSize(kSubPageAt.x(), kSubPageAt.y()));
+}
+
+void CEffect_Dlg::LoadFromImage() {
+    const bool reverb = View().effectEqChannel == kEqReverb;
+    m_echo->setVisible(!reverb);
+    m_reverb->setVisible(reverb);
+    if (reverb)
+        m_reverb->UpdateFromImage();
+    else
+        m_echo->UpdateFromImage();
+    m_selectors->Load();
+    m_graph.Redraw(-1);
+}
+
+void CEffect_Dlg::OnGraphNotify(int setIndex, int item) {
+    if (setIndex == kEqEchoA || setIndex == kEqEchoB)
+        m_echo->OnGraphItem(item);
+    else if (setIndex == kEqReverb)
+        m_reverb->OnGraphItem(item);
+}
+
+void CEffect_Dlg::UpdateTexts() {
+    CPageDlg::UpdateTexts();
+    m_selectors->UpdateTexts();
+    m_echo->UpdateTexts();
+    m_reverb->UpdateTexts();
+}
+
+void CEffect_Dlg::UpdateEnables() {
+    m_echo->UpdateEnables();
+    m_reverb->UpdateEnables();
+    CPageDlg::UpdateEnables();
+}
 
 }  // namespace t6::pages

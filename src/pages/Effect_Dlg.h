@@ -1,7 +1,15 @@
-// The effect page (tab 3): echo A, echo B and the reverb.
+// The effect page (tab 3): three selectors (echo A, echo B, reverb) and the
+// graph the effects share on the left, the echo page or the reverb page
+// beside them. The graph's reports go to the page of the set it shows.
 #pragma once
 
+#include <array>
+
+#include "controls/CFStatic.h"
+#include "pages/Echo_Dlg.h"
 #include "pages/PageDlg.h"
+#include "pages/PageParts.h"
+#include "pages/Rev_Dlg.h"
 
 namespace t6::pages {
 
@@ -10,6 +18,28 @@ class CEffect_Dlg : public CPageDlg {
 
 public:
     explicit CEffect_Dlg(QWidget* parent = nullptr);
+
+    void UpdateTexts() override;
+    void UpdateEnables() override;
+
+    // --- parts, for the window's tests ---
+    controls::CFStatic& Graph() { return m_graph; }
+    CChoiceButtons& Selectors() { return *m_selectors; }
+    CEcho_Dlg& EchoPage() { return *m_echo; }
+    CRev_Dlg& ReverbPage() { return *m_reverb; }
+
+protected:
+    void LoadFromImage() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnGraphNotify(int setIndex, int item);
+    std::array<CPageDlg*, 2> InnerPages() const { return {m_echo, m_reverb}; }
+
+    controls::CFStatic m_graph;
+    CChoiceButtons* m_selectors;
+    CEcho_Dlg* m_echo;
+    CRev_Dlg* m_reverb;
 };
 
 }  // namespace t6::pages

@@ -2,6 +2,10 @@
 
 #include <QSignalBlocker>
 
+#include "controls/ImageWrite.h"
+#include "controls/Notifications.h"
+#include "response/curve_sets.h"
+
 namespace t6::pages {
 
 namespace {
@@ -155,6 +159,88 @@ QColor CBandStripRow::TextColour() const { return m_page->palette().color(QPalet
 void CBandStripRow::UpdateTexts() {
     for (std::size_t r = 0; r < m_rowLabels.size(); ++r)
         if (m_rowLabels[r]) m_rowLabels[r]->setText(Pick(kRowLabelTexts[r]));
+}
+
+// ------------------------------------------------------------- EQ part ----
+
+CEqPart::CEqPart(QWidget* page, const Layout& layout, Binding binding, int* firstBand, int* lastBand)
+    : QObject(page),
+      m_binding(std::move(binding)),
+      m_graph(layout.hostGraph ? layout.hostGraph : new controls::CFStatic(page, layout.graphId)),
+      m_resetText(layout.resetText) {
+    const EqChannel shown = m_binding.channel();
+    if (!layout.hostGraph) {
+        m_graph->setObjectName(QString::number(layout.graphId));
+        m_graph->setGeometry(layout.graph);
+        SetUpGraph(*m_graph, page, layout.graphFamily, shown);
+        connect(m_graph, &controls::CFStatic::notify, this, [this](int message, int, int item) {
+            if (message == controls::kEqGraphNotify) m_strips->OnGraphItem(item);
+        });
+    }
+    m_strips = std::make_unique<CBandStripRow>(page, m_graph, layout.strips, firstBand, lastBand);
+    m_strips->Create(shown);
+
+    m_reset = new controls::CBitButton(page, layout.resetId);
+    TagControl(m_reset, layout.resetId);
+    SkinPageButton(*m_reset);
+    m_reset->setGeometry(layout.reset);
+    connect(m_reset, &controls::CBitButton::clicked, this, [this] { ResetEq(); });
+    m_bypass = new CFlagButton(page, layout.bypassId, layout.bypass, CFlagButton::Skin::Push, m_binding.bypass,
+                               [this] { m_graph->Redraw(-1); });
+    m_bypass->Button()->setText(QString::fromLatin1(layout.bypassText));
+
+    if (!layout.strips.crossover) return;
+    m_highPass = new CCrossoverGroup(page, layout.highPassIds, layout.highPassAt, layout.highPassTitle);
+    m_highPass->Bind([this]() -> CrossoverRecord& { return *CurrentSet().GetHighPass()->Crossover(); },
+                     [this] { return CurrentSet().GetHighPass(); }, m_graph, m_strips->HighPassItem());
+    m_lowPass = new CCrossoverGroup(page, layout.lowPassIds, layout.lowPassAt, layout.lowPassTitle);
+    m_lowPass->Bind([this]() -> CrossoverRecord& { return *CurrentSet().GetLowPass()->Crossover(); },
+                    [this] { return CurrentSet().GetLowPass(); }, m_graph, m_strips->LowPassItem());
+    m_strips->SetCrossoverHandler([this](int item) {
+        if (item == m_strips->HighPassItem()) m_highPass->LoadFrequency();
+        if (item == m_strips->LowPassItem()) m_lowPass->LoadFrequency();
+    });
+}
+
+CEqPart::~CEqPart() = default;
+
+CKTVEQ& CEqPart::CurrentSet() const { return *TheCurveSets().ByEqChannel(m_binding.channel()); }
+
+void CEqPart::Load() {
+    m_strips->Refresh();
+    if (m_highPass) {
+        m_highPass->Load();
+        m_lowPass->Load();
+    }
+    m_bypass->Load();
+    m_graph->SelectSet(m_binding.channel());
+    m_graph->Redraw(-1);
+}
+
+void CEqPart::SwitchChannel(EqChannel channel) { m_strips->SwitchChannel(channel); }
+
+void CEqPart::ResetEq() {
+    const EqChannel channel = m_binding.channel();
+    // Every band of the equaliser at once: one whole write.
+    controls::WriteWhole([channel] { t6::ResetEq(channel); });
+    m_strips->Reassign();
+    m_graph->SelectSet(channel);
+    m_graph->Redraw(-1);
+}
+
+void CEqPart::UpdateTexts() {
+    m_reset->setText(Pick(m_resetText));
+    if (m_highPass) {
+        m_highPass->UpdateTexts();
+        m_lowPass->UpdateTexts();
+    }
+    m_strips->UpdateTexts();
+}
+
+void CEqPart::SetCrossoverEnabled(bool enabled) {
+    if (!m_highPass) return;
+    m_highPass->SetEnabled(enabled);
+    m_lowPass->SetEnabled(enabled);
 }
 
 }  // namespace t6::pages

@@ -22,6 +22,7 @@
 #include "controls/FontStatic.h"
 #include "model/model.h"
 #include "pages/BiText.h"
+#include "pages/PageParts.h"
 
 namespace t6::pages {
 
@@ -109,6 +110,81 @@ private:
     QSlider* m_scroll = nullptr;
     controls::CEQDlg* m_selected = nullptr;
     std::function<void(int)> m_onCrossover;
+};
+
+// The equaliser of a channel page as one part: the EQ graph, the band
+// strips with their row labels and scroll bar, the EQ reset and bypass
+// buttons and, where the equaliser has a crossover, its high-pass and
+// low-pass groups. Everything is bound to one current channel: a page that
+// switches channel changes what the binding returns, calls SwitchChannel
+// and reloads.
+class CEqPart : public QObject {
+public:
+    // The channel the part shows and edits.
+    struct Binding {
+        // Its EqChannel: the curve set, the strips' set and ResetEq's number.
+        std::function<EqChannel()> channel;
+        // Its eqBypass byte.
+        std::function<std::uint8_t&()> bypass;
+    };
+    struct Layout {
+        int graphId = 0;
+        QRect graph;
+        int graphFamily = 0;  // CFStatic::SetupSets
+        // A page inside a host that owns the graph (the echo and reverb
+        // pages) draws on the host's: the host sets it up and hands its
+        // reports to the page of the set shown (Strips().OnGraphItem).
+        // graphId, graph and graphFamily are then unused.
+        controls::CFStatic* hostGraph = nullptr;
+        CBandStripRow::Layout strips;
+        int resetId = 0;
+        QRect reset;
+        BiText resetText{"EQ 重置", "EQ Reset"};
+        int bypassId = 0;
+        QRect bypass;
+        const char* bypassText = "EQ Bypass";  // the same in both languages
+        // The crossover groups, used when strips.crossover is set.
+        CCrossoverGroup::Ids highPassIds{}, lowPassIds{};
+        QPoint highPassAt, lowPassAt;
+        BiText highPassTitle{"高通", "HPF"};
+        BiText lowPassTitle{"低通", "LPF"};
+    };
+
+    // `firstBand` / `lastBand` as for CBandStripRow.
+    CEqPart(QWidget* page, const Layout& layout, Binding binding, int* firstBand, int* lastBand);
+    ~CEqPart() override;
+
+    // Graph, strips, crossover groups and bypass button from the image, the
+    // graph on the current channel.
+    void Load();
+    // The channel changed: the strips re-bind on it (highlight cleared).
+    void SwitchChannel(EqChannel channel);
+    // The EQ reset button: every band of the current channel to its start
+    // values, the strips re-assigned, the graph redrawn.
+    void ResetEq();
+    void UpdateTexts();
+    // The high-pass and low-pass groups' controls.
+    void SetCrossoverEnabled(bool enabled);
+
+    controls::CFStatic& Graph() { return *m_graph; }
+    CBandStripRow& Strips() { return *m_strips; }
+    CCrossoverGroup& HighPass() { return *m_highPass; }
+    CCrossoverGroup& LowPass() { return *m_lowPass; }
+    bool HasCrossover() const { return m_highPass != nullptr; }
+    controls::CBitButton& ResetButton() { return *m_reset; }
+    controls::CBitButton& BypassButton() { return *m_bypass->Button(); }
+    // The current channel's curve set.
+    CKTVEQ& CurrentSet() const;
+
+private:
+    Binding m_binding;
+    controls::CFStatic* m_graph;
+    std::unique_ptr<CBandStripRow> m_strips;
+    controls::CBitButton* m_reset;
+    CFlagButton* m_bypass;
+    CCrossoverGroup* m_highPass = nullptr;
+    CCrossoverGroup* m_lowPass = nullptr;
+    BiText m_resetText;
 };
 
 }  // namespace t6::pages

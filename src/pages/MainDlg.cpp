@@ -8,7 +8,7 @@ namespace t6::pages {
 
 namespace {
 
-constexpr int kFirstOutputTab = 4;
+constexpr int kFirstOutputTab = kTabMain;
 constexpr std::array<BiText, 5> kGroupTitles{{
     {"主输出", "Main"},
     {"中置", "Center"},

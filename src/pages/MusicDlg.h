@@ -29,42 +29,30 @@ public:
     void SelectMusicChannel(int channel);
 
     // --- parts, for the window's tests ---
-    controls::CFStatic& Graph() { return m_graph; }
-    CBandStripRow& Strips() { return *m_strips; }
+    CEqPart& Eq() { return *m_eq; }
+    controls::CFStatic& Graph() { return m_eq->Graph(); }
+    CBandStripRow& Strips() { return m_eq->Strips(); }
     CChannelPair& Channels() { return *m_channels; }
     CCrossoverGroup& MainHighPass() { return *m_mainHighPass; }
-    CCrossoverGroup& HighPass() { return *m_highPass; }
-    CCrossoverGroup& LowPass() { return *m_lowPass; }
+    CCrossoverGroup& HighPass() { return m_eq->HighPass(); }
+    CCrossoverGroup& LowPass() { return m_eq->LowPass(); }
     CDynamicsGroup& Dynamics() { return *m_dynamics; }
     CExciterGroup& BassExciter() { return *m_bass; }
     CExciterGroup& TrebleExciter() { return *m_treble; }
     CValueRow& Key() { return *m_key; }
-    controls::CBitButton& ResetButton() { return *m_reset; }
-    controls::CBitButton& BypassButton() { return *m_bypass->Button(); }
+    controls::CBitButton& ResetButton() { return m_eq->ResetButton(); }
+    controls::CBitButton& BypassButton() { return m_eq->BypassButton(); }
     // The channel every channel control reads and writes.
     MusicChannel& Current();
 
 protected:
     void LoadFromImage() override;
-    // Enter and Escape park the focus on the page, so that an edit in
-    // progress commits; Tab moves nowhere.
-    void keyPressEvent(QKeyEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
-    CKTVEQ& CurrentSet();
-    void OnGraphNotify(int setIndex, int item);
-    void ResetEq();
-
-    controls::CFStatic m_graph;
-    std::unique_ptr<CBandStripRow> m_strips;
+    std::unique_ptr<CEqPart> m_eq;
     std::unique_ptr<CChannelPair> m_channels;
-    controls::CBitButton* m_reset;
-    CFlagButton* m_bypass;
     CValueRow* m_key;
     CCrossoverGroup* m_mainHighPass;
-    CCrossoverGroup* m_highPass;
-    CCrossoverGroup* m_lowPass;
     CDynamicsGroup* m_dynamics;
     CExciterGroup* m_bass;
     CExciterGroup* m_treble;

@@ -1,18 +1,17 @@
 #include "pages/PageDlg.h"
 
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+
+#include "controls/EQDlg.h"
+#include "controls/Palette.h"
+#include "model/model.h"
 
 namespace t6::pages {
 
 namespace {
 
-// The page body continues the main window's dark background.
-const QColor kBodyTop(0x25, 0x29, 0x30);
-const QColor kBodyBottom(0x1a, 0x1c, 0x20);
-const QColor kFrame(0x3a, 0x3f, 0x47);
-const QColor kTitle(0x9a, 0xa3, 0xae);
-const QColor kTitleDisabled(0x5a, 0x60, 0x68);
 constexpr int kTitlePixels = 15;
 
 }  // namespace
@@ -20,7 +19,17 @@ constexpr int kTitlePixels = 15;
 CPageDlg::CPageDlg(QWidget* parent, int dialogId, BiText title)
     : QWidget(parent), m_dialogId(dialogId), m_title(title), m_shownTitle(Pick(title)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setPalette(controls::DarkPalette(palette()));
+    setFocusPolicy(Qt::ClickFocus);  // Enter and Escape park the focus here
 }
+
+bool CPageDlg::FullMode() { return TheModel().fullMode == 1; }
+
+void CPageDlg::keyPressEvent(QKeyEvent* event) {
+    if (!controls::ParkFocusOnCommitKey(*this, *event)) QWidget::keyPressEvent(event);
+}
+
+bool CPageDlg::focusNextPrevChild(bool) { return false; }
 
 void CPageDlg::UpdateTexts() {
     m_shownTitle = Pick(m_title);
@@ -45,13 +54,22 @@ void CPageDlg::SetTitleShown(bool shown) {
     update();
 }
 
+void CPageDlg::SetInnerPage() {
+    m_inner = true;
+    m_titleShown = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    update();
+}
+
 void CPageDlg::paintEvent(QPaintEvent*) {
+    if (m_inner) return;
     QPainter p(this);
     QLinearGradient body(0, 0, 0, height());
-    body.setColorAt(0, kBodyTop);
-    body.setColorAt(1, kBodyBottom);
+    // The page body continues the main window's dark background.
+    body.setColorAt(0, controls::colour::kPageTop);
+    body.setColorAt(1, controls::colour::kPageBottom);
     p.fillRect(rect(), body);
-    p.setPen(kFrame);
+    p.setPen(controls::colour::kFrame);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     if (!m_titleShown) return;
 
@@ -59,7 +77,7 @@ void CPageDlg::paintEvent(QPaintEvent*) {
     font.setPixelSize(kTitlePixels);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(isEnabled() ? kTitle : kTitleDisabled);
+    p.setPen(isEnabled() ? controls::colour::kTitle : controls::colour::kDisabledText);
     p.drawText(rect().adjusted(14, 10, -14, -10), Qt::AlignLeft | Qt::AlignTop, m_shownTitle);
 }
 

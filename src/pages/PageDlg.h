@@ -1,6 +1,8 @@
 // The common ground of the six pages inside the main window's tab control:
-// the three operations the main window calls on every page, and the page's
-// themed background with its title.
+// the three operations the main window calls on every page, the page's
+// themed background with its title, the program's palette, the keyboard
+// rule (Enter and Escape park the focus on the page, so that an edit in
+// progress commits; Tab moves nowhere) and the operating mode.
 #pragma once
 
 #include <QWidget>
@@ -29,6 +31,9 @@ public:
     // Loads every control from the image and the system record.
     void UpdateFromImage();
 
+    // Model::fullMode is 1: the advanced controls take input.
+    static bool FullMode();
+
 Q_SIGNALS:
     // The page has reloaded from the model.
     void loadedFromImage();
@@ -39,13 +44,19 @@ protected:
     // A page whose own controls fill its top-left corner leaves the title to
     // the tab that names it.
     void SetTitleShown(bool shown);
+    // A page inside another page (the effect host's echo and reverb pages)
+    // leaves the body to its host, so that one background runs under both.
+    void SetInnerPage();
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     int m_dialogId;
     BiText m_title;
     QString m_shownTitle;
     bool m_titleShown = true;
+    bool m_inner = false;
 };
 
 }  // namespace t6::pages

@@ -1,10 +1,10 @@
 #include "pages/PageParts.h"
 
 #include <algorithm>
-
 #include <mutex>
 
 #include "controls/Bitmaps.h"
+#include "controls/ImageWrite.h"
 #include "controls/Notifications.h"
 #include "protocol/link_lock.h"
 
@@ -56,23 +56,6 @@ constexpr std::array<std::string_view, 10> kDigits = {"0", "1", "2", "3", "4", "
 
 }  // namespace
 
-QPalette PagePalette(const QPalette& base) {
-    QPalette palette = base;
-    palette.setColor(QPalette::WindowText, QColor(0xdf, 0xe3, 0xe8));
-    palette.setColor(QPalette::Button, QColor(0x2b, 0x2f, 0x36));
-    palette.setColor(QPalette::ButtonText, QColor(0xdf, 0xe3, 0xe8));
-    palette.setColor(QPalette::Light, QColor(0x4a, 0x50, 0x59));
-    palette.setColor(QPalette::Dark, QColor(0x0e, 0x10, 0x13));
-    palette.setColor(QPalette::Base, QColor(0x10, 0x12, 0x16));
-    palette.setColor(QPalette::Text, QColor(0x8f, 0xd6, 0xff));
-    palette.setColor(QPalette::Highlight, QColor(0x1f, 0x6f, 0xc4));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x5a, 0x60, 0x68));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x5a, 0x60, 0x68));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x5a, 0x60, 0x68));
-    return palette;
-}
-
 void TagControl(QWidget* control, int id) { control->setObjectName(QString::number(id)); }
 
 Field ByteField(std::function<std::uint8_t&()> byte) {
@@ -89,7 +72,10 @@ Field HighNibbleField(std::function<std::uint8_t&()> byte) {
 
 Field U16Field(std::function<U16le&()> value, int factor) {
     return {[value, factor] { return value().get() / factor; },
-            [value, factor](int code) { value().set(std::uint16_t(std::clamp(code * factor, 0, 0xFFFF))); }};
+            [value, factor](int code) {
+                const auto stored = std::uint16_t(std::clamp(code * factor, 0, 0xFFFF));
+                controls::WriteWhole([&] { value().set(stored); });
+            }};
 }
 
 void SkinPageSlider(CBitmapSlider& slider, int min, int max) {
@@ -246,13 +232,13 @@ CFreqPair::CFreqPair(QWidget* page, int editId, int sliderId, QRect edit, QPoint
         if (message != controls::kEditChanged) return;
         const int code = m_edit->GetCode();
         m_slider->SetPos(code);
-        m_store(code);
+        controls::WriteWhole([&] { m_store(code); });
     });
     connect(m_slider, &CBitmapSlider::notify, this, [this](int message, int, int) {
         if (message != controls::kSliderChanging && message != controls::kSliderChanged) return;
         const int code = m_slider->GetPos();
         m_edit->SetCode(code);
-        m_store(code);
+        controls::WriteWhole([&] { m_store(code); });
     });
 }
 

@@ -35,9 +35,6 @@
 
 namespace t6::pages {
 
-// The page's colours over the dark page body.
-QPalette PagePalette(const QPalette& base);
-
 // A control's id, by which tests and the page find it among the page's
 // direct children.
 void TagControl(QWidget* control, int id);
@@ -53,8 +50,9 @@ Field HighNibbleField(std::function<std::uint8_t&()> byte);
 std::uint8_t WithHighNibble(std::uint8_t byte, int nibble);
 // A 16-bit value the unit keeps as `factor` times the code on its control
 // (delays, the reverb time). Loading drops the remainder of a value that is
-// no multiple of the factor; storing writes code * factor, so such a value
-// is rewritten only when the user moves its control.
+// no multiple of the factor; storing writes code * factor, whole under the
+// link lock, so such a value is rewritten only when the user moves its
+// control.
 Field U16Field(std::function<U16le&()> value, int factor = 1);
 
 // The format of a value label (display kind, range, step, offset, unit);
@@ -172,7 +170,8 @@ private:
     Field m_field;
 };
 
-// A frequency code 0..361 shown in an edit ("Hz") and on a slider.
+// A frequency code 0..361 shown in an edit ("Hz") and on a slider. The code
+// is two bytes: it is stored as one whole write (controls/ImageWrite.h).
 class CFreqPair : public QObject {
 public:
     CFreqPair(QWidget* page, int editId, int sliderId, QRect edit, QPoint slider, std::function<void(int)> store);

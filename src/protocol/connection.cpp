@@ -89,6 +89,7 @@ void Connection::HandleMessage(const PostedMessage& message) {
             break;
         case WM_DEV_IMAGE_READ:
             RebindCurveSets();
+            ui_.UnitImageArrived();
             ui_.ShowCurrentPage();
             ui_.UpdateStatus(true);
             break;
@@ -239,6 +240,18 @@ void Connection::DeviceCommand(int command, int b) {
     if (TheProtocolState().transferBusy) {
         ui_.ShowProgress(ProgressFace::Waiting, 0, [] { return TheProtocolState().transferBusy.load(); });
     }
+}
+
+void Connection::WriteCurrentState() {
+    Model& model = TheModel();
+    std::lock_guard lock(LinkLock());
+    if (!model.connected) return;
+    // The frames carry the records as they are now; the sent copies follow
+    // under the same lock, so no single change goes out beside them.
+    SendBulk(kCmdWriteImages, 0);
+    SendBulk(kCmdWriteSystem, 0);
+    model.sentImage = model.image;
+    model.sentSystem = model.system;
 }
 
 // --- messages ----------------------------------------------------------------------

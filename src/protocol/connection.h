@@ -86,6 +86,11 @@ public:
     void NumberProgressSteps();
     // Command 127..141 with slot or value b, connected or off line.
     void DeviceCommand(int command, int b);
+    // Writes the whole current image and system record to the unit (132 0,
+    // 131 0) and takes them as sent, so the change detector sends nothing
+    // more for them. Faster than single changes when many values differ.
+    // Nothing while off line.
+    void WriteCurrentState();
 
     // --- state (owner thread) ---
     Link ActiveLink() const;

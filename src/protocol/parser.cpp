@@ -119,7 +119,7 @@ bool ApplyAnswer(const FrameRecord& rx, const FrameRecord& inFlight) {
             // runs on the link thread; both sides go through atomic_ref.
             const int shownPage = std::atomic_ref(m.view.currentPage).load(std::memory_order_relaxed);
             bool allowed = true;
-            if (shownPage == kSystemPageIndex && meters.refreshAllowed.compare_exchange_strong(allowed, false))
+            if (shownPage == kTabSystem && meters.refreshAllowed.compare_exchange_strong(allowed, false))
                 Post(WM_DEV_METERS, command);
             return true;
         }

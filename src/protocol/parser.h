@@ -42,8 +42,6 @@ FeedResult Feed(Link link, const std::uint8_t* bytes, std::size_t count);
 // posted or shown). Set on the UI thread, read on the link threads.
 void SetParserSinks(MessageSink* messages, MessageBoxSink* boxes);
 
-// The tab index of the system page; meter messages are posted only while it shows.
-inline constexpr int kSystemPageIndex = 9;
 // Text of the box shown when an image answer names another slot than requested.
 inline constexpr const char* kSlotMismatchText = "11";
 

@@ -54,6 +54,9 @@ public:
     // The system record arrived: the master strips reload from masterVolume,
     // and the system page when it is shown.
     virtual void SystemRecordArrived() = 0;
+    // The unit's current image was read and is the model's now (the sync at
+    // connect, a recall): what the user did before is no longer what plays.
+    virtual void UnitImageArrived() {}
     // The system page, when it is shown, reloads (after a disconnect).
     virtual void RefreshSystemPage() = 0;
     // New meter values (poll command 12 or 24) for the system page.

@@ -23,12 +23,11 @@ std::vector<QString> ChineseTexts() {
     for (const BiText& text :
          {text::kMusicVolume, text::kMicVolume, text::kEffectVolume, text::kCaption, text::kEasyMode, text::kFullMode,
           text::kConnect, text::kDisconnect, text::kOffLine, text::kLanguageButton, text::kTransferCaption,
-          text::kTransferWaiting, text::kLookupText, text::kLookupCaption}) {
+          text::kTransferWaiting, text::kLookupText, text::kLookupCaption, text::kAboutMenuItem, text::kAboutCaption,
+          text::kAboutVersion, text::kAboutOk}) {
         texts.push_back(Pick(text, true));
         texts.push_back(Pick(text, false));  // the language button's "中文" is on the English side
     }
-    for (const char* text : {text::kAboutMenuItem, text::kAboutCaption, text::kAboutVersion, text::kAboutOk})
-        texts.push_back(QString::fromUtf8(text));
     texts.push_back(QString::fromUtf8(kUnableToOpenChinese.data(), qsizetype(kUnableToOpenChinese.size())));
     return texts;
 }

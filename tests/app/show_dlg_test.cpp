@@ -161,11 +161,42 @@ TEST_F(ShowDlgTest, TextsFollowTheLanguageWhenAFaceIsShown) {
     EXPECT_EQ(dialog_.windowTitle(), QString::fromUtf8("数据传输"));
 }
 
+// Where the dialog's client area is centred on the owner's.
+QPoint CentredOn(const QWidget& owner, const QWidget& dialog) {
+    return owner.mapToGlobal(QPoint(0, 0)) +
+           QPoint((owner.width() - dialog.width()) / 2, (owner.height() - dialog.height()) / 2);
+}
+
 TEST_F(ShowDlgTest, CountedAndSearchingFacesAreCentredOnTheOwner) {
     dialog_.StartProgress(5);
-    const QPoint ownerOrigin = owner_.mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(dialog_.pos(), ownerOrigin + QPoint((owner_.width() - dialog_.width()) / 2,
-                                                  (owner_.height() - dialog_.height()) / 2));
+    EXPECT_EQ(dialog_.geometry().topLeft(), CentredOn(owner_, dialog_)) << "the client area, not the frame";
+    dialog_.SetProgress(5);
+    dialog_.ShowSearching([this] { return Busy(); });
+    EXPECT_EQ(dialog_.geometry().topLeft(), CentredOn(owner_, dialog_));
+}
+
+TEST_F(ShowDlgTest, AFaceShownBeforeItsOwnerFollowsTheOwnerToItsPlace) {
+    // At start-up the search begins before the window manager has placed
+    // the main window.
+    QWidget owner;
+    owner.resize(900, 600);
+    CShow_Dlg dialog(&owner);
+    dialog.ShowSearching([this] { return Busy(); });
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    owner.move(230, 140);  // where the window manager puts it
+    EXPECT_EQ(dialog.geometry().topLeft(), CentredOn(owner, dialog));
+    owner.move(40, 70);
+    EXPECT_EQ(dialog.geometry().topLeft(), CentredOn(owner, dialog)) << "moved with its owner";
+    busy_ = false;
+    dialog.HideSearching();
+    const QPoint left = dialog.pos();
+    owner.move(300, 200);
+    EXPECT_EQ(dialog.pos(), left) << "a hidden dialog stays where it was";
+    dialog.ShowWaiting([this] { return Busy(); });
+    owner.move(20, 20);
+    EXPECT_EQ(dialog.pos(), left) << "the waiting face is not moved";
+    dialog.HideWaiting();
 }
 
 }  // namespace

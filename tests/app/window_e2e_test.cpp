@@ -8,25 +8,19 @@
 #include <pty.h>
 #include <unistd.h>
 
+
 #include <chrono>
 #include <memory>
 
-#include "app_test_support.h"
-#include "sim/virtual_unit.h"
+#include "unit_window_fixture.h"
 
 namespace t6::app::test {
 namespace {
 
 constexpr int kSystemTab = 9;
-constexpr int kSyncMs = 10000;
 
-class WindowE2eTest : public WindowFixture {
+class WindowE2eTest : public UnitWindowFixture {
 protected:
-    void TearDown() override {
-        WindowFixture::TearDown();
-        if (unit_) unit_->Stop();
-    }
-
     // A unit in factory mode 17 ("F1") with its own master volumes and an
     // effect maximum of 50.
     static sim::UnitState UnitInModeF1() {
@@ -37,41 +31,6 @@ protected:
         state.system.maxVolume = {50, 84, 84};
         return state;
     }
-
-    CNodraDlg& OpenOnUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1)) {
-        sim::VirtualUnitOptions options;
-        options.state = std::move(state);
-        options.replyDelay = replyDelay;
-        unit_ = std::make_unique<sim::VirtualUnit>(std::move(options));
-        const auto error = unit_->Start();
-        EXPECT_FALSE(error) << *error;
-        CNodraDlg& window = Open({SerialOnly({unit_->SlavePath()})});
-        QObject::connect(&window, &CNodraDlg::phaseChanged, &window, [this](LinkPhase phase) {
-            if (phase == LinkPhase::Reading) stepsAnnounced_ = window_->progressDialog().Total();
-        });
-        return window;
-    }
-
-    bool WaitOnline(CNodraDlg& window) {
-        return QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Online; }, kSyncMs);
-    }
-
-    bool WaitForUnit(const std::function<bool(const sim::UnitState&)>& holds) {
-        return QTest::qWaitFor([&] { return holds(unit_->State()); }, kSyncMs);
-    }
-
-    static void Drag(controls::CBitmapSlider& slider, int toX) {
-        const int y = slider.height() / 2;
-        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(slider.ThumbCentre(), y));
-        for (int x = slider.ThumbCentre(); x != toX; x += (toX > x ? 1 : -1)) {
-            if (x % 8 == 0) QTest::mouseMove(&slider, QPoint(x, y));
-        }
-        QTest::mouseMove(&slider, QPoint(toX, y));
-        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(toX, y));
-    }
-
-    std::unique_ptr<sim::VirtualUnit> unit_;
-    int stepsAnnounced_ = 0;
 };
 
 TEST_F(WindowE2eTest, ConnectsAtStartReadsTheUnitAndShowsItsMode) {

@@ -2,12 +2,14 @@
 // both languages, page selection, the keyboard rule and the screen rule.
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 
@@ -15,6 +17,7 @@
 #include "app_test_support.h"
 #include "controls/Notifications.h"
 #include "model/fixed_text.h"
+#include "pages/MusicDlg.h"
 
 namespace t6::app::test {
 namespace {
@@ -312,6 +315,51 @@ TEST_F(WindowTest, EnterAndEscapeMoveTheFocusToTheWindowAndCloseNothing) {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_TRUE(edit->hasFocus());
+}
+
+// The right button belongs to the controls: a right press on the music
+// page's EQ graph starts that band's Q drag and opens no menu, which would
+// take the mouse and leave the drag without its release.
+TEST_F(WindowTest, ARightPressOnTheGraphOpensNoMenuAndStartsTheQDrag) {
+    CNodraDlg& window = OpenOffline();
+    window.Tabs().SetCurSel(0);
+    window.SelectPage(0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto& graph = dynamic_cast<pages::CMusicDlg&>(window.Page(0)).Graph();
+    CFilter& band = *graph.ShownSet()->GetAt(4);
+    const QPoint marker(band.Marker().Center().x, band.Marker().Center().y);
+    // Should a menu open after all, it is closed again so that the test ends.
+    bool menuOpened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuOpened = true;
+            popup->close();
+        }
+    });
+    closer.start(10);
+    QTest::mouseMove(&graph, marker);
+    QTest::mousePress(&graph, Qt::RightButton, {}, marker);
+    // What an X server's window system sends right after a right press.
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, marker, graph.mapToGlobal(marker));
+    QApplication::sendEvent(&graph, &menuRequest);
+    QTest::qWait(50);
+    EXPECT_FALSE(menuOpened);
+    EXPECT_TRUE(band.qDragging);
+    QTest::mouseRelease(&graph, Qt::RightButton, {}, marker);
+    EXPECT_FALSE(band.qDragging);
+}
+
+TEST_F(WindowTest, TheStatusAreaOffersTheAboutBoxInTheCurrentLanguage) {
+    CNodraDlg& window = OpenOffline(StartLanguage::FollowSystem, false);
+    controls::CFontStatic& status = window.StatusLabel();
+    EXPECT_EQ(status.contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_TRUE(status.actions().contains(&window.AboutAction()));
+    EXPECT_EQ(window.AboutAction().text(), QStringLiteral("&About..."));
+    EXPECT_EQ(window.AboutAction().shortcut(), QKeySequence(Qt::Key_F1));
+    window.SwitchLanguage();
+    EXPECT_EQ(window.AboutAction().text(), QString::fromUtf8("关于(&A)..."));
+    EXPECT_NE(window.Client().contextMenuPolicy(), Qt::ActionsContextMenu) << "no menu over the whole window";
 }
 
 TEST_F(WindowTest, TheTabBandRunsAcrossTheWholeWindow) {

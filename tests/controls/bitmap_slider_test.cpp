@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "controls/BitmapSlider.h"
 #include "controls/Bitmaps.h"
 #include "controls/Notifications.h"
+#include "support/window_sequences.h"
 
 namespace t6::controls {
 namespace {
@@ -253,6 +257,52 @@ TEST_F(GainSliderTest, DisablingDuringADragEndsItSilently) {
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, At(centre + 30));
     QTest::qWait(80);
     EXPECT_TRUE(notices.Delivered().empty());
+}
+
+// A press whose release the slider never saw (a menu or another window
+// took the mouse): the next move comes with no button held. The press ends
+// where the last held move left it, as a release there would have, and the
+// bare pointer moves nothing.
+TEST_F(GainSliderTest, APressWhoseReleaseWentElsewhereEndsAtThePlainMoveAfterIt) {
+    using test::SendMouseHeld;
+    slider.SetPos(90);
+    const int centre = slider.ThumbCentre();
+    SendMouseHeld(slider, QEvent::MouseButtonPress, At(centre), Qt::LeftButton, Qt::LeftButton);
+    SendMouseHeld(slider, QEvent::MouseMove, At(centre + 20), Qt::NoButton, Qt::LeftButton);
+    const int dragged = slider.GetPos();
+    ASSERT_GT(dragged, 90);
+    for (int y : {centre + 40, centre - 30, 100}) SendMouseHeld(slider, QEvent::MouseMove, At(y), Qt::NoButton, {});
+    EXPECT_EQ(slider.GetPos(), dragged);
+    QTest::qWait(120);
+    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanged, kId, dragged}}))
+        << "reported once, and the timer stopped";
+}
+
+// Another window or a modal dialog taking the activation mid-drag.
+TEST_F(GainSliderTest, APressEndsWhenTheWindowLosesTheActivation) {
+    using test::SendMouseHeld;
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<QObject>()> takeAway;
+    } cases[] = {
+        {"another window", [] { return std::shared_ptr<QObject>(test::ActivateAnotherWindow()); }},
+        {"a modal dialog", [this] { return std::shared_ptr<QObject>(test::OpenModalOver(slider)); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test::ShowActive(slider));
+        notices.Clear();
+        slider.SetPos(90);
+        const int centre = slider.ThumbCentre();
+        SendMouseHeld(slider, QEvent::MouseButtonPress, At(centre), Qt::LeftButton, Qt::LeftButton);
+        SendMouseHeld(slider, QEvent::MouseMove, At(centre + 20), Qt::NoButton, Qt::LeftButton);
+        const int dragged = slider.GetPos();
+        const auto taker = c.takeAway();
+        ASSERT_TRUE(taker) << c.what;
+        EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanged, kId, dragged}})) << c.what;
+        // Whatever still arrives for the old press moves nothing.
+        SendMouseHeld(slider, QEvent::MouseMove, At(centre + 50), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(slider.GetPos(), dragged) << c.what;
+    }
 }
 
 TEST(SliderFocusTest, FocusShowsTheActiveThumb) {

@@ -1,7 +1,9 @@
 // The numeric edit as a widget: typing, committing on focus loss, keys,
 // wheel and the synchronous EditChanged.
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -11,6 +13,7 @@
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"
 #include "controls/Notifications.h"
+#include "support/window_sequences.h"
 
 namespace t6::controls {
 namespace {
@@ -123,6 +126,30 @@ TEST_F(NumEditTest, LettersAndChineseNeverAppear) {
     EXPECT_EQ(edit.text(), QStringLiteral("12."));
 }
 
+// Pasted text (Ctrl+V, the edit's menu, the X selection under the middle
+// button) does not come as typed keys; letters must not come in that way
+// either, while the unit's own letters can still be deleted.
+TEST_F(NumEditTest, PastedLettersNeverAppear) {
+    Configure(kFreq, 200);
+    const QString before = edit.text();
+    ASSERT_TRUE(before.endsWith(QStringLiteral("Hz")));
+    const struct {
+        const char* pasted;
+        bool taken;
+    } cases[] = {{"abc", false}, {"12k", false}, {"OFF", false}, {"250", true}, {"-1.5", true}};
+    for (const auto& c : cases) {
+        edit.setText(before);
+        edit.selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        edit.paste();  // what the menu, Ctrl+V and the middle button do
+        EXPECT_EQ(edit.text(), c.taken ? QString::fromLatin1(c.pasted) : before) << c.pasted;
+    }
+    edit.setText(before);
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), before.chopped(1)) << "the unit's letters may be deleted";
+}
+
 TEST_F(NumEditTest, ArrowKeysStepTheCodeWithinTheRange) {
     Configure(kGain, 179);
     QTest::keyClick(&edit, Qt::Key_Up);
@@ -203,6 +230,68 @@ TEST_F(NumEditTest, AHandlerMayReadTheCodeWhileTheEditCommits) {
     Type(QStringLiteral("-3.1"));
     LeaveField();
     EXPECT_EQ(seen, 104);
+}
+
+}  // namespace
+}  // namespace t6::controls
+
+namespace t6::controls {
+namespace {
+
+// The frequency edit of a band strip beside another control that has the
+// focus, in an active window: the focus arrives by the mouse, through the
+// application as a window system delivers the press.
+class NumEditFocusTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(200, 60);
+        other.setGeometry(0, 0, 80, 20);
+        edit.setGeometry(100, 0, 60, 20);
+        edit.SetType(NumEditType::EqFreq, QString());
+        edit.SetRange(0, 361);
+        edit.SetCode(108);
+        ASSERT_TRUE(test::ShowActive(window));
+        other.setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(other.hasFocus());
+    }
+    // Between the first characters of the text, where a press puts the caret.
+    QPoint InText() const { return QPoint(edit.fontMetrics().horizontalAdvance(QLatin1Char('1')) + 4, edit.height() / 2); }
+
+    QWidget window;
+    QLineEdit other{&window};
+    CNumEdit edit{&window, 1023};
+};
+
+TEST_F(NumEditFocusTest, AClickThatGivesTheFocusSelectsTheWholeTextSoTypingReplacesIt) {
+    const QString before = edit.text();
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, InText());
+    ASSERT_TRUE(edit.hasFocus());
+    EXPECT_EQ(edit.selectedText(), before);
+    QTest::keyClicks(&edit, QStringLiteral("1000"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.text(), QStringLiteral("1000"));
+}
+
+TEST_F(NumEditFocusTest, AHandThatTremblesBetweenTheFocusingPressAndItsReleaseKeepsTheSelection) {
+    QTest::mousePress(&edit, Qt::LeftButton, {}, InText());
+    ASSERT_TRUE(edit.hasFocus());
+    QTest::mouseMove(&edit, InText() + QPoint(9, 0));
+    QTest::mouseRelease(&edit, Qt::LeftButton, {}, InText() + QPoint(9, 0));
+    EXPECT_EQ(edit.selectedText(), edit.text());
+}
+
+TEST_F(NumEditFocusTest, AClickIntoTheFocusedEditPlacesTheCaret) {
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, InText());
+    ASSERT_EQ(edit.selectedText(), edit.text());
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, InText());
+    EXPECT_FALSE(edit.hasSelectedText());
+    EXPECT_GT(edit.cursorPosition(), 0);
+    EXPECT_LT(edit.cursorPosition(), edit.text().size());
+}
+
+TEST_F(NumEditFocusTest, FocusByTheKeyboardSelectsTheWholeText) {
+    edit.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit.selectedText(), edit.text());
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "controls/CFStatic.h"
 #include "eqgraph/eqgraph_support.h"
+#include "support/window_sequences.h"
 #include "model/codes.h"
 #include "response/plot_mapping.h"
 
@@ -231,6 +234,56 @@ TEST_F(GraphTest, RightDragStepsTheQOneIndexPerTenPixels) {
     const QPoint from = CentreOf(Band(5));
     Drag(graph, from, from + QPoint(25, 0), Qt::RightButton);
     EXPECT_EQ(Record(5).qIndex, kQIndexDefault + 2);
+}
+
+// A drag whose release the graph never saw: a menu or another window took
+// the mouse. The next move comes with no button held and must edit nothing,
+// whichever button began the drag.
+TEST_F(GraphTest, ADragWhoseReleaseWentElsewhereEndsAtThePlainMoveAfterIt) {
+    const struct {
+        Qt::MouseButton button;
+        const char* what;
+    } cases[] = {{Qt::LeftButton, "frequency and gain"}, {Qt::RightButton, "Q"}};
+    for (const auto& c : cases) {
+        StartModel();
+        graph.SelectSet(0);
+        const ParamImage before = TheModel().image;
+        const QPoint from = CentreOf(Band(5));
+        MoveTo(graph, from);
+        Press(graph, from, c.button);
+        MoveTo(graph, from + QPoint(25, -20), c.button);
+        const ParamImage dragged = TheModel().image;
+        ASSERT_FALSE(ImageUnchangedSince(before)) << c.what << ": the held move edits";
+        for (QPoint to : {from + QPoint(90, -60), CentreOf(Band(9)), CentreOf(Band(2)) + QPoint(3, 30)})
+            MoveTo(graph, to);
+        EXPECT_TRUE(ImageUnchangedSince(dragged)) << c.what << ": plain moves edit nothing";
+        EXPECT_FALSE(Band(5).dragging || Band(5).qDragging) << c.what;
+        Release(graph, CentreOf(Band(2)), c.button);
+    }
+}
+
+// Another window or a modal dialog taking the activation mid-drag: the
+// graph gets no release, and the drag ends then and there.
+TEST_F(GraphTest, ADragEndsWhenTheWindowLosesTheActivation) {
+    ASSERT_TRUE(ShowActive(graph));
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<QObject>()> takeAway;
+    } cases[] = {
+        {"another window", [] { return std::shared_ptr<QObject>(ActivateAnotherWindow()); }},
+        {"a modal dialog", [this] { return std::shared_ptr<QObject>(OpenModalOver(graph)); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ShowActive(graph));
+        const QPoint from = CentreOf(Band(7));
+        MoveTo(graph, from);
+        Press(graph, from, Qt::RightButton);
+        MoveTo(graph, from + QPoint(0, -30), Qt::RightButton);
+        ASSERT_TRUE(Band(7).qDragging);
+        const auto taker = c.takeAway();
+        ASSERT_TRUE(taker) << c.what;
+        EXPECT_FALSE(Band(7).qDragging || Band(7).dragging || Band(7).hot) << c.what;
+    }
 }
 
 TEST_F(GraphTest, ARightPressOnACrossoverMarkerChangesNothing) {

@@ -4,12 +4,11 @@
 // bypass banner once.
 //   QT_QPA_PLATFORM=offscreen music_page_shots <out-dir>
 #include <QApplication>
-#include <QDir>
 #include <QFontDatabase>
 #include <QImage>
 
-#include <cstdio>
-
+#include "eqgraph/page_shots_support.h"
+#include "eqgraph/show_page.h"
 #include "model/model.h"
 #include "pages/MusicDlg.h"
 #include "response/curve_sets.h"
@@ -49,22 +48,14 @@ void ShapeTheLeftChannel() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QFont font(QStringLiteral("Arial"), 9);
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("WenQuanYi Micro Hei")});
-    QApplication::setFont(font);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
+    const QString out = test::StartPictures(argc, argv);
 
     InstallCurveSets();
     LoadDefaults();
     ShapeTheLeftChannel();
 
     pages::CMusicDlg page;
-    page.resize(1125, 532);
-    page.UpdateTexts();
-    page.UpdateEnables();
-    page.UpdateFromImage();
-    page.show();
+    test::ShowPage(page);
 
     for (bool chinese : {false, true}) {
         for (int mode : {0, 1}) {
@@ -75,18 +66,11 @@ int main(int argc, char** argv) {
             page.Strips().OnBandEdited(3);
             page.Graph().Redraw(3);
             for (int ratio : {1, 2}) {
-                QImage image(page.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-                image.setDevicePixelRatio(ratio);
-                page.render(&image);
                 const QString name = QStringLiteral("%1/music-%2-%3@%4x.png")
                                          .arg(out, chinese ? QStringLiteral("zh") : QStringLiteral("en"),
                                               mode ? QStringLiteral("full") : QStringLiteral("easy"))
                                          .arg(ratio);
-                if (!image.save(name)) {
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
-                    return 1;
-                }
-                std::printf("%s\n", qPrintable(name));
+                if (!test::SavePicture(page, ratio, name)) return 1;
             }
         }
     }
@@ -99,11 +83,5 @@ int main(int argc, char** argv) {
     // The banner over the curve, as a bypassed equaliser shows it.
     TheModel().image.musicLeft.eqBypass = 1;
     page.UpdateFromImage();
-    QImage bypassed(page.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    bypassed.setDevicePixelRatio(2);
-    page.render(&bypassed);
-    const QString name = out + QStringLiteral("/music-zh-full-bypass@2x.png");
-    if (!bypassed.save(name)) return 1;
-    std::printf("%s\n", qPrintable(name));
-    return 0;
+    return test::SavePicture(page, 2, out + QStringLiteral("/music-zh-full-bypass@2x.png")) ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "eqgraph/eqgraph_support.h"
+#include "eqgraph/show_page.h"
 #include "model/codes.h"
 #include "pages/MusicDlg.h"
 #include "protocol/change.h"
@@ -37,11 +38,7 @@ protected:
         StartModel();
         ResetFrameBuffers();
         page = std::make_unique<CMusicDlg>();
-        page->resize(1125, 532);
-        page->UpdateTexts();
-        page->UpdateEnables();
-        page->UpdateFromImage();
-        page->show();
+        ShowPage(*page);
         QApplication::setActiveWindow(page.get());
     }
     void TearDown() override { page.reset(); }

@@ -3,11 +3,16 @@
 // shapes the other channel pages need.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "controls/Notifications.h"
 #include "controls/NumEdit.h"
 #include "eqgraph/eqgraph_support.h"
 #include "pages/EqSection.h"
 #include "pages/PageParts.h"
+#include "protocol/link_lock.h"
 
 namespace t6::pages {
 namespace {
@@ -223,9 +228,8 @@ TEST_F(PagePartsWidgets, ChoiceButtonsReportOnlyANewChoice) {
 }
 
 TEST_F(PagePartsWidgets, CodeListsStoreTheIndexAndLoadIt) {
-    constexpr std::array<std::string_view, 5> kFeedback = {"OFF", "FB.EX1", "FB.EX2", "FB.EX3", "FB.EX4"};
     std::uint8_t feedback = 3;
-    CCodeList list(&page, 1053, {0, 0, 80, 22}, kFeedback, ByteField([&]() -> std::uint8_t& { return feedback; }));
+    CCodeList list(&page, 1053, {0, 0, 80, 22}, kFeedbackNames, ByteField([&]() -> std::uint8_t& { return feedback; }));
     list.Load();
     EXPECT_EQ(list.List()->currentText(), QStringLiteral("FB.EX3"));
     Q_EMIT list.List()->activated(1);
@@ -302,6 +306,40 @@ TEST_F(PagePartsWidgets, DynamicEqColumnsBindTheDynamicSetsAndStopAtMinusTwelveD
     strip.SetSet(kEqDynMusicL, false);
     strip.BindBand(0);
     EXPECT_EQ(strip.Section(), nullptr);
+}
+
+// A two-byte frequency code stored from the window while the link thread
+// compares it under the link lock: every value the thread sees is one the
+// user set, never the new low byte with the old high byte (255 <-> 256
+// would show as 0 or 511). The store pauses between its two bytes, as any
+// store may be interrupted there.
+TEST_F(PagePartsWidgets, AFrequencyCodeReachesTheLinkThreadWhole) {
+    U16le& code = TheModel().image.musicLeft.trebleExciter.freqCode;
+    code.set(255);
+    const auto store = [&code](int c) {
+        code.lo = std::uint8_t(c & 0xFF);
+        std::this_thread::yield();
+        code.hi = std::uint8_t(c >> 8);
+    };
+    CFreqPair pair(&page, 1294, 1085, {0, 0, 56, 20}, {0, 30}, store);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0}, looks{0};
+    std::thread detector([&] {
+        while (!stop.load()) {
+            std::lock_guard lock(LinkLock());
+            const int seen = code.get();
+            if (seen != 255 && seen != 256) ++torn;
+            ++looks;
+        }
+    });
+    for (int i = 0; i < 4000 || looks.load() < 1000; ++i) {
+        pair.Slider()->SetPos(i % 2 ? 255 : 256);
+        Q_EMIT pair.Slider()->notify(controls::kSliderChanging, 1085, 0);
+    }
+    stop = true;
+    detector.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(code.get(), 255);
 }
 
 }  // namespace

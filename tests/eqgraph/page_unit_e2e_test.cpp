@@ -3,14 +3,8 @@
 // once a drag ends the unit holds what the program holds.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <mutex>
-
-#include "e2e/e2e_support.h"
-#include "eqgraph/eqgraph_support.h"
+#include "eqgraph/page_on_unit_support.h"
 #include "pages/MusicDlg.h"
-#include "protocol/frame.h"
-#include "protocol/link_lock.h"
 
 namespace t6::test {
 namespace {
@@ -18,19 +12,10 @@ namespace {
 constexpr int kDraggedBand = 4;
 constexpr int kMusicLeftCrossoverPair = 0;
 
-struct UnitFrame {
-    int command;
-    int index;
-    int firstPayloadByte;
-};
-
-class PageOnUnitTest : public EndToEndTest {
+class PageOnUnitTest : public PageOnUnitFixture {
 protected:
     void SetUp() override {
-        StartModel();
-        unit_ = &AddUnit(DistinctUnitState());
-        Connect({unit_->SlavePath()});
-        ASSERT_TRUE(Pump([&] { return Synced(); }, 5000ms));
+        ConnectToUnit();
         page_ = std::make_unique<pages::CMusicDlg>();
         page_->resize(1125, 532);
         page_->UpdateFromImage();
@@ -40,49 +25,8 @@ protected:
         page_.reset();
         EndToEndTest::TearDown();
     }
+    void SlowDrag(QPoint from, QPoint to, int steps) { PageOnUnitFixture::SlowDrag(page_->Graph(), from, to, steps); }
 
-    // Runs the connection's messages and the widgets' posted events.
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            connection_->WaitAndProcess(2ms);
-            QCoreApplication::processEvents();
-        }
-        return true;
-    }
-    void PumpFor(std::chrono::milliseconds span) {
-        Pump([] { return false; }, span);
-    }
-    // A drag in steps, with the link running between them as it would
-    // while the user's hand moves.
-    void SlowDrag(QPoint from, QPoint to, int steps) {
-        controls::CFStatic& graph = page_->Graph();
-        MoveTo(graph, from);
-        Press(graph, from);
-        for (int i = 1; i <= steps; ++i) {
-            MoveTo(graph, from + (to - from) * i / steps, Qt::LeftButton);
-            PumpFor(40ms);
-        }
-        Release(graph, to);
-    }
-    std::vector<UnitFrame> FramesToUnit(std::size_t from = 0) const {
-        std::vector<UnitFrame> frames;
-        const auto log = unit_->FrameLog();
-        for (std::size_t i = from; i < log.size(); ++i) {
-            const auto& e = log[i];
-            if (e.direction != sim::Direction::ToUnit || e.bytes.size() < kFramePayloadOffset + 1) continue;
-            frames.push_back({e.bytes[4], e.bytes[5], e.bytes[kFramePayloadOffset]});
-        }
-        return frames;
-    }
-    bool UnitHoldsTheImage() {
-        const sim::UnitState held = unit_->State();
-        std::lock_guard lock(LinkLock());
-        return std::memcmp(&held.image, &TheModel().image, sizeof(ParamImage)) == 0;
-    }
-
-    sim::VirtualUnit* unit_ = nullptr;
     std::unique_ptr<pages::CMusicDlg> page_;
 };
 
@@ -136,7 +80,7 @@ TEST_F(PageOnUnitTest, ACrossoverDragArrivesAsCrossoverFramesOfItsPairAndSide) {
         for (const UnitFrame& f : FramesToUnit(before)) {
             if (f.command != kCmdCrossover) continue;
             EXPECT_EQ(f.index, kMusicLeftCrossoverPair);
-            EXPECT_EQ(f.firstPayloadByte, c.lowPass ? 1 : 0) << "the side byte";
+            EXPECT_EQ(f.payload[0], c.lowPass ? 1 : 0) << "the side byte";
             ++crossoverFrames;
         }
         EXPECT_GE(crossoverFrames, 1) << c.lowPass;

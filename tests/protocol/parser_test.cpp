@@ -243,7 +243,7 @@ TEST_F(ParserTest, AnswersTooShortForTheirCommandAreBadAndChangeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.command));
         SetUp();
-        m.view.currentPage = kSystemPageIndex;
+        m.view.currentPage = kTabSystem;
         InFlight(kCmdReadImages, 0);
         const ByteVector image = ToVector(Image()), system = ToVector(System());
         EXPECT_EQ(FeedBytes(WireFrame(c.command, 0, Pattern(c.needs - 1, 2))), FeedResult::Bad);
@@ -265,10 +265,10 @@ TEST_F(ParserTest, MeterAnswersFillTheirHalfAndPostOnlyOnTheSystemPage) {
         std::uint8_t command;
         bool posts;
     } cases[] = {
-        {"levels on the system page", kSystemPageIndex, true, kCmdMeterLevels, true},
-        {"limiters on the system page", kSystemPageIndex, true, kCmdMeterLimiters, true},
+        {"levels on the system page", kTabSystem, true, kCmdMeterLevels, true},
+        {"limiters on the system page", kTabSystem, true, kCmdMeterLimiters, true},
         {"music page", 0, true, kCmdMeterLevels, false},
-        {"refresh pending", kSystemPageIndex, false, kCmdMeterLimiters, false},
+        {"refresh pending", kTabSystem, false, kCmdMeterLimiters, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +291,7 @@ TEST_F(ParserTest, MeterAnswersFillTheirHalfAndPostOnlyOnTheSystemPage) {
 }
 
 TEST_F(ParserTest, OneMeterMessageUntilTheWindowAllowsTheNext) {
-    m.view.currentPage = kSystemPageIndex;
+    m.view.currentPage = kTabSystem;
     for (std::uint8_t command : {12, 24, 12}) {
         InFlight(command, 0);
         EXPECT_EQ(FeedBytes(WireFrame(command, 0, Pattern(12, 0))), FeedResult::Valid);
@@ -414,7 +414,7 @@ TEST_F(ParserTest, SlotImagesGoWhereTheRequestAsked) {
 
 TEST_F(ParserTest, WithoutAWindowNothingIsPostedButTheModelIsUpdated) {
     SetParserSinks(nullptr, nullptr);
-    m.view.currentPage = kSystemPageIndex;
+    m.view.currentPage = kTabSystem;
     InFlight(kCmdReadImages, 3);
     EXPECT_EQ(FeedBytes(WireFrame(kCmdReadImages, 4, Pattern(kImageSize, 1))), FeedResult::Valid);
     EXPECT_EQ(ToVector(Bytes(m.bank.slots[2])), Pattern(kImageSize, 1));

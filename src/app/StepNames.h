@@ -1,0 +1,31 @@
+// Names of undo steps and the number of values two states differ in, by the
+// field table: "Music band 4 gain", "Echo A delay", "Main L band 2" (several
+// values of one band), in the language shown.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/edit_history.h"
+
+namespace t6::app {
+
+// A field's name for people: "musicLeft.bands[3].gainCode" -> "Music band 4
+// gain" ("音乐 第4段 增益"). Parts it does not know stay as they are.
+std::string ReadableFieldName(std::string_view fieldName, bool chinese);
+
+// The step after the values it changed: one value by its name, several by
+// what they have in common ("Music band 4", "Echo A"); "Edit" when the
+// values have nothing in common.
+std::string StepName(const EditStep& step, bool chinese);
+
+// How many fields differ between two states, passwords left out.
+int CountDifferingValues(const EditableState& a, const EditableState& b);
+
+// About how many change frames carry the differences from `told` (what the
+// unit was sent) to `state`: a band, a crossover, a compressor, a noise gate
+// or an exciter goes out whole, as one frame; fields of the output sets the
+// unit is not using are not sent.
+int ChangeFramesBetween(const EditableState& state, const EditableState& told);
+
+}  // namespace t6::app

@@ -1,0 +1,101 @@
+#include "pages/Echo_Dlg.h"
+
+namespace t6::pages {
+
+namespace {
+
+constexpr int kEchoDialogId = 147;
+
+const CEffectHead::Ids kHeadIds{
+    {3500, 3600, 3501}, 1064, {3503, 3601, 3504}, 1065, {3507, 1025, 3508, 3602}, {3510, 3506, 3511, 3603},
+    3550,               3551, {1398, 1399, 1400, 1401},
+};
+const CEffectHead::Texts kHeadTexts{
+    {"回声音量", "Echo Wet Volume"},
+    {"回声直达声", "Echo Dry Volume"},
+    {"回声高通", "Echo HPF"},
+    {"回声低通", "Echo LPF"},
+};
+
+// The stored delays are the shown code times a factor; the delay counts in
+// 2 ms steps and the right delay is centred on 50.
+constexpr ValueFormat kPreDelay{DisplayKind::Integer, 0, 150, 1, 0, "ms"};
+constexpr ValueFormat kDelay{DisplayKind::Integer, 0, 250, 2, 0, "ms"};
+constexpr ValueFormat kRepeat{DisplayKind::Integer, 0, 90, 1, 0, "%"};
+constexpr ValueFormat kRightPreDelay{DisplayKind::Integer, 0, 50, 1, 0, "%"};
+constexpr ValueFormat kRightDelay{DisplayKind::Integer, 0, 100, 1, 50, "%"};
+constexpr int kPreDelayFactor = 10, kDelayFactor = 20;
+
+using Echo = std::function<EchoRecord&()>;
+
+Field EchoU16(Echo echo, U16le EchoRecord::*value, int factor) {
+    return U16Field([echo, value]() -> U16le& { return echo().*value; }, factor);
+}
+
+// Under the wet volume: the echo itself.
+std::vector<CValueColumn::Row> LeftRows(const Echo& echo) {
+    return {
+        {{3513, 3604, 3514}, {"回声预延时", "Echo PreDelay"}, kPreDelay,
+         EchoU16(echo, &EchoRecord::preDelay, kPreDelayFactor)},
+        {{3522, 3607, 3523}, {"回声延时", "Echo Delay"}, kDelay, EchoU16(echo, &EchoRecord::delay, kDelayFactor)},
+        {{3519, 3606, 3520}, {"回声重复比例", "Echo Repeat"}, kRepeat,
+         ByteField([echo]() -> std::uint8_t& { return echo().repeat; })},
+    };
+}
+
+// Under the dry volume: how the right channel's echo differs.
+std::vector<CValueColumn::Row> RightRows(const Echo& echo) {
+    return {
+        {{3516, 3605, 3517}, {"右通道预延时", "Echo Right PreDelay"}, kRightPreDelay,
+         EchoU16(echo, &EchoRecord::rightPreDelay, 1)},
+        {{3525, 3608, 3526}, {"右通道延时", "Echo Right Delay"}, kRightDelay,
+         EchoU16(echo, &EchoRecord::rightDelay, 1)},
+    };
+}
+
+ParamImage& Image() { return TheModel().image; }
+
+}  // namespace
+
+CEcho_Dlg::CEcho_Dlg(QWidget* host, controls::CFStatic* graph) : CPageDlg(host, kEchoDialogId, {"", ""}) {
+    SetInnerPage();
+    const Echo current = [this]() -> EchoRecord& { return Current(); };
+    m_head = new CEffectHead(this, graph, kHeadIds, kHeadTexts, HeadFieldsOf(current), [this] { return m_channel; });
+    m_left = new CValueColumn(this, 0, {}, {CEffectHead::kRight, CEffectHead::kTailTop}, LeftRows(current));
+    m_right = new CValueColumn(this, 0, {},
+                               {CEffectHead::kRight + CEffectHead::kColumnPitch, CEffectHead::kTailTop},
+                               RightRows(current));
+    UpdateTexts();
+}
+
+EchoRecord& CEcho_Dlg::Current() { return m_channel == kEqEchoB ? Image().echoB : Image().echoA; }
+
+void CEcho_Dlg::ShowEcho(EqChannel channel) {
+    m_channel = channel;
+    m_head->SwitchChannel(channel);
+}
+
+void CEcho_Dlg::LoadFromImage() {
+    // The echo of the view state, also when it changed without the host's
+    // selectors (the defaults put echo A back).
+    const EqChannel shown = TheModel().view.effectEqChannel == kEqEchoB ? kEqEchoB : kEqEchoA;
+    if (shown != m_channel) ShowEcho(shown);
+    m_head->Load();
+    m_left->Load();
+    m_right->Load();
+}
+
+void CEcho_Dlg::UpdateTexts() {
+    CPageDlg::UpdateTexts();
+    m_head->UpdateTexts();
+    m_left->UpdateTexts();
+    m_right->UpdateTexts();
+}
+
+void CEcho_Dlg::UpdateEnables() {
+    const bool full = TheModel().fullMode == 1;
+    for (CValueRow* row : {&PreDelay(), &RightPreDelay(), &RightDelay(), &m_head->Direct()}) row->SetEnabled(full);
+    CPageDlg::UpdateEnables();
+}
+
+}  // namespace t6::pages

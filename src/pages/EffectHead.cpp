@@ -1,0 +1,71 @@
+#include "pages/EffectHead.h"
+
+namespace t6::pages {
+
+namespace {
+
+// Wet and dry volume: the code in per cent.
+constexpr ValueFormat kPercent{DisplayKind::Integer, 0, 100, 1, 0, "%"};
+constexpr QSize kMuteSize(30, 22);
+// The mute sits at the right end of its row's caption line.
+const QPoint kMuteInRow(194, -5);
+constexpr QSize kButtonSize(86, 26);
+constexpr int kButtonPitch = 92;
+const QPoint kButtonsAt(CEffectHead::kRight, 6);
+const QPoint kCrossoversAt(CEffectHead::kRight, 44);
+const QPoint kLevelsAt(CEffectHead::kRight, 110);
+
+CEqPart::Layout EqLayout(controls::CFStatic* graph, const CEffectHead::Ids& ids, const CEffectHead::Texts& texts) {
+    CEqPart::Layout layout;
+    layout.hostGraph = graph;
+    layout.strips.stripCount = CEffectHead::kBands;
+    layout.strips.bandCount = CEffectHead::kBands;
+    layout.strips.rowLabelIds = ids.rowLabels;
+    layout.resetId = ids.reset;
+    layout.reset = QRect(kButtonsAt, kButtonSize);
+    layout.resetText = {"EQ重置", "EQ Reset"};
+    layout.bypassId = ids.bypass;
+    layout.bypass = QRect(kButtonsAt + QPoint(kButtonPitch, 0), kButtonSize);
+    layout.bypassText = "EQ pass";
+    layout.highPassIds = ids.highPass;
+    layout.highPassAt = kCrossoversAt;
+    layout.highPassTitle = texts.highPass;
+    layout.lowPassIds = ids.lowPass;
+    layout.lowPassAt = kCrossoversAt + QPoint(0, CCrossoverGroup::kHeight);
+    layout.lowPassTitle = texts.lowPass;
+    return layout;
+}
+
+}  // namespace
+
+CEffectHead::CEffectHead(QWidget* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts,
+                         EffectHeadFields fields, std::function<EqChannel()> channel)
+    : QObject(page), m_texts(texts) {
+    m_eq = std::make_unique<CEqPart>(page, EqLayout(graph, ids, texts),
+                                     CEqPart::Binding{std::move(channel), fields.eqBypass}, nullptr, nullptr);
+    const QPoint directAt = kLevelsAt + QPoint(kColumnPitch, 0);
+    m_volume = new CValueRow(page, ids.volume, kLevelsAt, kPercent, ByteField(fields.volume));
+    m_volumeMute = new CFlagButton(page, ids.volumeMute, QRect(kLevelsAt + kMuteInRow, kMuteSize),
+                                   CFlagButton::Skin::Mute, fields.volumeMute);
+    m_direct = new CValueRow(page, ids.direct, directAt, kPercent, ByteField(fields.direct));
+    m_directMute = new CFlagButton(page, ids.directMute, QRect(directAt + kMuteInRow, kMuteSize),
+                                   CFlagButton::Skin::Mute, fields.directMute);
+}
+
+CEffectHead::~CEffectHead() = default;
+
+void CEffectHead::Load() {
+    m_eq->Load();
+    m_volume->Load();
+    m_volumeMute->Load();
+    m_direct->Load();
+    m_directMute->Load();
+}
+
+void CEffectHead::UpdateTexts() {
+    m_eq->UpdateTexts();
+    m_volume->SetCaption(Pick(m_texts.volume));
+    m_direct->SetCaption(Pick(m_texts.direct));
+}
+
+}  // namespace t6::pages

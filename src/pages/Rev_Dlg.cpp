@@ -1,0 +1,63 @@
+#include "pages/Rev_Dlg.h"
+
+namespace t6::pages {
+
+namespace {
+
+constexpr int kReverbDialogId = 148;
+
+const CEffectHead::Ids kHeadIds{
+    {3528, 3622, 3529}, 3531, {1232, 3623, 3533}, 3534, {3536, 3537, 3538, 3620}, {3540, 3541, 3542, 3621},
+    1066,               1067, {1402, 1403, 1404, 1405},
+};
+const CEffectHead::Texts kHeadTexts{
+    {"混响音量", "Reverb Wet Volume"},
+    {"混响直达声", "Reverb Dry Volume"},
+    {"高通", "HPF"},
+    {"低通", "LPF"},
+};
+
+// Pre-delay in 2 ms steps, the reverb time in 50 ms steps.
+constexpr ValueFormat kPreDelay{DisplayKind::Integer, 0, 100, 2, 0, "ms"};
+constexpr ValueFormat kReverbTime{DisplayKind::Integer, 0, 100, 50, 0, "ms"};
+constexpr int kPreDelayFactor = 20, kReverbTimeFactor = 500;
+
+ReverbRecord& Reverb() { return TheModel().image.reverb; }
+
+std::vector<CValueColumn::Row> TailRows() {
+    return {
+        {{3544, 3624, 3545}, {"混响预延时", "Reverb PreDelay"}, kPreDelay,
+         U16Field([]() -> U16le& { return Reverb().preDelay; }, kPreDelayFactor)},
+        {{3547, 3625, 3548}, {"混响时间", "Reverb Time"}, kReverbTime,
+         U16Field([]() -> U16le& { return Reverb().reverbTime; }, kReverbTimeFactor)},
+    };
+}
+
+}  // namespace
+
+CRev_Dlg::CRev_Dlg(QWidget* host, controls::CFStatic* graph) : CPageDlg(host, kReverbDialogId, {"", ""}) {
+    SetInnerPage();
+    m_head = new CEffectHead(this, graph, kHeadIds, kHeadTexts,
+                             HeadFieldsOf<ReverbRecord>([]() -> ReverbRecord& { return Reverb(); }),
+                             [] { return kEqReverb; });
+    m_rows = new CValueColumn(this, 0, {}, {CEffectHead::kRight, CEffectHead::kTailTop}, TailRows());
+    UpdateTexts();
+}
+
+void CRev_Dlg::LoadFromImage() {
+    m_head->Load();
+    m_rows->Load();
+}
+
+void CRev_Dlg::UpdateTexts() {
+    CPageDlg::UpdateTexts();
+    m_head->UpdateTexts();
+    m_rows->UpdateTexts();
+}
+
+void CRev_Dlg::UpdateEnables() {
+    m_head->Direct().SetEnabled(TheModel().fullMode == 1);
+    CPageDlg::UpdateEnables();
+}
+
+}  // namespace t6::pages

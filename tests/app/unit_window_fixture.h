@@ -1,0 +1,60 @@
+// The main window connected to a virtual unit over a pseudo-terminal.
+#pragma once
+
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "app_test_support.h"
+#include "sim/virtual_unit.h"
+
+namespace t6::app::test {
+
+inline constexpr int kSyncMs = 10000;
+
+class UnitWindowFixture : public WindowFixture {
+protected:
+    void TearDown() override {
+        WindowFixture::TearDown();
+        if (unit_) unit_->Stop();
+    }
+
+    CNodraDlg& OpenOnUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1)) {
+        sim::VirtualUnitOptions options;
+        options.state = std::move(state);
+        options.replyDelay = replyDelay;
+        unit_ = std::make_unique<sim::VirtualUnit>(std::move(options));
+        const auto error = unit_->Start();
+        EXPECT_FALSE(error) << *error;
+        CNodraDlg& window = Open({SerialOnly({unit_->SlavePath()})});
+        QObject::connect(&window, &CNodraDlg::phaseChanged, &window, [this](LinkPhase phase) {
+            if (phase == LinkPhase::Reading) stepsAnnounced_ = window_->progressDialog().Total();
+        });
+        return window;
+    }
+
+    bool WaitOnline(CNodraDlg& window) {
+        return QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Online; }, kSyncMs);
+    }
+
+    bool WaitForUnit(const std::function<bool(const sim::UnitState&)>& holds) {
+        return QTest::qWaitFor([&] { return holds(unit_->State()); }, kSyncMs);
+    }
+
+    static void Drag(controls::CBitmapSlider& slider, int toX) {
+        const int y = slider.height() / 2;
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(slider.ThumbCentre(), y));
+        for (int x = slider.ThumbCentre(); x != toX; x += (toX > x ? 1 : -1)) {
+            if (x % 8 == 0) QTest::mouseMove(&slider, QPoint(x, y));
+        }
+        QTest::mouseMove(&slider, QPoint(toX, y));
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(toX, y));
+    }
+
+    std::unique_ptr<sim::VirtualUnit> unit_;
+    int stepsAnnounced_ = 0;
+};
+
+}  // namespace t6::app::test

@@ -1,0 +1,218 @@
+// Undo, redo and A/B in the window: one step per drag, the keys and the edit
+// menu, the step's tab, a new history after a read from the unit, and what
+// reaches the unit when a step is put back.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTest>
+
+#include <cstring>
+
+#include "app/LanguageTexts.h"
+#include "fields/field_table.h"
+#include "protocol/link_lock.h"
+#include "pages/MusicDlg.h"
+#include "protocol/frame.h"
+#include "unit_window_fixture.h"
+
+namespace t6::app::test {
+namespace {
+
+constexpr int kMusicTab = 0;
+constexpr int kSystemTab = 9;
+
+class WindowUndoTest : public UnitWindowFixture {
+protected:
+    static void Undo(CNodraDlg& window) { QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier); }
+
+    static EditableState Live() { return {TheModel().image, TheModel().system}; }
+
+    static bool Same(const EditableState& a, const EditableState& b) {
+        return std::memcmp(&a.image, &b.image, sizeof a.image) == 0 &&
+               std::memcmp(&a.system, &b.system, sizeof a.system) == 0;
+    }
+
+    // Connected and synchronised, the window active again after the
+    // progress dialog, so that its shortcuts work.
+    bool WaitSynced(CNodraDlg& window) {
+        if (!WaitOnline(window)) return false;
+        if (!QTest::qWaitFor([&] { return !window.progressDialog().isVisible(); }, kSyncMs)) return false;
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    bool UnitHolds(const EditableState& s) {
+        return WaitForUnit([&](const sim::UnitState& unit) {
+            return std::memcmp(&unit.image, &s.image, sizeof s.image) == 0 &&
+                   std::memcmp(&unit.system, &s.system, sizeof s.system) == 0;
+        });
+    }
+
+    // Frames the unit received from `from` on with the given command.
+    std::vector<std::vector<std::uint8_t>> FramesTo(std::size_t from, int command) {
+        std::vector<std::vector<std::uint8_t>> frames;
+        const auto log = unit_->FrameLog();
+        for (std::size_t i = from; i < log.size(); ++i) {
+            const auto& bytes = log[i].bytes;
+            if (log[i].direction == sim::Direction::ToUnit && bytes.size() > 4 && bytes[4] == command)
+                frames.push_back(bytes);
+        }
+        return frames;
+    }
+
+    // A factory unit whose maxima leave the master sliders room to move.
+    static sim::UnitState Unit() {
+        sim::UnitState state = sim::FactoryState(TheModel().image, TheModel().system);
+        state.system.maxVolume = {84, 84, 84};
+        return state;
+    }
+
+    static void ShowTab(CNodraDlg& window, int tab) {
+        window.Tabs().SetCurSel(tab);
+        window.SelectPage(tab);
+    }
+
+    static pages::CMusicDlg& MusicPage(CNodraDlg& window) {
+        return static_cast<pages::CMusicDlg&>(window.Page(kMusicTab));
+    }
+};
+
+TEST_F(WindowUndoTest, ADragIsOneNamedStepThatTheKeysUndoAndRedoByteForByte) {
+    CNodraDlg& window = OpenOffline();
+    const EditableState before = Live();
+    controls::CBitmapSlider& slider = window.Slider(kMusicStrip);
+    Drag(slider, slider.width() / 2);  // dozens of moves
+    QTest::qWait(10);
+    const EditableState after = Live();
+    ASSERT_FALSE(Same(before, after));
+    EXPECT_EQ(window.Edits().History().UndoCount(), 1u);
+    EXPECT_EQ(window.Edits().UndoName(), "Music volume");
+    EXPECT_EQ(window.EditMenu().actions().front()->text(), "Undo Music volume");
+
+    Undo(window);
+    EXPECT_TRUE(Same(Live(), before));
+    EXPECT_EQ(window.Slider(kMusicStrip).GetPos(), before.system.masterVolume[2]) << "the strip shows the undone value";
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Same(Live(), after));
+    Undo(window);
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Same(Live(), after));
+
+    // Names follow the language shown.
+    window.SwitchLanguage();
+    EXPECT_EQ(window.EditMenu().actions().front()->text(), QString::fromUtf8("撤销 音乐音量"));
+}
+
+TEST_F(WindowUndoTest, UndoGoesBackToTheTabOfTheStep) {
+    CNodraDlg& window = OpenOffline();
+    window.SetMode(1);
+    ShowTab(window, kMusicTab);
+    const std::uint8_t bypass = MusicPage(window).Current().eqBypass;
+    QTest::mouseClick(&MusicPage(window).BypassButton(), Qt::LeftButton);
+    QTest::qWait(10);
+    ASSERT_NE(MusicPage(window).Current().eqBypass, bypass);
+    ShowTab(window, kSystemTab);
+
+    Undo(window);
+    EXPECT_EQ(TheModel().view.currentPage, kMusicTab);
+    EXPECT_EQ(window.Tabs().GetCurSel(), kMusicTab);
+    EXPECT_EQ(MusicPage(window).Current().eqBypass, bypass);
+}
+
+TEST_F(WindowUndoTest, AReadFromTheUnitStartsANewHistory) {
+    CNodraDlg& window = OpenOnUnit(Unit());
+    ASSERT_TRUE(WaitSynced(window));
+    EXPECT_FALSE(window.Edits().CanUndo()) << "the sync is no step";
+    Drag(window.Slider(kMicStrip), window.Slider(kMicStrip).width() / 3);
+    QTest::qWait(10);
+    ASSERT_TRUE(window.Edits().CanUndo());
+    window.DeviceCommand(kCmdRecallMode, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Edits().CanUndo(); }, kSyncMs));
+}
+
+TEST_F(WindowUndoTest, FiveEditsAndFiveUndosLeaveTheUnitAsItWas) {
+    CNodraDlg& window = OpenOnUnit(Unit());
+    ASSERT_TRUE(WaitSynced(window));
+    window.SetMode(1);
+    ShowTab(window, kMusicTab);
+    const EditableState before = Live();
+
+    // The sliders post their notifications: the event loop runs between
+    // the user's actions, as it does for a person.
+    Drag(window.Slider(kMusicStrip), window.Slider(kMusicStrip).width() / 2);
+    QTest::qWait(1);
+    Drag(window.Slider(kMicStrip), window.Slider(kMicStrip).width() / 3);
+    QTest::qWait(1);
+    QTest::mouseClick(&window.Mute(kEffectStrip), Qt::LeftButton);
+    QTest::qWait(1);
+    QTest::mouseClick(&MusicPage(window).BypassButton(), Qt::LeftButton);
+    QTest::qWait(1);
+    Drag(window.Slider(kMusicStrip), window.Slider(kMusicStrip).width() / 4);
+    QTest::qWait(1);
+    ASSERT_EQ(window.Edits().History().UndoCount(), 5u);
+    ASSERT_TRUE(UnitHolds(Live()));
+
+    for (int i = 0; i < 5; ++i) Undo(window);
+    EXPECT_TRUE(Same(Live(), before));
+    EXPECT_TRUE(UnitHolds(before));
+}
+
+TEST_F(WindowUndoTest, AbSwitchSendsOnlyTheDifferencesOrEverythingInBulk) {
+    CNodraDlg& window = OpenOnUnit(Unit());
+    ASSERT_TRUE(WaitSynced(window));
+    const EditableState b = Live();
+    const std::string passwords(TheModel().system.panelPassword.data(), 10);
+
+    // A: three values changed.
+    for (std::size_t strip : {kMusicStrip, kMicStrip, kEffectStrip}) {
+        Drag(window.Slider(strip), window.Slider(strip).width() / 3);
+        QTest::qWait(1);
+    }
+    const EditableState a = Live();
+    ASSERT_TRUE(UnitHolds(a));
+    EXPECT_EQ(window.AbButton().text(), "A live · 3 differ");
+
+    const std::size_t from = unit_->FrameLog().size();
+    QTest::mouseClick(&window.AbButton(), Qt::LeftButton);
+    EXPECT_EQ(window.Edits().LiveAb(), AbMemories::Slot::B);
+    EXPECT_EQ(window.AbButton().text(), "B live · 3 differ");
+    EXPECT_TRUE(Same(Live(), b));
+    ASSERT_TRUE(UnitHolds(b));
+    EXPECT_EQ(FramesTo(from, kCmdMasterVolume).size(), 3u) << "one frame for each differing value";
+    EXPECT_TRUE(FramesTo(from, kCmdWriteImages).empty());
+
+    // B becomes a state that differs in every value, as a preset load
+    // leaves it once its bulk write is through; back to A then takes the
+    // bulk way.
+    EditableState p = Live();
+    for (const FieldInfo& field : AllFields()) {
+        const std::string& name = field.name;
+        bool fixed = false;
+        for (const char* part : {"Link", "Password", "outputMode", "presetNumber", "presetName", "imageSum", "unused",
+                                 "spare"})
+            fixed |= name.find(part) != std::string::npos;
+        if (!fixed) WriteField(field, ReadField(field, p.image, p.system) ^ 1u, p.image, p.system);
+    }
+    {
+        std::lock_guard lock(LinkLock());
+        Model& model = TheModel();
+        model.image = model.sentImage = p.image;
+        model.system = model.sentSystem = p.system;
+    }
+    unit_->EditState([&](sim::UnitState& unit) {
+        unit.image = p.image;
+        unit.system = p.system;
+    });
+    window.Edits().Checkpoint("load");
+
+    const std::size_t bulkFrom = unit_->FrameLog().size();
+    QTest::mouseClick(&window.AbButton(), Qt::LeftButton);
+    EXPECT_TRUE(Same(Live(), a));
+    ASSERT_TRUE(UnitHolds(a));
+    EXPECT_EQ(FramesTo(bulkFrom, kCmdWriteImages).size(), 1u);
+    EXPECT_TRUE(FramesTo(bulkFrom, kCmdEqBand).empty()) << "no single changes beside the bulk write";
+    EXPECT_EQ(std::string(TheModel().system.panelPassword.data(), 10), passwords);
+}
+
+}  // namespace
+}  // namespace t6::app::test
