@@ -27,7 +27,7 @@ constexpr Command kCommands[] = {
     {"push", "IN.dia", "load a single preset file and write it to the unit", &RunPush},
     {"get", "[--shown] FIELD", "print one setting of the unit (t6ctl fields lists the names)", &RunGet},
     {"set", "[--shown] FIELD VALUE", "change one setting of the unit", &RunSet},
-    {"apply", "[--shown] [FILE|-]", "check a script of FIELD VALUE lines whole, then change the unit line by line",
+    {"apply", "[--shown] [FILE|-]", "check a script of FIELD VALUE lines whole, then apply it in order to the unit",
      &RunApply},
     {"fields", "", "list every setting name with its codes and shown values", &RunFields},
     {"diff", "[--codes] A B", "print the settings in which A and B differ (.dia files, or unit)", &RunDiff},
