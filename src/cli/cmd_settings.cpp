@@ -276,6 +276,7 @@ int RunFields(const GlobalOptions&, Arguments arguments) {
         if (field.IsPassword()) continue;
         std::string line = field.name + "  " + CodeRangeText(field);
         if (field.form.shown != Shown::Code) line += "  shown " + ShownRangeText(field);
+        if (!SentInSomeOutputSet(field)) line += "  (not sent to the unit)";
         std::printf("%s\n", line.c_str());
     }
     return kExitOk;

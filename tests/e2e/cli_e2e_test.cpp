@@ -69,7 +69,9 @@ TEST(ToolUsageTest, FieldsListsEveryNameOfTheTable) {
                              "outputMode  0..3  shown Auto, Sing, Disco, Decode\n", "musicLink  0..1  shown off, on\n",
                              "system.masterVolume[2]  0..84, plus 128 when muted  shown 0..84, \"muted\" after it",
                              "system.maxVolume[0]  0..70  shown 0..70\n", "system.inputSelect  0..8  shown Auto, VOD",
-                             "presetName[3]  0..255\n"}) {
+                             "presetName[3]  0..255  (not sent to the unit)\n",
+                             "reverbSpare.volume  0..100  shown 0..100%  (not sent to the unit)\n",
+                             "musicRight.compressor.attack  0..19  shown 0.5, 0.7,"}) {
         EXPECT_NE(o.out.find(line), std::string::npos) << line;
     }
     EXPECT_GT(std::count(o.out.begin(), o.out.end(), '\n'), 2000);
