@@ -60,7 +60,8 @@ std::string NotSentReason(const FieldInfo& field) {
     return field.name + " is not one of the settings the unit is sent";
 }
 
-bool SentInSomeOutputSet(const FieldInfo& field) {
+// Whether the change detector sends the field at all, in one output set or another.
+bool IsSentToTheUnit(const FieldInfo& field) {
     for (int set = 1; set <= 3; ++set)
         if (ChangeDetectorWatches(field.inSystem, field.offset, set)) return true;
     return false;
@@ -117,7 +118,7 @@ std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::s
             report(*reason);
             continue;
         }
-        if (!SentInSomeOutputSet(field)) {
+        if (!IsSentToTheUnit(field)) {
             report(NotSentReason(field));
             continue;
         }
@@ -276,7 +277,7 @@ int RunFields(const GlobalOptions&, Arguments arguments) {
         if (field.IsPassword()) continue;
         std::string line = field.name + "  " + CodeRangeText(field);
         if (field.form.shown != Shown::Code) line += "  shown " + ShownRangeText(field);
-        if (!SentInSomeOutputSet(field)) line += "  (not sent to the unit)";
+        if (!IsSentToTheUnit(field)) line += "  (not sent to the unit)";
         std::printf("%s\n", line.c_str());
     }
     return kExitOk;
@@ -307,7 +308,7 @@ int RunSet(const GlobalOptions& options, Arguments arguments) {
     const ParsedValue parsed = ParseValue(field, words[1], shown);
     if (const std::string* reason = std::get_if<std::string>(&parsed)) return BadUsage(*reason);
     const unsigned value = std::get<unsigned>(parsed);
-    if (!SentInSomeOutputSet(field)) return Fail(NotSentReason(field));
+    if (!IsSentToTheUnit(field)) return Fail(NotSentReason(field));
     Session session(options);
     if (!session.Connect()) return kExitFailure;
     Model& m = TheModel();
