@@ -10,13 +10,16 @@
 // linked is edited on its left side only, as the pages do, except the right
 // output channel's own mute and delay. After a lost link the program
 // connects again, reads the unit and then sends what the unit had not been
-// told yet, as a user who answers "send my changes" gets it.
+// told yet (including what was edited while the link was down), as a user
+// who answers "send my changes" gets it.
 //
 // At the end every link is switched off by the pages' rule, the program
 // waits until the unit has confirmed everything, and the unit's image and
 // system record must equal the program's byte for byte.
 //
-//   t6soak [--seconds N] [--faults P] [--seed N]
+//   t6soak [--seconds N] [--faults P] [--seed N] [--racy-switches]
+// --racy-switches makes SYNC and output-mode switches without waiting for
+// the detector to catch up, which shows how the unit then ends up elsewhere.
 // Exit status 0 when nothing was lost, 1 when the records differ.
 #include <algorithm>
 #include <array>
@@ -99,7 +102,7 @@ public:
 };
 
 struct Figures {
-    std::uint64_t edits = 0, linkSwitches = 0, modeChanges = 0;
+    std::uint64_t edits = 0, offlineEdits = 0, linkSwitches = 0, modeChanges = 0;
     std::uint64_t frames = 0, dropped = 0, corrupted = 0, refused = 0;
     int hangUps = 0, reconnects = 0, failedConnects = 0;
 };
@@ -188,6 +191,10 @@ public:
         const auto end = Clock::now() + std::chrono::duration<double>(settings_.seconds);
         while (Clock::now() < end) {
             if (!connection_->Connected()) {
+                // The user goes on editing while the unit is away.
+                const int offline = std::uniform_int_distribution<int>(0, 20)(random_);
+                for (int i = 0; i < offline; ++i) EditField();
+                figures_.offlineEdits += std::uint64_t(offline);
                 if (!Reconnect()) return Report(false, "could not connect again");
                 continue;
             }
@@ -339,6 +346,11 @@ private:
             Switch(kind == 0);
             return;
         }
+        EditField();
+    }
+
+    // One field of the output set in use, as a page edits it.
+    void EditField() {
         std::lock_guard lock(LinkLock());
         Model& m = TheModel();
         for (;;) {
@@ -447,8 +459,9 @@ private:
         TakeUnitFigures();
         std::printf("seconds:            %.0f\n", settings_.seconds);
         std::printf("fault rate:         %.3f each of drop, corrupt, refuse\n", settings_.faults);
-        std::printf("edits:              %llu (+ %llu link switches, %llu output-mode changes)\n",
-                    static_cast<unsigned long long>(figures_.edits), static_cast<unsigned long long>(figures_.linkSwitches),
+        std::printf("edits:              %llu, %llu of them off line (+ %llu link switches, %llu output-mode changes)\n",
+                    static_cast<unsigned long long>(figures_.edits), static_cast<unsigned long long>(figures_.offlineEdits),
+                    static_cast<unsigned long long>(figures_.linkSwitches),
                     static_cast<unsigned long long>(figures_.modeChanges));
         std::printf("frames to the unit: %llu\n", static_cast<unsigned long long>(figures_.frames));
         std::printf("faults survived:    %llu dropped, %llu corrupted, %llu refused\n",
