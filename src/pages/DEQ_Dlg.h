@@ -1,8 +1,17 @@
-// The dynamic EQ page (tab 1): the dynamic bands of the music channels. The
-// easy mode disables the whole page.
+// The dynamic EQ page (tab 1): the three dynamic bands of each music
+// channel, one column each, over the graph of the shown channel's dynamic
+// set. It shares musicLink with the music page. The easy mode disables the
+// whole page.
 #pragma once
 
+#include <array>
+#include <memory>
+
+#include "controls/BitButton.h"
+#include "controls/CFStatic.h"
+#include "pages/EqSection.h"
 #include "pages/PageDlg.h"
+#include "pages/PageParts.h"
 
 namespace t6::pages {
 
@@ -11,8 +20,37 @@ class CDEQ_Dlg : public CPageDlg {
 
 public:
     explicit CDEQ_Dlg(QWidget* parent = nullptr);
+    ~CDEQ_Dlg() override;
 
+    void UpdateTexts() override;
     void UpdateEnables() override;
+
+    // SelectDeqChannel: 16 left, 17 right, -1 after musicLink changed.
+    void SelectDeqChannel(int channel);
+
+    // --- parts, for the tests ---
+    controls::CFStatic& Graph() { return m_graph; }
+    CChannelPair& Channels() { return *m_channels; }
+    CDynEqColumn& Column(int band) { return *m_columns[std::size_t(band)]; }
+    controls::CBitButton& ResetButton() { return *m_reset; }
+    controls::CBitButton& BypassButton() { return *m_bypass; }
+    // The channel whose bands every column reads and writes.
+    MusicChannel& Current();
+
+    static constexpr int kBands = 3;
+
+protected:
+    void LoadFromImage() override;
+
+private:
+    EqChannel CurrentSet();
+    void ResetEq();
+
+    controls::CFStatic m_graph;
+    std::unique_ptr<CChannelPair> m_channels;
+    std::array<std::unique_ptr<CDynEqColumn>, kBands> m_columns;
+    controls::CBitButton* m_reset;
+    controls::CBitButton* m_bypass;
 };
 
 }  // namespace t6::pages

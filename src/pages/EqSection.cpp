@@ -41,6 +41,28 @@ int FirstBandShowing(int band, int first, int stripCount) {
     return band <= stripCount - 1 ? 0 : band - (stripCount - 1);
 }
 
+std::array<QLabel*, 4> MakeRowLabels(QWidget* page, const std::array<int, 4>& ids, int left, int stripTop) {
+    const int rowTops[4] = {controls::CEQDlg::TypeRowY(), controls::CEQDlg::GainRowY(),
+                            controls::CEQDlg::FreqRowY(), controls::CEQDlg::QRowY()};
+    std::array<QLabel*, 4> labels{};
+    for (std::size_t r = 0; r < labels.size(); ++r) {
+        if (ids[r] == 0) continue;
+        auto* label = new QLabel(page);
+        label->setObjectName(QString::number(ids[r]));
+        QFont font = label->font();
+        font.setPixelSize(kRowLabelPixels);
+        label->setFont(font);
+        label->setGeometry(left, stripTop + rowTops[r], kRowLabelWidth, kRowLabelHeight);
+        labels[r] = label;
+    }
+    return labels;
+}
+
+void SetRowLabelTexts(const std::array<QLabel*, 4>& labels) {
+    for (std::size_t r = 0; r < labels.size(); ++r)
+        if (labels[r]) labels[r]->setText(Pick(kRowLabelTexts[r]));
+}
+
 CBandStripRow::CBandStripRow(QWidget* page, controls::CFStatic* graph, const Layout& layout, int* firstBand,
                              int* lastBand)
     : QObject(page), m_page(page), m_graph(graph), m_layout(layout), m_firstBand(firstBand), m_lastBand(lastBand) {}
@@ -62,19 +84,7 @@ void CBandStripRow::Create(EqChannel channel) {
         m_strips.push_back(std::move(strip));
     }
 
-    const int rowTops[4] = {controls::CEQDlg::TypeRowY(), controls::CEQDlg::GainRowY(),
-                            controls::CEQDlg::FreqRowY(), controls::CEQDlg::QRowY()};
-    for (std::size_t r = 0; r < m_rowLabels.size(); ++r) {
-        if (m_layout.rowLabelIds[r] == 0) continue;
-        auto* label = new QLabel(m_page);
-        label->setObjectName(QString::number(m_layout.rowLabelIds[r]));
-        QFont font = label->font();
-        font.setPixelSize(kRowLabelPixels);
-        label->setFont(font);
-        label->setGeometry(m_layout.rowLabelLeft, m_layout.firstStrip.y() + rowTops[r], kRowLabelWidth,
-                           kRowLabelHeight);
-        m_rowLabels[r] = label;
-    }
+    m_rowLabels = MakeRowLabels(m_page, m_layout.rowLabelIds, m_layout.rowLabelLeft, m_layout.firstStrip.y());
 
     if (!m_layout.scrollBar.isEmpty()) {
         m_scroll = new QSlider(Qt::Horizontal, m_page);
@@ -156,10 +166,7 @@ void CBandStripRow::ClearSelection() {
 
 QColor CBandStripRow::TextColour() const { return m_page->palette().color(QPalette::WindowText); }
 
-void CBandStripRow::UpdateTexts() {
-    for (std::size_t r = 0; r < m_rowLabels.size(); ++r)
-        if (m_rowLabels[r]) m_rowLabels[r]->setText(Pick(kRowLabelTexts[r]));
-}
+void CBandStripRow::UpdateTexts() { SetRowLabelTexts(m_rowLabels); }
 
 // ------------------------------------------------------------- EQ part ----
 
@@ -241,6 +248,47 @@ void CEqPart::SetCrossoverEnabled(bool enabled) {
     if (!m_highPass) return;
     m_highPass->SetEnabled(enabled);
     m_lowPass->SetEnabled(enabled);
+}
+
+// ------------------------------------------------------ dynamic-EQ column ----
+
+namespace {
+
+constexpr int kColumnStripLeft = kRowLabelWidth + 2;
+int ColumnRowsLeft() { return kColumnStripLeft + controls::CEQDlg::StripSize().width() + 10; }
+
+}  // namespace
+
+CDynEqColumn::CDynEqColumn(QWidget* page, controls::CFStatic* graph, int band, const Ids& ids, QPoint topLeft,
+                           const std::array<BiText, 4>& dynamicsCaptions, EqChannel shown,
+                           std::function<DynEqBand&()> record)
+    : QObject(page),
+      m_strip(std::make_unique<controls::CEQDlg>(page, controls::StripUse::DynamicEq)),
+      m_rowLabels(MakeRowLabels(page, ids.rowLabels, topLeft.x(), topLeft.y())),
+      m_dynamics(page, 0, {}, topLeft + QPoint(ColumnRowsLeft(), 0),
+                 CompressorRows(ids.dynamics, dynamicsCaptions, kDynEqThreshold, DynEqBytes(std::move(record)))) {
+    m_strip->SetGraph(graph);
+    m_strip->SetNumberColour(page->palette().color(QPalette::WindowText));
+    m_strip->move(topLeft + QPoint(kColumnStripLeft, 0));
+    m_strip->show();
+    m_strip->SetSet(shown, false);
+    m_strip->BindBand(band);
+}
+
+CDynEqColumn::~CDynEqColumn() = default;
+
+void CDynEqColumn::Load() {
+    LoadBand();
+    m_dynamics.Load();
+}
+
+void CDynEqColumn::LoadBand() { m_strip->Refresh(); }
+
+void CDynEqColumn::SwitchChannel(EqChannel set) { m_strip->SetSet(set, true); }
+
+void CDynEqColumn::UpdateTexts() {
+    SetRowLabelTexts(m_rowLabels);
+    m_dynamics.UpdateTexts();
 }
 
 }  // namespace t6::pages

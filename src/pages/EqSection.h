@@ -37,6 +37,11 @@ int StripOfBand(int band, int first, int stripCount);
 // first screen, else the band in the last strip; `first` when it is shown.
 int FirstBandShowing(int band, int first, int stripCount);
 
+// The four row labels beside a strip (type, gain, frequency, Q, at the
+// strip's rows), for the strip whose top is at `stripTop`; ids of 0 make none.
+std::array<QLabel*, 4> MakeRowLabels(QWidget* page, const std::array<int, 4>& ids, int left, int stripTop);
+void SetRowLabelTexts(const std::array<QLabel*, 4>& labels);
+
 class CBandStripRow : public QObject {
     Q_OBJECT
 
@@ -185,6 +190,42 @@ private:
     CCrossoverGroup* m_highPass = nullptr;
     CCrossoverGroup* m_lowPass = nullptr;
     BiText m_resetText;
+};
+
+// One band of a dynamic EQ as a column: the band itself (kind, frequency,
+// gain edit with its vertical slider, Q) as a dynamic-EQ strip on section
+// `band` of the shown set, with the row labels left of it, and the band's
+// dynamics (threshold, attack, release, ratio) as value rows right of it.
+// The strip redraws the graph with its band highlighted after every edit.
+class CDynEqColumn : public QObject {
+public:
+    struct Ids {
+        std::array<int, 4> rowLabels;  // type, gain, frequency, Q
+        std::array<CValueRow::Ids, 4> dynamics;
+    };
+    CDynEqColumn(QWidget* page, controls::CFStatic* graph, int band, const Ids& ids, QPoint topLeft,
+                 const std::array<BiText, 4>& dynamicsCaptions, EqChannel shown,
+                 std::function<DynEqBand&()> record);
+    ~CDynEqColumn() override;
+
+    // The band and the dynamics from the record.
+    void Load();
+    // The band's controls from the record (after a marker drag).
+    void LoadBand();
+    // The shown set changed (16 or 17): the strip re-binds on it.
+    void SwitchChannel(EqChannel set);
+    void UpdateTexts();
+
+    controls::CEQDlg& Strip() { return *m_strip; }
+    CValueColumn& Dynamics() { return m_dynamics; }
+
+    // Width of a column: labels, strip, value rows.
+    static constexpr int kWidth = 340;
+
+private:
+    std::unique_ptr<controls::CEQDlg> m_strip;
+    std::array<QLabel*, 4> m_rowLabels{};
+    CValueColumn m_dynamics;
 };
 
 }  // namespace t6::pages

@@ -15,21 +15,18 @@ constexpr int kShownStrips = 10;
 
 // Left: the strips above the graph (plot 600 x 252 pixels). Right: the
 // buttons, the key, the crossover rows, the dynamics columns, the exciters.
-const QRect kGraphRect(5, 244, 645, 282);
-const QRect kBandScrollRect(60, 218, 568, 22);
-constexpr int kRight = 664;
-constexpr int kButtonPitch = 92;
-const QPoint kButtonsAt(kRight, 6);
-QRect ButtonSlot(int slot) { return QRect(kButtonsAt + QPoint(kButtonPitch * slot, 0), QSize(kButtonPitch - 6, 26)); }
+using layout::ButtonSlot;
+using layout::kButtonPitch;
+using layout::kButtonsAt;
+using layout::kColumnPitch;
+using layout::kRight;
 const QPoint kKeyAt(kRight, 40);
 constexpr int kCrossoverTop = 86;
 constexpr int kDynamicsTop = 178;
-constexpr int kColumnPitch = 232;
 constexpr int kExcitersTop = 366;
 
 constexpr BiText kTitle{"音乐", "Music"};
 constexpr BiText kKeyText{"音乐变调", "Key Control"};
-constexpr BiText kSyncText{"同步", "SYNC"};
 constexpr BiText kLeftText{"音乐左", "Music Left"};
 constexpr BiText kRightText{"音乐右", "Music Right"};
 
@@ -37,39 +34,29 @@ const CDynamicsGroup::Ids kDynamicsIds{
     1044, {{{1045, 1047, 1046}, {1048, 1050, 1049}, {1051, 1080, 1052}}},
     1032, {{{1033, 1038, 1037}, {1034, 1081, 1039}, {1035, 1041, 1040}, {1036, 1042, 1043}}},
 };
-const CDynamicsGroup::Texts kDynamicsTexts{
-    {"噪声门", "NoiseGate"},
-    {{{"启动电平", "Threshold"}, {"启动时间", "Attack Time"}, {"释放时间", "Release Time"}}},
-    {"音乐压限器", "Music Limit"},
-    {{{"压限启动电平", "Limit Level"},
-      {"压限启动时间(Atk)", "Attack Time(Atk)"},
-      {"压限释放时间", "Release Time"},
-      {"压缩比例", "Ratio"}}},
-};
+constexpr CDynamicsGroup::Texts kDynamicsTexts = CDynamicsGroup::StandardTexts({"音乐压限器", "Music Limit"});
 const CExciterGroup::Ids kBassIds{1082, 1056, 1084, 1293, 1058, 1025, 1059, 1030};
 const CExciterGroup::Ids kTrebleIds{1083, 1062, 1085, 1294, 1061, 1026, 1060, 1031};
-const CExciterGroup::Texts kBassTexts{{"低音激励", "Low Exciter"}, {"低音激励等级", "Low Exciter"}};
-const CExciterGroup::Texts kTrebleTexts{{"高音激励", "High Exciter"}, {"高音激励等级", "High Exciter"}};
 
 CEqPart::Layout EqLayout() {
-    CEqPart::Layout layout;
-    layout.graphId = kGraphId;
-    layout.graph = kGraphRect;
-    layout.graphFamily = kGraphFamilyMusic;
-    layout.strips.stripCount = kShownStrips;
-    layout.strips.bandCount = kMusicBands;
-    layout.strips.scrollBar = kBandScrollRect;
-    layout.strips.scrollBarId = kBandScrollId;
-    layout.strips.rowLabelIds = {1390, 1391, 1392, 1393};
-    layout.resetId = kResetId;
-    layout.reset = ButtonSlot(3);
-    layout.bypassId = kBypassId;
-    layout.bypass = ButtonSlot(4);
-    layout.highPassIds = {1074, 1053, 1023, 1076};
-    layout.highPassAt = {kRight, kCrossoverTop + CCrossoverGroup::kHeight};
-    layout.lowPassIds = {1077, 1054, 1024, 1079};
-    layout.lowPassAt = {kRight, kCrossoverTop + 2 * CCrossoverGroup::kHeight};
-    return layout;
+    CEqPart::Layout eq;
+    eq.graphId = kGraphId;
+    eq.graph = layout::kEqGraph;
+    eq.graphFamily = kGraphFamilyMusic;
+    eq.strips.stripCount = kShownStrips;
+    eq.strips.bandCount = kMusicBands;
+    eq.strips.scrollBar = layout::kBandScroll;
+    eq.strips.scrollBarId = kBandScrollId;
+    eq.strips.rowLabelIds = {1390, 1391, 1392, 1393};
+    eq.resetId = kResetId;
+    eq.reset = ButtonSlot(3);
+    eq.bypassId = kBypassId;
+    eq.bypass = ButtonSlot(4);
+    eq.highPassIds = {1074, 1053, 1023, 1076};
+    eq.highPassAt = {kRight, kCrossoverTop + CCrossoverGroup::kHeight};
+    eq.lowPassIds = {1077, 1054, 1024, 1079};
+    eq.lowPassAt = {kRight, kCrossoverTop + 2 * CCrossoverGroup::kHeight};
+    return eq;
 }
 
 ViewState& View() { return TheModel().view; }
@@ -109,10 +96,9 @@ CMusicDlg::CMusicDlg(QWidget* parent) : CPageDlg(parent, kMusicDialogId, kTitle)
         []() -> NoiseGateRecord& { return Image().musicLeft.noiseGate; },
         []() -> CompressorRecord& { return Image().musicLeft.compressor; });
 
-    m_bass = new CExciterGroup(this, kBassIds, {kRight, kExcitersTop}, kBassTexts,
-                               [this]() -> ExciterRecord& { return Current().bassExciter; });
-    m_treble = new CExciterGroup(this, kTrebleIds, {kRight + kColumnPitch, kExcitersTop}, kTrebleTexts,
-                                 [this]() -> ExciterRecord& { return Current().trebleExciter; });
+    m_exciters = new CExciterPair(this, kBassIds, kTrebleIds, {kRight, kExcitersTop}, kColumnPitch,
+                                  [this]() -> ExciterRecord& { return Current().bassExciter; },
+                                  [this]() -> ExciterRecord& { return Current().trebleExciter; });
     UpdateTexts();
 }
 
@@ -128,8 +114,7 @@ void CMusicDlg::LoadFromImage() {
     m_key->Load();
     m_mainHighPass->Load();
     m_dynamics->Load();
-    m_bass->Load();
-    m_treble->Load();
+    m_exciters->Load();
     m_eq->Load();
 }
 
@@ -138,13 +123,10 @@ void CMusicDlg::SelectMusicChannel(int channel) { m_channels->Select(channel); }
 void CMusicDlg::UpdateTexts() {
     CPageDlg::UpdateTexts();
     m_key->SetCaption(Pick(kKeyText));
-    m_channels->Sync()->setText(Pick(kSyncText));
-    m_channels->Left()->setText(Pick(kLeftText));
-    m_channels->Right()->setText(Pick(kRightText));
+    m_channels->UpdateTexts(kLeftText, kRightText);
     m_mainHighPass->UpdateTexts();
     m_dynamics->UpdateTexts();
-    m_bass->UpdateTexts(FullMode());
-    m_treble->UpdateTexts(FullMode());
+    m_exciters->UpdateTexts(FullMode());
     m_eq->UpdateTexts();
 }
 
@@ -154,8 +136,7 @@ void CMusicDlg::UpdateEnables() {
     m_mainHighPass->SetEnabled(full);
     for (int i : {1, 2}) m_dynamics->Gate(i).SetEnabled(full);
     for (int i = 0; i < 4; ++i) m_dynamics->Compressor(i).SetEnabled(full);
-    m_bass->SetFullMode(full);
-    m_treble->SetFullMode(full);
+    m_exciters->SetFullMode(full);
     CPageDlg::UpdateEnables();
 }
 

@@ -37,8 +37,8 @@ public:
     CCrossoverGroup& HighPass() { return m_eq->HighPass(); }
     CCrossoverGroup& LowPass() { return m_eq->LowPass(); }
     CDynamicsGroup& Dynamics() { return *m_dynamics; }
-    CExciterGroup& BassExciter() { return *m_bass; }
-    CExciterGroup& TrebleExciter() { return *m_treble; }
+    CExciterGroup& BassExciter() { return m_exciters->Bass(); }
+    CExciterGroup& TrebleExciter() { return m_exciters->Treble(); }
     CValueRow& Key() { return *m_key; }
     controls::CBitButton& ResetButton() { return m_eq->ResetButton(); }
     controls::CBitButton& BypassButton() { return m_eq->BypassButton(); }
@@ -54,8 +54,7 @@ private:
     CValueRow* m_key;
     CCrossoverGroup* m_mainHighPass;
     CDynamicsGroup* m_dynamics;
-    CExciterGroup* m_bass;
-    CExciterGroup* m_treble;
+    CExciterPair* m_exciters;
 };
 
 }  // namespace t6::pages

@@ -31,14 +31,6 @@ QFont ControlFont(const QWidget* w) {
     return font;
 }
 
-CFontStatic* MakeLabel(QWidget* page, int id, QRect where) {
-    auto* label = new CFontStatic(page);
-    TagControl(label, id);
-    label->SetTextColor(page->palette().color(QPalette::WindowText));
-    label->setGeometry(where);
-    return label;
-}
-
 QComboBox* MakeList(QWidget* page, int id, QRect where) {
     auto* list = new QComboBox(page);
     TagControl(list, id);
@@ -58,6 +50,14 @@ constexpr std::array<std::string_view, 10> kDigits = {"0", "1", "2", "3", "4", "
 
 void TagControl(QWidget* control, int id) { control->setObjectName(QString::number(id)); }
 
+CFontStatic* MakeCaption(QWidget* page, int id, QRect where) {
+    auto* label = new CFontStatic(page);
+    TagControl(label, id);
+    label->SetTextColor(page->palette().color(QPalette::WindowText));
+    label->setGeometry(where);
+    return label;
+}
+
 Field ByteField(std::function<std::uint8_t&()> byte) {
     return {[byte] { return int(byte()); }, [byte](int code) { byte() = std::uint8_t(code); }};
 }
@@ -76,6 +76,10 @@ Field U16Field(std::function<U16le&()> value, int factor) {
                 const auto stored = std::uint16_t(std::clamp(code * factor, 0, 0xFFFF));
                 controls::WriteWhole([&] { value().set(stored); });
             }};
+}
+
+QRect layout::ButtonSlot(int slot) {
+    return QRect(kButtonsAt + QPoint(kButtonPitch * slot, 0), QSize(kButtonPitch - 6, 26));
 }
 
 void SkinPageSlider(CBitmapSlider& slider, int min, int max) {
@@ -175,7 +179,7 @@ void CChoiceButtons::SetEnabled(bool enabled) {
 
 CValueRow::CValueRow(QWidget* page, Ids ids, QPoint topLeft, const ValueFormat& format, Field field)
     : QObject(page),
-      m_caption(MakeLabel(page, ids.caption, QRect(topLeft, QSize(kColumnWidth, 16)))),
+      m_caption(MakeCaption(page, ids.caption, QRect(topLeft, QSize(kColumnWidth, 16)))),
       m_slider(new CBitmapSlider(page, ids.slider)),
       m_value(new CEdit_Static(page)),
       m_field(std::move(field)) {
@@ -256,7 +260,7 @@ void CFreqPair::SetEnabled(bool enabled) {
 
 CCrossoverGroup::CCrossoverGroup(QWidget* page, Ids ids, QPoint topLeft, BiText title)
     : QObject(page),
-      m_title(MakeLabel(page, ids.title, QRect(topLeft + QPoint(0, 1), QSize(108, 20)))),
+      m_title(MakeCaption(page, ids.title, QRect(topLeft + QPoint(0, 1), QSize(108, 20)))),
       m_slope(MakeList(page, ids.slope, QRect(topLeft + QPoint(110, 0), QSize(124, kListHeight)))),
       m_frequency(page, ids.edit, ids.slider, QRect(topLeft + QPoint(238, 1), QSize(56, kEditHeight)),
                   topLeft + QPoint(298, 1), [this](int code) { StoreFrequency(code); }),
@@ -316,7 +320,7 @@ void CCrossoverGroup::SetEnabled(bool enabled) {
 CValueColumn::CValueColumn(QWidget* page, int titleId, BiText title, QPoint topLeft, std::vector<Row> rows)
     : QObject(page), m_titleText(title) {
     if (titleId != 0) {
-        m_title = MakeLabel(page, titleId, QRect(topLeft, QSize(kColumnWidth, 18)));
+        m_title = MakeCaption(page, titleId, QRect(topLeft, QSize(kColumnWidth, 18)));
         topLeft += QPoint(0, kTitleHeight);
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -336,9 +340,13 @@ void CValueColumn::UpdateTexts() {
     for (std::size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->SetCaption(Pick(m_captions[i]));
 }
 
-DynamicsBytes CompressorBytes(std::function<CompressorRecord&()> record) {
+namespace {
+
+// Compressors and dynamic-EQ bands name their four dynamics bytes alike.
+template <typename Record>
+DynamicsBytes DynamicsBytesOf(std::function<Record&()> record) {
     return [record](int which) -> std::uint8_t& {
-        CompressorRecord& r = record();
+        Record& r = record();
         switch (which) {
         case 0: return r.threshold;
         case 1: return r.attack;
@@ -347,6 +355,12 @@ DynamicsBytes CompressorBytes(std::function<CompressorRecord&()> record) {
         }
     };
 }
+
+}  // namespace
+
+DynamicsBytes CompressorBytes(std::function<CompressorRecord&()> record) { return DynamicsBytesOf(std::move(record)); }
+
+DynamicsBytes DynEqBytes(std::function<DynEqBand&()> record) { return DynamicsBytesOf(std::move(record)); }
 
 namespace {
 
@@ -424,10 +438,10 @@ constexpr BiText kTimbreCaption{"音品", "Timbre"};
 CExciterGroup::CExciterGroup(QWidget* page, const Ids& ids, QPoint topLeft, const Texts& texts,
                              std::function<ExciterRecord&()> record)
     : QObject(page),
-      m_title(MakeLabel(page, ids.title, QRect(topLeft, QSize(kColumnWidth, 18)))),
-      m_freqCaption(MakeLabel(page, ids.freqCaption, QRect(topLeft + QPoint(0, 22), QSize(100, 20)))),
-      m_amountCaption(MakeLabel(page, ids.amountCaption, QRect(topLeft + QPoint(0, 71), QSize(120, 20)))),
-      m_timbreCaption(MakeLabel(page, ids.timbreCaption, QRect(topLeft + QPoint(0, 97), QSize(120, 20)))),
+      m_title(MakeCaption(page, ids.title, QRect(topLeft, QSize(kColumnWidth, 18)))),
+      m_freqCaption(MakeCaption(page, ids.freqCaption, QRect(topLeft + QPoint(0, 22), QSize(100, 20)))),
+      m_amountCaption(MakeCaption(page, ids.amountCaption, QRect(topLeft + QPoint(0, 71), QSize(120, 20)))),
+      m_timbreCaption(MakeCaption(page, ids.timbreCaption, QRect(topLeft + QPoint(0, 97), QSize(120, 20)))),
       m_frequency(page, ids.edit, ids.slider, QRect(topLeft + QPoint(104, 22), QSize(56, kEditHeight)),
                   topLeft + QPoint(0, 46),
                   [this](int code) { m_record().freqCode.set(std::uint16_t(code)); }),
@@ -458,7 +472,35 @@ void CExciterGroup::SetFullMode(bool fullMode, bool sliderFollowsMode) {
     UpdateTexts(fullMode);
 }
 
+CExciterPair::CExciterPair(QWidget* page, const CExciterGroup::Ids& bassIds, const CExciterGroup::Ids& trebleIds,
+                           QPoint topLeft, int columnPitch, std::function<ExciterRecord&()> bass,
+                           std::function<ExciterRecord&()> treble)
+    : QObject(page),
+      m_bass(page, bassIds, topLeft, CExciterGroup::kBassTexts, std::move(bass)),
+      m_treble(page, trebleIds, topLeft + QPoint(columnPitch, 0), CExciterGroup::kTrebleTexts, std::move(treble)) {}
+
+void CExciterPair::Load() {
+    m_bass.Load();
+    m_treble.Load();
+}
+
+void CExciterPair::UpdateTexts(bool fullMode) {
+    m_bass.UpdateTexts(fullMode);
+    m_treble.UpdateTexts(fullMode);
+}
+
+void CExciterPair::SetFullMode(bool fullMode, bool sliderFollowsMode) {
+    m_bass.SetFullMode(fullMode, sliderFollowsMode);
+    m_treble.SetFullMode(fullMode, sliderFollowsMode);
+}
+
 // --------------------------------------------------------- channel pair ----
+
+namespace {
+
+constexpr BiText kSyncText{"同步", "SYNC"};
+
+}  // namespace
 
 CChannelPair::CChannelPair(QWidget* page, Ids ids, QPoint topLeft, int pitch, Config config, SwitchHandler onSwitch)
     : QObject(page),
@@ -499,19 +541,17 @@ void CChannelPair::Select(EqChannel channel) {
             *m_config.channel = m_config.left;
             m_onSwitch(m_config.left);
         }
-        for (CBitButton* b : {m_left, m_right}) {
-            b->SetCheck(0);
-            b->setEnabled(false);
-        }
+        m_left->SetCheck(0);
+        m_right->SetCheck(0);
         m_sync->SetCheck(1);
+        EnableChannels();
         return;
     }
     m_config.copyLeftToRight();
     m_left->SetCheck(1);
-    m_left->setEnabled(true);
     m_right->SetCheck(0);
-    m_right->setEnabled(true);
     m_sync->SetCheck(0);
+    EnableChannels();
 }
 
 bool CChannelPair::FollowLink() {
@@ -523,10 +563,26 @@ bool CChannelPair::FollowLink() {
 void CChannelPair::Load() {
     m_sync->SetCheck(Linked() ? 1 : 0);
     const bool linked = Linked();
-    m_left->setEnabled(!linked);
-    m_right->setEnabled(!linked);
     m_left->SetCheck(!linked && *m_config.channel == m_config.left);
     m_right->SetCheck(!linked && *m_config.channel == m_config.right);
+    EnableChannels();
+}
+
+void CChannelPair::UpdateTexts(BiText left, BiText right) {
+    m_sync->setText(Pick(kSyncText));
+    m_left->setText(Pick(left));
+    m_right->setText(Pick(right));
+}
+
+void CChannelPair::SetChannelsAllowed(bool allowed) {
+    m_channelsAllowed = allowed;
+    EnableChannels();
+}
+
+void CChannelPair::EnableChannels() {
+    const bool enabled = m_channelsAllowed && !Linked();
+    m_left->setEnabled(enabled);
+    m_right->setEnabled(enabled);
 }
 
 }  // namespace t6::pages

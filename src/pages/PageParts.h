@@ -38,6 +38,8 @@ namespace t6::pages {
 // A control's id, by which tests and the page find it among the page's
 // direct children.
 void TagControl(QWidget* control, int id);
+// A caption or title in the page's text colour.
+controls::CFontStatic* MakeCaption(QWidget* page, int id, QRect where);
 
 // A parameter as a code: where the page loads it from and stores it to.
 struct Field {
@@ -67,6 +69,20 @@ struct ValueFormat {
     double realStep = 0.0;
     double realOffset = 0.0;
 };
+
+// Where the channel pages put what they share: the EQ graph and its strips
+// on the left, a row of five push buttons across the top right (SYNC, left,
+// right, EQ reset, EQ bypass) and two columns of groups below them.
+namespace layout {
+inline constexpr int kRight = 664;
+inline constexpr int kColumnPitch = 232;
+inline constexpr int kButtonPitch = 92;
+inline constexpr QPoint kButtonsAt{kRight, 6};
+inline constexpr QRect kEqGraph{5, 244, 645, 282};
+inline constexpr QRect kBandScroll{60, 218, 568, 22};
+// Push button `slot` (0..4) of the row.
+QRect ButtonSlot(int slot);
+}  // namespace layout
 
 // A horizontal slider of the pages (channel 142/155, thumb 141).
 void SkinPageSlider(controls::CBitmapSlider& slider, int min, int max);
@@ -259,6 +275,23 @@ private:
 // in their order: 0 threshold, 1 attack, 2 release, 3 ratio.
 using DynamicsBytes = std::function<std::uint8_t&(int which)>;
 DynamicsBytes CompressorBytes(std::function<CompressorRecord&()> record);
+// Bytes 5..8 of a dynamic-EQ band: its threshold, attack, release, ratio.
+DynamicsBytes DynEqBytes(std::function<DynEqBand&()> record);
+
+// Captions the channel pages share: the noise gate's title and rows, a
+// compressor's or limiter's rows (also a dynamic-EQ band's dynamics).
+inline constexpr BiText kNoiseGateTitle{"噪声门", "NoiseGate"};
+inline constexpr std::array<BiText, 3> kNoiseGateCaptions{{
+    {"启动电平", "Threshold"},
+    {"启动时间", "Attack Time"},
+    {"释放时间", "Release Time"},
+}};
+inline constexpr std::array<BiText, 4> kCompressorCaptions{{
+    {"压限启动电平", "Limit Level"},
+    {"压限启动时间(Atk)", "Attack Time(Atk)"},
+    {"压限释放时间", "Release Time"},
+    {"压缩比例", "Ratio"},
+}};
 
 // Threshold formats: the music and microphone compressors (code - 22 dBV),
 // the output limiters (code - 22 dB), the dynamic-EQ bands (code - 48 dBV).
@@ -293,6 +326,10 @@ public:
         BiText compressorTitle;
         std::array<BiText, 4> compressor;
     };
+    // The shared captions under the page's compressor title.
+    static constexpr Texts StandardTexts(BiText compressorTitle) {
+        return {kNoiseGateTitle, kNoiseGateCaptions, compressorTitle, kCompressorCaptions};
+    }
     CDynamicsGroup(QWidget* page, const Ids& ids, QPoint topLeft, int columnPitch, const Texts& texts,
                    std::function<NoiseGateRecord&()> gate, std::function<CompressorRecord&()> compressor);
 
@@ -320,6 +357,8 @@ public:
         BiText title;
         BiText amountEasy;  // the amount caption in easy mode
     };
+    static constexpr Texts kBassTexts{{"低音激励", "Low Exciter"}, {"低音激励等级", "Low Exciter"}};
+    static constexpr Texts kTrebleTexts{{"高音激励", "High Exciter"}, {"高音激励等级", "High Exciter"}};
     CExciterGroup(QWidget* page, const Ids& ids, QPoint topLeft, const Texts& texts,
                   std::function<ExciterRecord&()> record);
 
@@ -346,6 +385,26 @@ private:
     CCodeList m_timbre;
     Texts m_texts;
     std::function<ExciterRecord&()> m_record;
+};
+
+// The bass and the treble exciter of a channel, side by side.
+class CExciterPair : public QObject {
+public:
+    CExciterPair(QWidget* page, const CExciterGroup::Ids& bassIds, const CExciterGroup::Ids& trebleIds,
+                 QPoint topLeft, int columnPitch, std::function<ExciterRecord&()> bass,
+                 std::function<ExciterRecord&()> treble);
+
+    void Load();
+    void UpdateTexts(bool fullMode);
+    // As CExciterGroup::SetFullMode, for both.
+    void SetFullMode(bool fullMode, bool sliderFollowsMode = true);
+
+    CExciterGroup& Bass() { return m_bass; }
+    CExciterGroup& Treble() { return m_treble; }
+
+private:
+    CExciterGroup m_bass;
+    CExciterGroup m_treble;
 };
 
 // The SYNC, left and right buttons of a linked channel pair and the rules
@@ -387,17 +446,27 @@ public:
     bool FollowLink();
     // The buttons from the flag and the channel (a reload).
     void Load();
+    // SYNC's text and the two channel names in the current language.
+    void UpdateTexts(BiText left, BiText right);
+    // Whether the page lets the left and right buttons take input at all
+    // (the dynamic EQ page only in full mode). They are enabled only while
+    // this holds and the link is clear: a channel button clicked while
+    // linked would show one channel on the graph and edit the other.
+    void SetChannelsAllowed(bool allowed);
 
     controls::CBitButton* Sync() const { return m_sync; }
     controls::CBitButton* Left() const { return m_left; }
     controls::CBitButton* Right() const { return m_right; }
 
 private:
+    void EnableChannels();
+
     controls::CBitButton* m_sync;
     controls::CBitButton* m_left;
     controls::CBitButton* m_right;
     Config m_config;
     SwitchHandler m_onSwitch;
+    bool m_channelsAllowed = true;
 };
 
 }  // namespace t6::pages

@@ -274,6 +274,42 @@ TEST_F(WindowTest, ModeListSwitchesEasyAndFullModeForEveryPage) {
     EXPECT_FALSE(window.Page(1).isEnabled());
 }
 
+// The window reloads a page and then runs every page's enables: with the
+// music link set, neither pass may give the dynamic EQ page or the music
+// page their channel buttons back, in full mode and across page switches.
+TEST_F(WindowTest, ChannelButtonsStayOffWhileTheMusicLinkIsSetAcrossPageSwitches) {
+    CNodraDlg& window = OpenOffline();
+    window.SetMode(1);
+    TheModel().image.musicLink = 1;
+    TheModel().view.deqChannel = kEqDynMusicR;
+    auto& deq = static_cast<pages::CDEQ_Dlg&>(window.Page(kTabDeq));
+    auto& music = static_cast<pages::CMusicDlg&>(window.Page(kTabMusic));
+    for (int tab : {kTabDeq, kTabMusic, kTabMic, kTabDeq}) {
+        window.SelectPage(tab);
+        EXPECT_FALSE(deq.Channels().Left()->isEnabled()) << tab;
+        EXPECT_FALSE(deq.Channels().Right()->isEnabled()) << tab;
+        // A hidden page catches up with the flag when it is next shown.
+        if (tab == kTabMusic) EXPECT_FALSE(music.Channels().Right()->isEnabled());
+    }
+    EXPECT_EQ(TheModel().view.deqChannel, kEqDynMusicL) << "the reload moved the page to the left channel";
+    EXPECT_EQ(deq.Graph().SetIndex(), kEqDynMusicL);
+}
+
+// Each tab shows its own page; the five output tabs share one.
+TEST_F(WindowTest, EveryTabHasItsPage) {
+    CNodraDlg& window = OpenOffline();
+    const std::map<int, int> dialogs = {{kTabMusic, 135}, {kTabDeq, 144}, {kTabMic, 145},
+                                        {kTabEffect, 146}, {kTabSystem, 164}};
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        const int expected = IsOutputTab(tab) ? 149 : dialogs.at(tab);
+        EXPECT_EQ(window.Page(tab).DialogId(), expected) << tab;
+        window.SelectPage(tab);
+        EXPECT_TRUE(window.Page(tab).isVisible()) << tab;
+        for (int other = 0; other < kTabCount; ++other)
+            if (&window.Page(other) != &window.Page(tab)) EXPECT_FALSE(window.Page(other).isVisible()) << other;
+    }
+}
+
 // A panel that, like a band strip, takes the focus itself when a key its
 // control left alone reaches it.
 class ParkingPanel : public QWidget {

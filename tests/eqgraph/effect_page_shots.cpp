@@ -69,23 +69,9 @@ int main(int argc, char** argv) {
     } effects[] = {{0, "echo-a"}, {1, "echo-b"}, {2, "reverb"}};
     for (const auto& effect : effects) {
         page.Selectors().Button(effect.selector)->click();
-        for (bool chinese : {false, true}) {
-            for (int mode : {0, 1}) {
-                TheModel().uiChinese = chinese;
-                TheModel().fullMode = mode;
-                page.UpdateTexts();
-                page.UpdateEnables();
-                page.Graph().Redraw(3);
-                for (int ratio : {1, 2}) {
-                    const QString name = QStringLiteral("%1/effect-%2-%3-%4@%5x.png")
-                                             .arg(out, QString::fromLatin1(effect.name),
-                                                  chinese ? QStringLiteral("zh") : QStringLiteral("en"),
-                                                  mode ? QStringLiteral("full") : QStringLiteral("easy"))
-                                             .arg(ratio);
-                    if (!test::SavePicture(page, ratio, name)) return 1;
-                }
-            }
-        }
+        const bool saved = test::SaveVariations(page, out, QStringLiteral("effect-") + QString::fromLatin1(effect.name),
+                                                [&] { page.Graph().Redraw(3); });
+        if (!saved) return 1;
     }
     return 0;
 }

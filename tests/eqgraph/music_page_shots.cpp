@@ -57,23 +57,11 @@ int main(int argc, char** argv) {
     pages::CMusicDlg page;
     test::ShowPage(page);
 
-    for (bool chinese : {false, true}) {
-        for (int mode : {0, 1}) {
-            TheModel().uiChinese = chinese;
-            TheModel().fullMode = mode;
-            page.UpdateTexts();
-            page.UpdateEnables();
-            page.Strips().OnBandEdited(3);
-            page.Graph().Redraw(3);
-            for (int ratio : {1, 2}) {
-                const QString name = QStringLiteral("%1/music-%2-%3@%4x.png")
-                                         .arg(out, chinese ? QStringLiteral("zh") : QStringLiteral("en"),
-                                              mode ? QStringLiteral("full") : QStringLiteral("easy"))
-                                         .arg(ratio);
-                if (!test::SavePicture(page, ratio, name)) return 1;
-            }
-        }
-    }
+    const bool saved = test::SaveVariations(page, out, QStringLiteral("music"), [&] {
+        page.Strips().OnBandEdited(3);
+        page.Graph().Redraw(3);
+    });
+    if (!saved) return 1;
     // The graph alone at 2x, a quarter of it at full size, for the pixels.
     QImage graph(page.Graph().size() * 2, QImage::Format_ARGB32_Premultiplied);
     graph.setDevicePixelRatio(2);

@@ -14,8 +14,7 @@
 #include "controls/Edit_Static.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
-#include "eqgraph/eqgraph_support.h"
-#include "eqgraph/show_page.h"
+#include "eqgraph/page_test_support.h"
 #include "model/codes.h"
 #include "pages/MusicDlg.h"
 #include "protocol/change.h"
@@ -32,59 +31,12 @@ using pages::CMusicDlg;
 
 const QColor kRed(255, 0, 0);
 
-class MusicPageTest : public testing::Test {
+class MusicPageTest : public PageTest<CMusicDlg> {
 protected:
-    void SetUp() override {
-        StartModel();
-        ResetFrameBuffers();
-        page = std::make_unique<CMusicDlg>();
-        ShowPage(*page);
-        QApplication::setActiveWindow(page.get());
-    }
-    void TearDown() override { page.reset(); }
-
-    template <typename T>
-    T* Control(int id) {
-        T* control = page->findChild<T*>(QString::number(id), Qt::FindDirectChildrenOnly);
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
-    QString LabelText(int id) { return Control<CEdit_Static>(id)->Text(); }
-    QString CaptionText(int id) { return Control<controls::CFontStatic>(id)->Text(); }
-    ParamImage& Image() { return TheModel().image; }
-    ViewState& View() { return TheModel().view; }
     CKTVEQ& Left() { return TheCurveSets().eqMusicL; }
     CKTVEQ& Right() { return TheCurveSets().eqMusicR; }
     controls::CFStatic& Graph() { return page->Graph(); }
     pages::CBandStripRow& Strips() { return page->Strips(); }
-    // SYNC and the advanced controls take input in full mode only.
-    void FullMode() {
-        TheModel().fullMode = 1;
-        page->UpdateEnables();
-    }
-    // Moves a page slider with a key, as the user would.
-    void Key(CBitmapSlider* slider, Qt::Key key) {
-        slider->setFocus();
-        QTest::keyClick(slider, key);
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    void Settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    // Every frame the change detector builds until it falls back to the
-    // meter poll, as "command:index".
-    std::vector<std::pair<int, int>> DrainFrames() {
-        std::vector<std::pair<int, int>> frames;
-        for (int i = 0; i < 4000; ++i) {
-            NextChangeFrame();
-            const auto& bytes = ChangeFrame().bytes;
-            if (bytes[4] == kCmdMeterLevels || bytes[4] == kCmdMeterLimiters) break;
-            frames.emplace_back(bytes[4], bytes[5]);
-        }
-        return frames;
-    }
-
-    std::unique_ptr<CMusicDlg> page;
 };
 
 TEST_F(MusicPageTest, ABandDraggedOnTheGraphChangesTheRecordTheSliderAndAfterTheReportTheEdits) {

@@ -33,9 +33,11 @@ class PageOnUnitFixture : public EndToEndTest {
 protected:
     // The model at its start values, then a unit whose settings differ from
     // them, connected and synchronised.
-    void ConnectToUnit() {
+    void ConnectToUnit() { ConnectToUnit(DistinctUnitState()); }
+    // The same with a unit of these settings.
+    void ConnectToUnit(sim::UnitState state) {
         StartModel();
-        unit_ = &AddUnit(DistinctUnitState());
+        unit_ = &AddUnit(std::move(state));
         Connect({unit_->SlavePath()});
         ASSERT_TRUE(Pump([&] { return Synced(); }, 5000ms));
     }

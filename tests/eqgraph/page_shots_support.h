@@ -9,6 +9,10 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
+
+#include "model/model.h"
+#include "pages/PageDlg.h"
 
 namespace t6::test {
 
@@ -34,6 +38,30 @@ inline bool SavePicture(QWidget& widget, int ratio, const QString& path) {
         return false;
     }
     std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// The page in English and Chinese, easy and full mode, at ratios 1 and 2,
+// as <out>/<name>-<en|zh>-<easy|full>@<ratio>x.png. `prepare` runs after the
+// page took the language and the mode, before its pictures (a highlight).
+inline bool SaveVariations(pages::CPageDlg& page, const QString& out, const QString& name,
+                           const std::function<void()>& prepare) {
+    for (bool chinese : {false, true}) {
+        for (int mode : {0, 1}) {
+            TheModel().uiChinese = chinese;
+            TheModel().fullMode = mode;
+            page.UpdateTexts();
+            page.UpdateEnables();
+            prepare();
+            for (int ratio : {1, 2}) {
+                const QString path = QStringLiteral("%1/%2-%3-%4@%5x.png")
+                                         .arg(out, name, chinese ? QStringLiteral("zh") : QStringLiteral("en"),
+                                              mode ? QStringLiteral("full") : QStringLiteral("easy"))
+                                         .arg(ratio);
+                if (!SavePicture(page, ratio, path)) return false;
+            }
+        }
+    }
     return true;
 }
 
