@@ -14,7 +14,6 @@ namespace t6 {
 namespace {
 
 // The lists pages show that the value-code tables do not hold.
-constexpr std::array<std::string_view, 5> kFeedbackTexts = {"OFF", "FB.EX1", "FB.EX2", "FB.EX3", "FB.EX4"};
 constexpr std::array<std::string_view, 4> kOutputModeTexts = {"Auto", "Sing", "Disco", "Decode"};
 constexpr std::array<std::string_view, 9> kInputTexts = {"Auto",  "VOD",   "BGM",   "COAX", "OPTI",
                                                           "HDMI1", "HDMI2", "HDMI3", "ARC"};
@@ -199,7 +198,7 @@ void DescribeInputChain(Walker& w, const Input& r) {
 }
 void Describe(Walker& w, const MicChannel& r) {
     w.Field("level", r.level, HalfDecibels("dB"));
-    w.Field("feedback", r.feedback, List(kFeedbackTexts));
+    w.Field("feedback", r.feedback, List(kFeedbackNames));
     DescribeInputChain(w, r);
     w.Field("bassExciter", r.bassExciter);
     w.Field("trebleExciter", r.trebleExciter);
