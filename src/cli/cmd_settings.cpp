@@ -244,22 +244,24 @@ constexpr PasswordKind kPasswords[] = {
 };
 
 // Reads one line; from a terminal without echo, after a prompt on stderr.
+// The echo goes off before the prompt appears and nothing typed is flushed,
+// so an answer typed (or pasted) at once is neither shown nor lost.
 std::optional<std::string> ReadSecret(const char* prompt, bool terminal) {
     std::optional<termios> saved;
     if (terminal) {
-        std::fprintf(stderr, "%s", prompt);
-        std::fflush(stderr);
         termios quiet{};
         if (::tcgetattr(STDIN_FILENO, &quiet) == 0) {
             saved = quiet;
             quiet.c_lflag &= tcflag_t(~ECHO);
             quiet.c_lflag |= ECHONL;
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
         }
+        std::fprintf(stderr, "%s", prompt);
+        std::fflush(stderr);
     }
     std::string line;
     const bool read = bool(std::getline(std::cin, line));
-    if (saved) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &*saved);
+    if (saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &*saved);
     if (!read) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <thread>
+
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -247,8 +250,18 @@ TEST_F(ToolTest, PasswdAtATerminalAsksWithoutEcho) {
         const std::string line = answer + "\r";
         ASSERT_EQ(::write(terminal, line.data(), line.size()), ssize_t(line.size()));
     }
+    // A tool that lost an answer would wait for it for ever.
     int status = 0;
-    ::waitpid(child, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "t6ctl still waits for input";
+            break;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
     ReadUntil(terminal, "\x04", shown);  // whatever is left
     ::close(terminal);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
