@@ -47,6 +47,7 @@
 #include "protocol/send_queue.h"
 #include "protocol/ui_services.h"
 #include "sim/virtual_unit.h"
+#include "../support/quiet_ui.h"
 
 namespace t6 {
 namespace {
@@ -83,23 +84,6 @@ std::optional<Settings> ParseArguments(int argc, char** argv) {
     if (settings.seconds <= 0 || settings.faults < 0 || settings.faults > 0.2) return std::nullopt;
     return settings;
 }
-
-class SoakUi final : public UiServices {
-public:
-    BoxAnswer MessageBox(const std::string&, const std::string&, BoxIcon, BoxButtons) override { return BoxAnswer::Ok; }
-    void NotifyBox(const std::string&, const std::string&, BoxIcon) override {}
-    void ShowProgress(ProgressFace, int, std::function<bool()>) override {}
-    void SetProgress(int) override {}
-    void HideProgress() override {}
-    void UpdateStatus(bool) override {}
-    void ShowCurrentPage() override { ++images; }
-    void SystemRecordArrived() override {}
-    void RefreshSystemPage() override {}
-    void MetersArrived(int) override {}
-    void SaveWholeBank() override {}
-
-    int images = 0;
-};
 
 struct Figures {
     std::uint64_t edits = 0, offlineEdits = 0, linkSwitches = 0, modeChanges = 0;
@@ -480,7 +464,7 @@ private:
     std::vector<Pair> switches_;
     sim::UnitState state_;
     std::unique_ptr<sim::VirtualUnit> unit_;
-    SoakUi ui_;
+    QuietUi ui_;
     std::unique_ptr<Connection> connection_;
     std::optional<Held> held_;  // what the program held when its link was lost
     Figures figures_;
