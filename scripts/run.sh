@@ -6,12 +6,12 @@ scripts/install-deps.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 # The program against a virtual unit. Without a display it cannot open a
-# window: it then draws the window offscreen into a picture instead, on the
-# Music tab (the window itself starts on the System tab).
+# window: it then draws the window as it opens (on the System tab) offscreen
+# into a picture instead.
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): drawing the window into a picture instead."
-  QT_QPA_PLATFORM=offscreen build/dev/src/app/t6-control --simulate --screenshot build/t6-control.png --page 0 >/dev/null
-  echo "The window, connected to a virtual unit, Music tab: $(pwd)/build/t6-control.png"
+  QT_QPA_PLATFORM=offscreen build/dev/src/app/t6-control --simulate --screenshot build/t6-control.png >/dev/null
+  echo "The window, connected to a virtual unit, System tab: $(pwd)/build/t6-control.png"
   echo "On a desktop, scripts/run.sh opens the window itself."
   exit 0
 fi

@@ -54,6 +54,12 @@ inline constexpr BiText kTransferWaiting{"数据正在传输中", "Data transmis
 inline constexpr BiText kLookupText{"设备查找中", "Device lookup"};
 inline constexpr BiText kLookupCaption{"设备查找中", "Device lookup "};
 
+// Preset files: before a save replaces a file (%1 is its name), and before
+// Import all replaces the unit's modes.
+inline constexpr BiText kReplaceFile{"“%1”已存在。\n要替换它吗？", "\"%1\" already exists.\nDo you want to replace it?"};
+inline constexpr BiText kReplaceUnitBank{"导入所有将替换设备上的全部 21 个模式。\n是否继续？",
+                                         "Import all replaces all 21 device modes on the unit.\nContinue?"};
+
 // The edit menu at the right end of the tab row: undo, redo and the A/B
 // memories. "%1" is the step's name, "%2" the number of differing values.
 inline constexpr BiText kEditMenu{"编辑", "Edit"};

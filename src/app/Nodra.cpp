@@ -65,12 +65,17 @@ void ArrangeScreenshot(CNodraDlg& window, const CommandLine& line, int& exitCode
                              window.progressDialog().CurrentFace() == CShow_Dlg::Face::Hidden;
         const bool patienceOver = waited.elapsed() > kScreenshotPatienceMs;
         if (!settled && !patienceOver) return;
-        poll->stop();
-        if (patienceOver) std::fprintf(stderr, "t6-control: the unit did not settle; taking the picture as it is\n");
         if (line.page >= 0 && line.page < kTabCount) {
             window.Tabs().SetCurSel(line.page);
             window.SelectPage(line.page);
         }
+        // The system page is pictured with its meters showing the unit's
+        // levels, which arrive only while it is the current page.
+        const bool metersWanted = TheModel().view.currentPage == kTabSystem && TheModel().connected &&
+                                  window.SystemPage().LastMeterPoll() == 0;
+        if (metersWanted && !patienceOver) return;
+        poll->stop();
+        if (patienceOver) std::fprintf(stderr, "t6-control: the unit did not settle; taking the picture as it is\n");
         QCoreApplication::processEvents();
         if (window.grab().save(line.screenshot, "PNG")) {
             std::printf("%s\n", qPrintable(line.screenshot));

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +24,6 @@
 #include "controls/ControlMath.h"
 #include "controls/Notifications.h"
 #include "model/model.h"
-#include "model/preset_file.h"
 #include "protocol/link_lock.h"
 
 // The resources of a static library are registered by hand.
@@ -209,6 +207,14 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     }
     m_connection = std::make_unique<Connection>(*this, std::move(m_options.sources));
     m_connection->SetWakeUp([this] { PostDrainEvent(this); });
+    CPresetFiles::Hooks fileHooks;
+    fileHooks.choose = m_options.files ? m_options.files : QtFileChooser(this);
+    fileHooks.ask = [this](const std::string& text, BoxIcon icon, BoxButtons buttons) {
+        return Present({text, "T6", icon, buttons});
+    };
+    fileHooks.showCurrentPage = [this] { ShowCurrentPage(); };
+    fileHooks.updateStatus = [this](bool full) { UpdateStatus(full); };
+    m_presetFiles = std::make_unique<CPresetFiles>(*m_connection, std::move(fileHooks));
 
     // The window, then its client area inside a scroller that only small
     // screens get to use.
@@ -265,6 +271,7 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
 
 CNodraDlg::~CNodraDlg() {
     m_connection->SetWakeUp({});
+    m_presetFiles.reset();
     m_connection.reset();
     if (pages::MainWindow() == this) pages::SetMainWindow(nullptr);
     m_scroller.takeWidget();
@@ -557,14 +564,7 @@ void CNodraDlg::MetersArrived(int pollCommand) {
 
 bool CNodraDlg::SystemPageShown() const { return TheModel().view.currentPage == kTabSystem; }
 
-void CNodraDlg::SaveWholeBank() {
-    const QString chosen = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("*.dat"));
-    if (chosen.isEmpty()) return;
-    if (const PresetError error = SaveBank(chosen.toStdString()); error != PresetError::None) {
-        const bool chinese = TheModel().uiChinese;
-        Present({std::string(PresetErrorText(error, chinese)), "T6", BoxIcon::Warning, BoxButtons::Ok});
-    }
-}
+void CNodraDlg::SaveWholeBank() { m_presetFiles->SaveBank(); }
 
 void CNodraDlg::ShowAbout() {
     CAboutDlg about(this);

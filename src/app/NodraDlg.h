@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PresetFiles.h"
 #include "app/EditRecorder.h"
 #include "app/Show_Dlg.h"
 #include "app/WindowMath.h"
@@ -103,6 +104,8 @@ public:
         QSize screenSize;
         // Empty: modal QMessageBox.
         BoxPresenter boxes;
+        // The preset files' dialogs; empty: Qt's file dialog.
+        FileChooser files;
     };
 
     // Creates and initialises the window: controls, pages, texts, the hidden
@@ -121,6 +124,11 @@ public:
     void ClampMicVolume() override { ClampStrip(kMasterStrips[kMicStrip]); }
     void ClampMusicVolume() override { ClampStrip(kMasterStrips[kMusicStrip]); }
     void DeviceCommand(int command, int b) override;
+    // The preset files (Export, Import, Export all, Import all).
+    void SavePreset() override { m_presetFiles->SavePreset(); }
+    void LoadPreset() override { m_presetFiles->LoadPreset(); }
+    void ExportBank() override { m_presetFiles->ExportBank(); }
+    void LoadBank() override { m_presetFiles->LoadBank(); }
     // The language button.
     void SwitchLanguage();
     // The mode list: 0 easy, 1 full.
@@ -246,6 +254,7 @@ private:
     LinkPhase m_phase = LinkPhase::Idle;
     // Last: the links close before any widget goes.
     std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<CPresetFiles> m_presetFiles;
 };
 
 }  // namespace t6::app

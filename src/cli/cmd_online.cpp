@@ -81,17 +81,10 @@ int RunPush(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
     // A bank read as a single preset is 2778 bytes of its first modes: the
     // unit would be sent nonsense for every setting.
-    if (std::filesystem::path(arguments[0]).extension() == ".dat")
-        return Fail(arguments[0] + ": a bank file; push-bank writes a whole bank");
+    if (IsBankFileName(arguments[0])) return Fail(arguments[0] + ": a bank file; push-bank writes a whole bank");
     Session session(options);
     if (!session.Connect()) return kExitFailure;
-    Connection& c = session.connection();
-    FileContext context = session.Files();
-    context.writeToUnit = [&c](int argument) {
-        c.DeviceCommand(kCmdWriteImages, argument);
-        c.DeviceCommand(kCmdWriteSystem, argument);
-    };
-    if (const PresetError error = LoadPreset(arguments[0], context); error != PresetError::None)
+    if (const PresetError error = LoadPreset(arguments[0], session.Files()); error != PresetError::None)
         return FileFailure(arguments[0], error);
     return session.Drain() ? kExitOk : kExitFailure;
 }
@@ -115,14 +108,7 @@ int RunPushBank(const GlobalOptions& options, Arguments arguments) {
     if (!IsBankPath(arguments[0])) return Fail(arguments[0] + ": a bank file's name contains \".dat\"");
     Session session(options);
     if (!session.Connect()) return kExitFailure;
-    Connection& c = session.connection();
-    FileContext context = session.Files();
-    context.writeToUnit = [&c](int argument) {
-        c.DeviceCommand(kCmdWriteImages, argument);
-        c.DeviceCommand(kCmdWriteSystem, argument);
-        c.NumberProgressSteps();
-    };
-    if (const PresetError error = LoadBank(arguments[0], context); error != PresetError::None)
+    if (const PresetError error = LoadBank(arguments[0], session.Files()); error != PresetError::None)
         return FileFailure(arguments[0], error);
     return session.Drain() ? kExitOk : kExitFailure;
 }

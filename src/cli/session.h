@@ -167,12 +167,7 @@ public:
     }
 
     Connection& connection() { return *connection_; }
-    FileContext Files() {
-        FileContext context;
-        context.linkLock = &LinkLock();
-        context.unitSlotRecords = TheProtocolState().unitSlotRecords != 0;
-        return context;
-    }
+    FileContext Files() { return connection_->Files(); }
 
     ConsoleUi ui;
 

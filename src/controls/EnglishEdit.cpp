@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "controls/ControlMath.h"
+#include "controls/Palette.h"
 
 namespace t6::controls {
 
@@ -21,6 +22,10 @@ CEnglishEdit::CEnglishEdit(QWidget* parent, int controlId) : QLineEdit(parent), 
     QPalette colours = palette();
     colours.setColor(QPalette::Base, QColor(0xFA, 0xFA, 0xFA));
     colours.setColor(QPalette::Text, Qt::black);
+    // A disabled edit must not look like one that takes text: it sinks into
+    // the page like the other disabled controls.
+    colours.setColor(QPalette::Disabled, QPalette::Base, colour::kFace);
+    colours.setColor(QPalette::Disabled, QPalette::Text, colour::kDisabledText);
     setPalette(colours);
 }
 

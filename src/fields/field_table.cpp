@@ -13,13 +13,8 @@
 namespace t6 {
 namespace {
 
-// The lists pages show that the value-code tables do not hold.
+// The output modes, as the output page names them.
 constexpr std::array<std::string_view, 4> kOutputModeTexts = {"Auto", "Sing", "Disco", "Decode"};
-constexpr std::array<std::string_view, 9> kInputTexts = {"Auto",  "VOD",   "BGM",   "COAX", "OPTI",
-                                                          "HDMI1", "HDMI2", "HDMI3", "ARC"};
-constexpr std::array<std::string_view, 2> kPhantomTexts = {"OFF", "ON"};
-constexpr std::array<std::string_view, 2> kRemoteTexts = {"Disable", "Enable"};
-constexpr std::array<std::string_view, 2> kSensitivityTexts = {"L", "H"};
 
 // The forms of the pages' controls, by what they edit.
 constexpr FieldForm kSwitch{.minimum = 0, .maximum = 1, .shown = Shown::Switch};
@@ -253,11 +248,11 @@ void Describe(Walker& w, const SystemRecord& r) {
         w.Field(Walker::Element("masterVolume", i), r.masterVolume[i], MasterVolume(kHighestVolume[i]));
     for (std::size_t i = 0; i < 3; ++i)
         w.Field(Walker::Element("maxVolume", i), r.maxVolume[i], Plain(0, kHighestVolume[i]));
-    w.Field("phantomPower", r.phantomPower, List(kPhantomTexts));
-    w.Field("inputSelect", r.inputSelect, List(kInputTexts));
+    w.Field("phantomPower", r.phantomPower, List(kPhantomPowerNames));
+    w.Field("inputSelect", r.inputSelect, List(kInputSelectNames));
     w.Field("sensitivityAndKey", r.sensitivityAndKey, FieldForm{.shown = Shown::KeyAndSensitivity});
     w.Field("inputGain", r.inputGain, HalfDecibels(""));
-    w.Field("remoteControl", r.remoteControl, List(kRemoteTexts));
+    w.Field("remoteControl", r.remoteControl, List(kRemoteControlNames));
     w.Field("panelPassword", r.panelPassword, kAnyCode, FieldRole::Password);
     w.Field("systemPassword", r.systemPassword, kAnyCode, FieldRole::Password);
     w.Field("spare", r.spare, FieldForm{.maximum = 0xFFFF});
@@ -416,7 +411,7 @@ bool InRange(const FieldInfo& field, unsigned value) {
     const FieldForm& form = field.form;
     if (value > FieldMaximum(field)) return false;
     switch (form.shown) {
-        case Shown::KeyAndSensitivity: return (value >> 4) <= kHighestKey && (value & 0x0F) < kSensitivityTexts.size();
+        case Shown::KeyAndSensitivity: return (value >> 4) <= kHighestKey && (value & 0x0F) < kSensitivityNames.size();
         case Shown::VolumeAndMute: return (value & ~kMuteBit) <= form.maximum;
         default: return value >= form.minimum && value <= form.maximum;
     }
@@ -460,7 +455,7 @@ std::string ShownRangeText(const FieldInfo& field) {
         case Shown::Switch: return Joined(kSwitchTexts);
         case Shown::KeyAndSensitivity:
             return "KEY SENSITIVITY: key " + std::to_string(-kKeyOffset) + ".." + std::to_string(kKeyOffset) +
-                   ", sensitivity " + Joined(kSensitivityTexts) + " (\"0 L\")";
+                   ", sensitivity " + Joined(kSensitivityNames) + " (\"0 L\")";
         case Shown::VolumeAndMute:
             return "0.." + std::to_string(form.maximum) + ", \"muted\" after it when muted (\"40 muted\")";
     }
@@ -482,7 +477,7 @@ std::string ShownText(const FieldInfo& field, unsigned value, bool spacedUnit) {
         case Shown::Q: return QText(value);
         case Shown::Switch: return std::string(kSwitchTexts[value]);
         case Shown::KeyAndSensitivity:
-            return std::to_string(int(value >> 4) - kKeyOffset) + " " + std::string(kSensitivityTexts[value & 0x0F]);
+            return std::to_string(int(value >> 4) - kKeyOffset) + " " + std::string(kSensitivityNames[value & 0x0F]);
         case Shown::VolumeAndMute:
             return std::to_string(value & ~kMuteBit) + ((value & kMuteBit) ? " " + std::string(kMuted) : "");
     }
@@ -557,8 +552,8 @@ std::optional<unsigned> ShownValue(const FieldInfo& field, std::string_view type
             const auto key = WholeNumber(typed.substr(0, space));
             const std::string_view sensitivity = Trimmed(typed.substr(space));
             if (!key || *key != std::round(*key) || std::fabs(*key) > kKeyOffset) return std::nullopt;
-            for (unsigned s = 0; s < kSensitivityTexts.size(); ++s) {
-                if (SameLetters(sensitivity, kSensitivityTexts[s])) return unsigned(*key + kKeyOffset) << 4 | s;
+            for (unsigned s = 0; s < kSensitivityNames.size(); ++s) {
+                if (SameLetters(sensitivity, kSensitivityNames[s])) return unsigned(*key + kKeyOffset) << 4 | s;
             }
             return std::nullopt;
         }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "model/codes.h"
+#include "model/fixed_text.h"
 
 #ifndef T6_PANEL_PASSWORD_START
 #error "T6_PANEL_PASSWORD_START must be defined by the build (src/model/CMakeLists.txt)"
@@ -161,6 +162,24 @@ void ResetModelForTest() {
     CurveBinder* const curves = m.curves;
     m = Model{};
     m.curves = curves;
+}
+
+int BankMode(int presetNumber) { return presetNumber >= 1 && presetNumber <= kSlotCount ? presetNumber : 1; }
+
+void EnterNewPanelPassword(std::string_view text) {
+    WriteFixedText(std::span(TheModel().passwordEntry).subspan(kEntryNewPanelPassword, kPanelPasswordLength), text);
+}
+
+void EnterNewSystemPassword(std::string_view text) {
+    WriteFixedText(std::span(TheModel().passwordEntry).subspan(kEntryNewSystemPassword, kSystemPasswordLength), text);
+}
+
+void StoreCurrentIntoSlot(int mode, std::string_view name, bool unitSlotRecords) {
+    if (mode < 1 || mode > kSlotCount) return;
+    Model& m = TheModel();
+    WriteFixedText(m.image.presetName, name);
+    m.bank.slots[std::size_t(mode - 1)] = m.image;
+    if (unitSlotRecords) m.systemBank[std::size_t(mode - 1)] = m.system;
 }
 
 std::string_view PanelPasswordStart() { return kPanelPasswordStart; }

@@ -123,6 +123,23 @@ Model& TheModel();
 // `curves` pointer. For tests, which share the one instance.
 void ResetModelForTest();
 
+// The device mode a presetNumber names where it indexes the bank: 1..21 as it
+// is; any other number (a damaged file, a unit that reports 0) counts as mode 1.
+int BankMode(int presetNumber);
+
+// The new password of the next command 141 / 140, written into its positions
+// of PasswordEntry padded with blanks to the password's length, so that no
+// character of an earlier, longer entry becomes part of the new password.
+void EnterNewPanelPassword(std::string_view text);
+void EnterNewSystemPassword(std::string_view text);
+
+// What storing the current settings as device mode `mode` (command 134) does
+// to the program's copy of the bank, as the unit does to its own: the name
+// goes into presetName (padded with blanks) and slot `mode` takes the current
+// image; with unitSlotRecords its system record takes SystemRecord as well.
+// A mode outside 1..21 changes nothing.
+void StoreCurrentIntoSlot(int mode, std::string_view name, bool unitSlotRecords);
+
 // Start values of the unit's passwords (build settings T6_PANEL_PASSWORD_START
 // and T6_SYSTEM_PASSWORD_START, checked for 4 and 6 characters at compile time).
 std::string_view PanelPasswordStart();

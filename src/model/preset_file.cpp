@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -20,6 +21,8 @@ std::string_view PresetErrorText(PresetError error, bool chinese) {
         case PresetError::None:
         case PresetError::NotBankPath:
             return {};
+        case PresetError::BankFile:
+            return chinese ? "这是全部模式的文件 (.dat)，请用“导入所有”载入" : "A bank file (.dat): load it with Import all";
         case PresetError::OpenFailed:
             return "File read Error";  // one form for both languages
         case PresetError::Incomplete:
@@ -99,10 +102,31 @@ std::uint8_t ImageSum(const ParamImage& image) {
 
 // --- model steps -------------------------------------------------------------
 
+namespace {
+
+// A file is shared and passed on: it carries the start values where the
+// unit's passwords would be, and the layout stays as it is.
+void WithStartPasswords(SystemRecord& record) {
+    std::ranges::copy(PanelPasswordStart(), record.panelPassword.begin());
+    std::ranges::copy(SystemPasswordStart(), record.systemPassword.begin());
+}
+
+// The passwords live in the unit and change only through commands 140 and
+// 141: a record read from a file keeps the program's copies of them, so that
+// neither the program nor (through command 131) the unit takes a file's.
+void WithPasswordsOf(SystemRecord& record, const SystemRecord& live) {
+    record.panelPassword = live.panelPassword;
+    record.systemPassword = live.systemPassword;
+}
+
+}  // namespace
+
 PresetRecords TakePresetSnapshot() {
     ApplyLinks();
     Model& model = TheModel();
-    return PresetRecords{model.system, model.image};
+    PresetRecords records{model.system, model.image};
+    WithStartPasswords(records.system);
+    return records;
 }
 
 BankRecords TakeBankSnapshot() {
@@ -114,27 +138,26 @@ BankRecords TakeBankSnapshot() {
     records.spare = model.bank.spare;
     records.systemBank = model.systemBank;
     records.hasSystemBank = true;
+    WithStartPasswords(records.bankSystem);
+    for (SystemRecord& record : records.systemBank) WithStartPasswords(record);
     return records;
 }
 
 void ApplyLoadedPreset(const PresetRecords& records) {
     Model& model = TheModel();
-    model.sentSystem = records.system;
-    model.system = model.sentSystem;
+    SystemRecord system = records.system;
+    WithPasswordsOf(system, model.system);
+    model.sentSystem = system;
+    model.system = system;
     model.image = records.image;
     ApplyLinks();
     model.image.imageSum = ImageSum(model.image);
     CommitImage(false);
 }
 
-namespace {
-
-bool IsDeviceMode(int mode) { return mode >= 1 && mode <= kSlotCount; }
-
-}  // namespace
-
 int ApplyLoadedBank(const BankRecords& records, bool unitSlotRecords) {
     Model& model = TheModel();
+    const SystemRecord live = model.system;
     model.bank.system = records.bankSystem;
     model.bank.slots = records.slots;
     model.bank.spare = records.spare;
@@ -145,17 +168,22 @@ int ApplyLoadedBank(const BankRecords& records, bool unitSlotRecords) {
         model.systemBank[0] = records.bankSystem;
         model.systemBankLoaded = false;
     }
+    WithPasswordsOf(model.bank.system, live);
+    for (SystemRecord& record : model.systemBank) WithPasswordsOf(record, live);
     ApplyBankLinks();
     model.bank.bankLoaded = true;
 
     // The mode that was current when the bank was saved. A record that names
     // no stored mode falls back to mode 1, as the system page does for 0.
     const int named = model.systemBank[0].presetNumber;
-    const int mode = IsDeviceMode(named) ? named : 1;
+    const int mode = BankMode(named);
 
     model.system = model.systemBankLoaded ? model.systemBank[mode - 1] : model.systemBank[0];
-    // The settings then name the mode that became current.
-    if (!IsDeviceMode(named)) model.system.presetNumber = std::uint8_t(mode);
+    // The settings then name the mode that became current, whatever the
+    // record taken says (a unit without per-mode records gives every record
+    // the number of the mode current when it was read), so that the mode
+    // list shows the mode whose image is current.
+    model.system.presetNumber = std::uint8_t(mode);
     if (model.systemBankLoaded && !unitSlotRecords) model.systemBank[0] = model.system;
     model.sentSystem = model.system;
     model.image = model.bank.slots[mode - 1];
@@ -186,6 +214,12 @@ std::filesystem::path WithExtension(const std::filesystem::path& chosen, const c
 std::filesystem::path PresetSavePath(const std::filesystem::path& chosen) { return WithExtension(chosen, ".dia"); }
 std::filesystem::path BankSavePath(const std::filesystem::path& chosen) { return WithExtension(chosen, ".dat"); }
 bool IsBankPath(const std::filesystem::path& path) { return path.native().find(".dat") != std::string::npos; }
+
+bool IsBankFileName(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == ".dat";
+}
 
 // --- file I/O ------------------------------------------------------------------
 
@@ -385,6 +419,7 @@ PresetError ExportBankOffline(const std::filesystem::path& chosen, const FileCon
 }
 
 PresetError LoadPreset(const std::filesystem::path& path, const FileContext& context) {
+    if (IsBankFileName(path)) return PresetError::BankFile;
     PresetRecords records;
     if (const auto error = ReadPresetFile(path, records); error != PresetError::None) return error;
     UnderLock(context, [&] {

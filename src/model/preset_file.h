@@ -66,6 +66,7 @@ constexpr std::size_t SystemBankRecordOffset(int mode) {
 enum class PresetError {
     None,
     NotBankPath,   // a bank load was given a path without ".dat": nothing happens, no message
+    BankFile,      // a single-preset load was given a bank file (".dat"): refused, nothing changes
     OpenFailed,    // the file cannot be opened for reading
     Incomplete,    // the file ends (or reading stops) before the records are complete
     CreateFailed,  // the file cannot be created
@@ -120,8 +121,8 @@ void ApplyLoadedPreset(const PresetRecords& records);
 // Replaces the bank block and (full form) SystemBank, applies the bank's
 // links, sets bankLoaded, and makes the mode named by SystemBank record 1
 // current: its system record and slot image become SystemRecord, SentSystem
-// and ParamImage, committed without the system part. A record 1 naming no
-// mode 1..21 selects mode 1, and the current SystemRecord then names mode 1.
+// and ParamImage, committed without the system part; the current
+// SystemRecord names that mode. A record 1 naming no mode 1..21 selects mode 1.
 // unitSlotRecords: the unit keeps one SystemRecord per device mode. Returns
 // the mode made current.
 int ApplyLoadedBank(const BankRecords& records, bool unitSlotRecords);
@@ -158,12 +159,16 @@ std::filesystem::path PresetSavePath(const std::filesystem::path& chosen);
 std::filesystem::path BankSavePath(const std::filesystem::path& chosen);
 // A bank is loaded only from a path that contains ".dat".
 bool IsBankPath(const std::filesystem::path& path);
+// A file named as a bank (its extension is ".dat" in any case) is never read
+// as a single preset: its first 2778 bytes would reach the unit as settings.
+bool IsBankFileName(const std::filesystem::path& path);
 
 // Writes SystemRecord and ParamImage (after applying the links) to
 // PresetSavePath(chosen). The links are applied only once the file could be created.
 PresetError SavePreset(const std::filesystem::path& chosen, const FileContext& context = {});
 // Reads a ".dia" file and applies it (ApplyLoadedPreset); then, when
-// connected, context.writeToUnit(0). On any error nothing changes.
+// connected, context.writeToUnit(0). A bank file name is refused (BankFile).
+// On any error nothing changes.
 PresetError LoadPreset(const std::filesystem::path& path, const FileContext& context = {});
 
 // Writes the bank block and SystemBank (after ApplyBankLinks) to BankSavePath(chosen).

@@ -19,6 +19,12 @@ public:
     virtual void ClampEffectVolume() = 0;
     virtual void ClampMicVolume() = 0;
     virtual void ClampMusicVolume() = 0;
+    // The preset files of the system page's four buttons: Export, Import,
+    // Export all, Import all.
+    virtual void SavePreset() = 0;
+    virtual void LoadPreset() = 0;
+    virtual void ExportBank() = 0;
+    virtual void LoadBank() = 0;
 };
 
 // The main window while it exists, else null.

@@ -70,6 +70,12 @@ Field HighNibbleField(std::function<std::uint8_t&()> byte) {
     return {[byte] { return int(byte() >> 4); }, [byte](int code) { byte() = WithHighNibble(byte(), code); }};
 }
 
+std::uint8_t WithLowNibble(std::uint8_t byte, int nibble) { return std::uint8_t((byte & 0xF0) | (nibble & 0x0F)); }
+
+Field LowNibbleField(std::function<std::uint8_t&()> byte) {
+    return {[byte] { return int(byte() & 0x0F); }, [byte](int code) { byte() = WithLowNibble(byte(), code); }};
+}
+
 Field U16Field(std::function<U16le&()> value, int factor) {
     return {[value, factor] { return value().get() / factor; },
             [value, factor](int code) {

@@ -50,6 +50,9 @@ Field ByteField(std::function<std::uint8_t&()> byte);
 // The high nibble of a byte; the low nibble is kept.
 Field HighNibbleField(std::function<std::uint8_t&()> byte);
 std::uint8_t WithHighNibble(std::uint8_t byte, int nibble);
+// The low nibble of a byte; the high nibble is kept.
+Field LowNibbleField(std::function<std::uint8_t&()> byte);
+std::uint8_t WithLowNibble(std::uint8_t byte, int nibble);
 // A 16-bit value the unit keeps as `factor` times the code on its control
 // (delays, the reverb time). Loading drops the remainder of a value that is
 // no multiple of the factor; storing writes code * factor, whole under the

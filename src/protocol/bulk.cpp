@@ -49,24 +49,25 @@ void QueueSlots(std::uint8_t command, PayloadOf payloadOf, BulkFlags each, BulkF
 
 std::span<const std::uint8_t> NoPayload(int) { return {}; }
 
-// Command 131. Which records go out depends on whether SystemBank holds all
-// 21 records and whether the unit keeps one record per stored mode.
+// Command 131. With a = 0 it writes the current settings: always SystemRecord
+// at index 0, which is what the window shows and what the change detector
+// compares with. For a whole bank the records that go out depend on whether
+// SystemBank holds all 21 records and whether the unit keeps one record per
+// stored mode.
 void QueueWriteSystem(int a) {
     Model& m = TheModel();
     const bool bankRecords = m.systemBankLoaded;
     const bool unitSlotRecords = TheProtocolState().unitSlotRecords != 0;
     const auto current = std::span<const std::uint8_t>(Bytes(m.system));
-    if (bankRecords) {
+    if (a == 0) {
+        Queue(kCmdWriteSystem, 0, current, kPause);
+    } else if (bankRecords) {
         if (!unitSlotRecords) {
             Queue(kCmdWriteSystem, a, Bytes(m.systemBank[0]), kPause);
-        } else if (a == 0) {
-            Queue(kCmdWriteSystem, 0, current, kPause);
         } else {
             QueueSlots(kCmdWriteSystem, [&m](int slot) { return std::span<const std::uint8_t>(Bytes(m.systemBank[slot - 1])); },
                        kNoFlags, kPause);
         }
-    } else if (a == 0) {
-        Queue(kCmdWriteSystem, 0, current, kPause);
     } else {
         Queue(kCmdWriteSystem, a, current, kPause);
         if (unitSlotRecords) Queue(kCmdWriteSystem, kSlotCount, current, kPause);
@@ -84,9 +85,6 @@ void QueuePasswordChange(std::uint8_t command, std::array<char, N>& stored, std:
     std::copy_n(entry.begin() + newAt, N, stored.begin());
     Queue(command, text[0], std::span<const std::uint8_t>(text).subspan(1), kNoFlags);
 }
-
-constexpr std::size_t kNewPanelPasswordAt = 4;
-constexpr std::size_t kNewSystemPasswordAt = 14;
 
 }  // namespace
 
@@ -125,8 +123,8 @@ bool SendBulk(int command, int a) {
             Queue(kCmdStoreName, a, name, a != 0 ? kEnds : kNoFlags);
             break;
         }
-        case kCmdSystemPassword: QueuePasswordChange(kCmdSystemPassword, m.system.systemPassword, kNewSystemPasswordAt); break;
-        case kCmdPanelPassword: QueuePasswordChange(kCmdPanelPassword, m.system.panelPassword, kNewPanelPasswordAt); break;
+        case kCmdSystemPassword: QueuePasswordChange(kCmdSystemPassword, m.system.systemPassword, kEntryNewSystemPassword); break;
+        case kCmdPanelPassword: QueuePasswordChange(kCmdPanelPassword, m.system.panelPassword, kEntryNewPanelPassword); break;
         default: break;  // 135..139 and anything else: nothing to send
     }
     return true;

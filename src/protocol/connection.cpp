@@ -223,7 +223,12 @@ void Connection::DeviceCommand(int command, int b) {
         return;
     }
 
+    // An earlier bank write whose last answer came is over.
+    if (bankWrite_ && !TheProtocolState().transferBusy) bankWrite_ = false;
     if (command == kCmdReadImages && b != 0) {
+        // The slots fill one by one as the answers come; until the last one
+        // is in, the bank is no longer whole (a lost link leaves it so).
+        model.bank.bankLoaded = false;
         SendBulk(kCmdReadSystem, b);
         SendBulk(kCmdReadImages, b);
     } else {
@@ -240,6 +245,41 @@ void Connection::DeviceCommand(int command, int b) {
     if (TheProtocolState().transferBusy) {
         ui_.ShowProgress(ProgressFace::Waiting, 0, [] { return TheProtocolState().transferBusy.load(); });
     }
+}
+
+void Connection::WriteToUnit(int argument) {
+    std::lock_guard lock(LinkLock());
+    if (!TheModel().connected) return;
+    if (argument == 0) {
+        DeviceCommand(kCmdWriteImages, 0);
+        DeviceCommand(kCmdWriteSystem, 0);
+        return;
+    }
+    SendQueue& queue = TheSendQueue();
+    const std::size_t first = queue.Count();
+    SendBulk(kCmdWriteImages, argument);
+    SendBulk(kCmdWriteSystem, argument);
+    // Writing the stored modes leaves the unit playing its old current
+    // settings; the mode the bank made current in the program goes there
+    // too, so that the unit plays what the window shows.
+    SendBulk(kCmdWriteImages, 0);
+    SendBulk(kCmdWriteSystem, 0);
+    // Only the last frame ends the transfer, so that transferBusy tells
+    // until its answer that the bank is still being written.
+    for (std::size_t i = first; i < queue.Count(); ++i) {
+        if (FrameRecord* frame = queue.ItemFrame(i)) frame->endsTransfer = i + 1 == queue.Count();
+    }
+    TheProtocolState().transferBusy = true;
+    bankWrite_ = true;
+    NumberProgressSteps();
+}
+
+FileContext Connection::Files() {
+    FileContext context;
+    context.linkLock = &LinkLock();
+    context.unitSlotRecords = TheProtocolState().unitSlotRecords != 0;
+    context.writeToUnit = [this](int argument) { WriteToUnit(argument); };
+    return context;
 }
 
 void Connection::WriteCurrentState() {
@@ -261,9 +301,17 @@ void Connection::OnLinkFailed(Link link, bool infoRequest) {
     if (!link_ || link != ActiveLink()) return;
     if (!infoRequest) {
         if (!Connected()) return;
+        const bool bankPartlyWritten = bankWrite_ && TheProtocolState().transferBusy;
         CloseActiveLink();
         GoOffline();
-        ShowUnableToOpen();
+        if (bankPartlyWritten) {
+            const bool chinese = TheModel().uiChinese;
+            ui_.MessageBox(UnableToOpenText() + "\n\n" +
+                               std::string(chinese ? kBankPartlyWrittenChinese : kBankPartlyWrittenEnglish),
+                           kBoxTitle, BoxIcon::Warning);
+        } else {
+            ShowUnableToOpen();
+        }
         ui_.RefreshSystemPage();
         return;
     }
@@ -299,6 +347,7 @@ void Connection::CloseActiveLink() {
 void Connection::GoOffline() {
     // Also a search the user broke off with the connect button is over.
     searching_ = false;
+    bankWrite_ = false;
     TheProtocolState().activeLink = Link::None;
     TheModel().connected = false;
     TheProtocolState().transferBusy = false;

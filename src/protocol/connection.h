@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/preset_file.h"
 #include "protocol/frame.h"
 #include "protocol/messages.h"
 #include "protocol/transport.h"
@@ -34,6 +35,11 @@ namespace t6 {
 // The message box after a failed search or a lost link.
 inline constexpr std::string_view kUnableToOpenEnglish = "Unable to Open Device!";
 inline constexpr std::string_view kUnableToOpenChinese = "不能打开设备!";
+
+// Added to the box of a lost link while a whole bank was being written.
+inline constexpr std::string_view kBankPartlyWrittenEnglish =
+    "The unit's device modes were only partly written: the link was lost during Import all.";
+inline constexpr std::string_view kBankPartlyWrittenChinese = "导入所有时连接中断：设备的模式只写入了一部分。";
 
 // The connect button of the main window.
 inline constexpr int kConnectButtonId = 3831;
@@ -86,6 +92,15 @@ public:
     void NumberProgressSteps();
     // Command 127..141 with slot or value b, connected or off line.
     void DeviceCommand(int command, int b);
+    // Writes what a file load put into the records to the unit: command 132,
+    // then command 131, both with `argument` (0: the current image and
+    // settings; 1: the whole bank, followed by the current image and
+    // settings, counted by the progress dialog). Takes the link lock; the
+    // program and t6ctl both write loads through it.
+    void WriteToUnit(int argument);
+    // What the preset-file operations need while this connection may run:
+    // the link lock, the unit's kind of system records, and WriteToUnit.
+    FileContext Files();
     // Writes the whole current image and system record to the unit (132 0,
     // 131 0) and takes them as sent, so the change detector sends nothing
     // more for them. Faster than single changes when many values differ.
@@ -128,6 +143,9 @@ private:
     std::vector<Candidates> sources_;
     std::unique_ptr<Transport> link_;
     bool searching_ = false;
+    // A whole bank went to the unit and its last answer may still be awaited
+    // (transferBusy tells); a loss meanwhile says the bank is partly written.
+    bool bankWrite_ = false;
     std::vector<std::string> accessHintsEnglish_;
     std::vector<std::string> accessHintsChinese_;
 

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ protected:
         StartLanguage language = StartLanguage::EnglishOnly;
         bool systemChinese = false;
         QSize screen{1920, 1080};
+        // The file dialogs' answers; empty: Qt's dialog.
+        FileChooser files = {};
     };
 
     void SetUp() override { StartModelAfresh(); }
@@ -52,9 +55,13 @@ protected:
         options.startLanguage = setup.language;
         options.systemIsSimplifiedChinese = setup.systemChinese;
         options.screenSize = setup.screen;
+        options.files = std::move(setup.files);
         options.boxes = [this](const BoxRequest& request) {
             boxes_.push_back(request);
-            return BoxAnswer::Ok;
+            if (request.buttons == BoxButtons::Ok || answers_.empty()) return BoxAnswer::Ok;
+            const BoxAnswer answer = answers_.front();
+            answers_.pop_front();
+            return answer;
         };
         window_ = std::make_unique<CNodraDlg>(std::move(options));
         window_->show();
@@ -77,6 +84,8 @@ protected:
 
     std::unique_ptr<CNodraDlg> window_;
     std::vector<BoxRequest> boxes_;
+    // The answers to the questions (boxes with more than an OK button), in turn.
+    std::deque<BoxAnswer> answers_;
 };
 
 }  // namespace t6::app::test

@@ -21,14 +21,16 @@ protected:
         if (unit_) unit_->Stop();
     }
 
-    CNodraDlg& OpenOnUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1)) {
+    CNodraDlg& OpenOnUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1),
+                          FileChooser files = {}) {
         sim::VirtualUnitOptions options;
         options.state = std::move(state);
         options.replyDelay = replyDelay;
         unit_ = std::make_unique<sim::VirtualUnit>(std::move(options));
         const auto error = unit_->Start();
         EXPECT_FALSE(error) << *error;
-        CNodraDlg& window = Open({SerialOnly({unit_->SlavePath()})});
+        CNodraDlg& window =
+            Open({SerialOnly({unit_->SlavePath()}), StartLanguage::EnglishOnly, false, {1920, 1080}, std::move(files)});
         QObject::connect(&window, &CNodraDlg::phaseChanged, &window, [this](LinkPhase phase) {
             if (phase == LinkPhase::Reading) stepsAnnounced_ = window_->progressDialog().Total();
         });

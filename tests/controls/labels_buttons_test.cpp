@@ -12,6 +12,7 @@
 #include "controls/EnTabCtrl.h"
 #include "controls/Edit_Static.h"
 #include "controls/EnglishEdit.h"
+#include "controls/Palette.h"
 #include "controls/SLamp.h"
 
 namespace t6::controls {
@@ -186,6 +187,10 @@ TEST(EnglishEditTest, LightFieldWithBlackText) {
     CEnglishEdit edit;
     EXPECT_EQ(edit.palette().color(QPalette::Base), QColor(0xFA, 0xFA, 0xFA));
     EXPECT_EQ(edit.palette().color(QPalette::Text), QColor(Qt::black));
+    // Disabled, it sinks into the page, its text still readable.
+    const QPalette& p = edit.palette();
+    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Base), controls::colour::kFace);
+    EXPECT_GE(controls::ContrastRatio(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base)), 3.0);
 }
 
 // ------------------------------------------------------------ tab control ----

@@ -198,6 +198,59 @@ TEST_F(ToolTest, APulledPresetPushedBackGoesOutAs132Then131) {
     EXPECT_EQ(commands, (std::vector<std::string>{"132:0", "131:0"}));
 }
 
+// A pulled file carries the start values where the unit's passwords are; a
+// pushed file's passwords go nowhere, and its settings become the unit's
+// current ones whether or not the unit keeps a system record per mode.
+TEST(ToolPasswordTest, PresetFilesNeitherCarryNorSetThePasswords) {
+    struct Case {
+        const char* name;
+        bool keepsSlotRecords;
+    };
+    for (const Case c : {Case{"per-mode records", true}, Case{"one record", false}}) {
+        SCOPED_TRACE(c.name);
+        sim::UnitState state = DistinctUnitState();
+        state.keepsSlotRecords = c.keepsSlotRecords;
+        std::ranges::copy(std::string_view("2468"), state.system.panelPassword.begin());
+        std::ranges::copy(std::string_view("135799"), state.system.systemPassword.begin());
+        sim::VirtualUnitOptions options;
+        options.state = state;
+        sim::VirtualUnit unit(std::move(options));
+        ASSERT_FALSE(unit.Start());
+        const auto file = std::filesystem::temp_directory_path() / ("t6_e2e_pw_" + std::to_string(::getpid()) + ".dia");
+
+        const Outcome pulled = RunTool({"--port", unit.SlavePath(), "pull", file.string()});
+        ASSERT_EQ(pulled.exit, 0) << pulled.err;
+        PresetRecords records;
+        ASSERT_EQ(ReadPresetFile(file, records), PresetError::None);
+        EXPECT_EQ(std::string(records.system.systemPassword.begin(), records.system.systemPassword.end()),
+                  SystemPasswordStart());
+        EXPECT_EQ(std::string(records.system.panelPassword.begin(), records.system.panelPassword.end()),
+                  PanelPasswordStart());
+
+        records.system.inputSelect = 7;
+        std::ranges::copy(std::string_view("999999"), records.system.systemPassword.begin());
+        const auto bytes = SerialisePreset(records);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const Outcome pushed = RunTool({"--port", unit.SlavePath(), "push", file.string()});
+        std::filesystem::remove(file);
+        ASSERT_EQ(pushed.exit, 0) << pushed.err;
+
+        EXPECT_EQ(unit.State().system.inputSelect, 7);
+        // Command 131 went out with the current settings at index 0, carrying the unit's own passwords.
+        std::vector<std::uint8_t> written;
+        for (const auto& entry : unit.FrameLog()) {
+            if (entry.direction == sim::Direction::ToUnit && entry.bytes.size() == 73 && entry.bytes[4] == 131)
+                written = entry.bytes;
+        }
+        ASSERT_EQ(written.size(), 73u);
+        EXPECT_EQ(written[5], 0);
+        EXPECT_EQ(written[6 + 8], 7);
+        EXPECT_EQ(std::string(written.begin() + 6 + 19, written.begin() + 6 + 25), "135799");
+        EXPECT_EQ(std::string(written.begin() + 6 + 15, written.begin() + 6 + 19), "2468");
+        unit.Stop();
+    }
+}
+
 TEST_F(ToolTest, AWholeBankPulledAndPushedBackArrivesUnchanged) {
     const auto file = Temp("bank.dat");
     const Outcome pulled = Online({"pull-bank", file.string()});
@@ -213,12 +266,15 @@ TEST_F(ToolTest, AWholeBankPulledAndPushedBackArrivesUnchanged) {
     ASSERT_EQ(pushed.exit, 0) << pushed.err;
     auto commands = CommandsReceived(*unit_);
     std::erase_if(commands, [](const std::string& s) { return !s.starts_with("132"); });
-    EXPECT_EQ(commands.size(), 21u);
+    EXPECT_EQ(commands.size(), 22u) << "the 21 modes, then the current image";
     const sim::UnitState after = unit_->State();
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         EXPECT_EQ(std::memcmp(&after.slots[std::size_t(slot - 1)], &before.slots[std::size_t(slot - 1)],
                               sizeof(ParamImage)), 0) << "slot " << slot;
     }
+    // The unit plays the mode the bank made current.
+    const int current = BankMode(bank.systemBank[0].presetNumber);
+    EXPECT_EQ(std::memcmp(&after.image, &before.slots[std::size_t(current - 1)], sizeof(ParamImage)), 0);
 }
 
 }  // namespace

@@ -251,6 +251,128 @@ TEST_F(ConnectionTest, DeviceCommandsWhileConnectedQueueTheirFrames) {
     }
 }
 
+// A load reaches the unit as images first, then system records; a bank is
+// counted by the progress dialog and its last answer ends the transfer.
+TEST_F(ConnectionTest, WritingALoadQueuesImagesThenSystemRecords) {
+    struct Case {
+        const char* name;
+        int argument;
+        bool unitSlotRecords;
+        std::size_t systemFrames;  // command 131 frames after the images
+        int countedSteps;          // 0: no counted face
+    };
+    const Case cases[] = {
+        {"preset", 0, false, 1, 0},
+        {"preset, per-mode records", 0, true, 1, 0},
+        {"bank", 1, false, 1, 24},
+        {"bank, per-mode records", 1, true, 21, 44},
+    };
+    Connection& c = Make({"a"}, {});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!c.Connected()) c.ConnectToggle();
+        {
+            std::lock_guard lock(LinkLock());
+            TheSendQueue().Clear();
+        }
+        TheProtocolState().transferBusy = false;
+        TheProtocolState().unitSlotRecords = k.unitSlotRecords ? 1 : 0;
+        ui_.shown.clear();
+
+        c.WriteToUnit(k.argument);
+
+        std::vector<std::string> expected;
+        if (k.argument == 0) expected.push_back("132:0");
+        for (int slot = 1; k.argument != 0 && slot <= kSlotCount; ++slot) expected.push_back("132:" + std::to_string(slot));
+        for (std::size_t i = 0; i < k.systemFrames; ++i) {
+            const int index = k.argument == 0 ? 0 : k.systemFrames == 1 ? 1 : int(i) + 1;
+            expected.push_back("131:" + std::to_string(index));
+        }
+        // After a bank, the mode it made current becomes the unit's current settings.
+        if (k.argument != 0) expected.insert(expected.end(), {"132:0", "131:0"});
+        EXPECT_EQ(QueuedCommands(), expected);
+        int counted = 0;
+        for (const auto& shown : ui_.shown) {
+            if (shown.face == ProgressFace::Counted) counted = shown.steps;
+        }
+        EXPECT_EQ(counted, k.countedSteps);
+        std::lock_guard lock(LinkLock());
+        SendQueue& queue = TheSendQueue();
+        for (std::size_t i = 0; k.argument != 0 && i < queue.Count(); ++i)
+            EXPECT_EQ(queue.ItemFrame(i)->endsTransfer != 0, i + 1 == queue.Count()) << "only the last frame ends it";
+        EXPECT_TRUE(TheProtocolState().transferBusy.load()) << "the write awaits its last answer";
+    }
+    // Off line nothing goes out.
+    c.Disconnect();
+    {
+        std::lock_guard lock(LinkLock());
+        TheSendQueue().Clear();
+    }
+    c.WriteToUnit(1);
+    EXPECT_TRUE(QueuedCommands().empty());
+}
+
+TEST_F(ConnectionTest, ALinkLostDuringABankWriteSaysTheBankIsPartlyWritten) {
+    struct Case {
+        const char* name;
+        bool answered;  // the bank's last answer arrived before the loss
+        bool partly;
+    };
+    for (const Case k : {Case{"lost midway", false, true}, Case{"lost afterwards", true, false}}) {
+        SCOPED_TRACE(k.name);
+        ResetProtocolForTest();
+        Connection& c = Make({"a"}, {});
+        c.ConnectToggle();
+        c.WriteToUnit(1);
+        if (k.answered) {
+            TheProtocolState().transferBusy = false;  // what the parser does on the last answer
+            c.DeviceCommand(129, 0);
+        }
+        LinkFails(Link::Serial, false);
+        const auto boxes = ui_.Boxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text.find(std::string(kBankPartlyWrittenEnglish)) != std::string::npos, k.partly);
+        EXPECT_EQ(UnableBoxes(), int(boxes.size()));
+        ui_.boxes.clear();
+    }
+}
+
+TEST_F(ConnectionTest, ReadingAllModesMarksTheBankIncompleteUntilTheLastModeArrives) {
+    Connection& c = Make({"a"}, {});
+    c.ConnectToggle();
+    Model& m = TheModel();
+    m.bank.bankLoaded = true;  // from an earlier file
+    c.DeviceCommand(130, 1);
+    EXPECT_FALSE(m.bank.bankLoaded) << "slots are replaced one by one from now on";
+    LinkFails(Link::Serial, false);
+    EXPECT_FALSE(m.bank.bankLoaded) << "a half-read bank is never taken for a whole one";
+    c.DeviceCommand(130, 1);
+    EXPECT_EQ(ui_.bankSaves, 0) << "off line without a whole bank, Export all saves nothing";
+
+    c.ConnectToggle();
+    c.DeviceCommand(130, 1);
+    c.Post(WM_DEV_ALL_MODES_READ, 0, 0);
+    c.ProcessPending();
+    EXPECT_TRUE(m.bank.bankLoaded);
+    EXPECT_EQ(ui_.bankSaves, 1);
+}
+
+TEST_F(ConnectionTest, FilesCarryTheLinkLockTheUnitsRecordsAndTheWrite) {
+    Connection& c = Make({"a"}, {});
+    c.ConnectToggle();
+    TheProtocolState().unitSlotRecords = 1;
+    const FileContext files = c.Files();
+    EXPECT_EQ(files.linkLock, &LinkLock());
+    EXPECT_TRUE(files.unitSlotRecords);
+    ASSERT_TRUE(files.writeToUnit);
+    {
+        std::lock_guard lock(LinkLock());
+        TheSendQueue().Clear();
+    }
+    files.writeToUnit(0);
+    EXPECT_EQ(QueuedCommands(), (std::vector<std::string>{"132:0", "131:0"}));
+}
+
 TEST_F(ConnectionTest, RecallOffLineTakesTheModeFromALoadedBankAndSendsNothing) {
     Connection& c = Make({}, {});
     Model& m = TheModel();

@@ -175,6 +175,7 @@ TEST(PresetErrorText, EachOutcomeHasItsMessageInBothLanguages) {
     const Case cases[] = {
         {PresetError::None, "", ""},
         {PresetError::NotBankPath, "", ""},
+        {PresetError::BankFile, "这是全部模式的文件 (.dat)，请用“导入所有”载入", "A bank file (.dat): load it with Import all"},
         {PresetError::OpenFailed, "File read Error", "File read Error"},
         {PresetError::Incomplete, "音乐文件读错误", "MusicFile read Error"},
         {PresetError::CreateFailed, "MusicFile Write Error", "MusicFile Write Error"},

@@ -18,7 +18,9 @@ namespace {
 using test::ModelState;
 using test::PatternedBank;
 using test::PatternedImage;
+using test::AsSaved;
 using test::PatternedSystem;
+using test::WithPasswordsOf;
 using test::ReadAll;
 using test::ToVector;
 using test::WriteAll;
@@ -67,7 +69,7 @@ TEST_F(PresetFiles, SavedPresetIsTheSystemRecordAndImageAfterTheLinks) {
 
     const auto bytes = ReadAll(Path("set1.dia"));
     ASSERT_EQ(bytes.size(), 2778u);
-    EXPECT_EQ(std::vector(bytes.begin(), bytes.begin() + 66), ToVector(model.system));
+    EXPECT_EQ(std::vector(bytes.begin(), bytes.begin() + 66), ToVector(AsSaved(model.system)));
     EXPECT_EQ(std::vector(bytes.begin() + 66, bytes.end()), ToVector(model.image));
     // The link was applied to the live image before writing.
     EXPECT_EQ(ToVector(model.image.micRight), ToVector(micLeft));
@@ -91,10 +93,12 @@ TEST_F(PresetFiles, SaveThenLoadGivesBackTheSavedRecords) {
 
     model.system = PatternedSystem(99, 9);
     model.image = PatternedImage(99);
+    const SystemRecord live = model.system;
     ASSERT_EQ(LoadPreset(Path("a.dia")), PresetError::None);
 
-    EXPECT_EQ(ToVector(model.system), ToVector(savedSystem));
-    EXPECT_EQ(ToVector(model.sentSystem), ToVector(savedSystem));
+    // Every setting comes back but the passwords, which stay the program's own.
+    EXPECT_EQ(ToVector(model.system), ToVector(WithPasswordsOf(savedSystem, live)));
+    EXPECT_EQ(ToVector(model.sentSystem), ToVector(WithPasswordsOf(savedSystem, live)));
     auto loaded = ToVector(model.image), saved = ToVector(savedImage);
     EXPECT_TRUE(std::equal(loaded.begin(), loaded.begin() + 2711, saved.begin()));
     EXPECT_EQ(model.image.imageSum, ImageSum(savedImage));
@@ -151,9 +155,77 @@ TEST_F(PresetFiles, LongerPresetFileIsReadAsFarAsTheRecordsGo) {
     bytes.insert(bytes.end(), image.begin(), image.end());
     bytes.resize(4000, 0xEE);
     WriteAll(Path("long.dia"), bytes);
+    const SystemRecord live = TheModel().system;
 
     ASSERT_EQ(LoadPreset(Path("long.dia")), PresetError::None);
-    EXPECT_EQ(ToVector(TheModel().system), ToVector(file.system));
+    EXPECT_EQ(ToVector(TheModel().system), ToVector(WithPasswordsOf(file.system, live)));
+}
+
+// --- passwords ----------------------------------------------------------------
+
+std::string PanelOf(const SystemRecord& r) { return {r.panelPassword.begin(), r.panelPassword.end()}; }
+std::string SystemOf(const SystemRecord& r) { return {r.systemPassword.begin(), r.systemPassword.end()}; }
+
+// A file is passed on: it never carries the unit's passwords, and a file's
+// passwords never reach the program's records or, through command 131, the unit.
+TEST_F(PresetFiles, FilesNeverCarryThePasswordsAndLoadsNeverTakeThem) {
+    Model& model = TheModel();
+    const auto setLive = [&model] {
+        for (SystemRecord* record : {&model.system, &model.sentSystem}) {
+            std::ranges::copy(std::string_view("WXYZ"), record->panelPassword.begin());
+            std::ranges::copy(std::string_view("PQRSTU"), record->systemPassword.begin());
+        }
+    };
+    setLive();
+    model.bank.system = model.system;
+    model.systemBank.fill(model.system);
+
+    ASSERT_EQ(SavePreset(Path("p")), PresetError::None);
+    ASSERT_EQ(SaveBank(Path("b")), PresetError::None);
+    PresetRecords preset;
+    BankRecords bank;
+    ASSERT_EQ(ReadPresetFile(Path("p.dia"), preset), PresetError::None);
+    ASSERT_EQ(ReadBankFile(Path("b.dat"), bank), PresetError::None);
+    std::vector<const SystemRecord*> saved{&preset.system, &bank.bankSystem};
+    for (const SystemRecord& record : bank.systemBank) saved.push_back(&record);
+    for (const SystemRecord* record : saved) {
+        EXPECT_EQ(PanelOf(*record), PanelPasswordStart());
+        EXPECT_EQ(SystemOf(*record), SystemPasswordStart());
+    }
+    EXPECT_EQ(SystemOf(model.system), "PQRSTU") << "saving leaves the program's passwords alone";
+
+    // Files whose records all carry other passwords.
+    PresetRecords presetFile{PatternedSystem(3, 2), PatternedImage(4)};
+    WriteAll(Path("other.dia"), SerialisePreset(presetFile));
+    WriteBank(Path("other.dat"), PatternedBank(4));
+    model.connected = true;
+    for (bool isBank : {false, true}) {
+        SCOPED_TRACE(isBank ? "bank" : "preset");
+        setLive();
+        std::vector<std::string> seenAtWrite;
+        FileContext context;
+        context.unitSlotRecords = true;
+        context.writeToUnit = [&](int) {
+            seenAtWrite.push_back(SystemOf(model.system));
+            for (const SystemRecord& record : model.systemBank) seenAtWrite.push_back(SystemOf(record));
+        };
+        ASSERT_EQ(isBank ? LoadBank(Path("other.dat"), context) : LoadPreset(Path("other.dia"), context),
+                  PresetError::None);
+        std::vector<const SystemRecord*> kept{&model.system, &model.sentSystem};
+        if (isBank) {
+            kept.push_back(&model.bank.system);
+            for (const SystemRecord& record : model.systemBank) kept.push_back(&record);
+        }
+        for (const SystemRecord* record : kept) {
+            EXPECT_EQ(PanelOf(*record), "WXYZ");
+            EXPECT_EQ(SystemOf(*record), "PQRSTU");
+        }
+        EXPECT_EQ(model.system.inputSelect, isBank ? PatternedBank(4).systemBank[3].inputSelect
+                                                   : presetFile.system.inputSelect)
+            << "every other setting comes from the file";
+        ASSERT_EQ(seenAtWrite.size(), 22u);
+        for (const std::string& password : seenAtWrite) EXPECT_EQ(password, "PQRSTU");
+    }
 }
 
 // --- unit write hook and lock ------------------------------------------------
@@ -215,22 +287,37 @@ TEST_F(PresetFiles, FullBankMakesTheNamedModeCurrent) {
         ResetModel();
         const BankRecords file = PatternedBank(5);
         WriteBank(Path("bank.dat"), file);
+        const SystemRecord live = TheModel().system;
+        const auto kept = [&live](const SystemRecord& record) { return ToVector(WithPasswordsOf(record, live)); };
 
         ASSERT_EQ(LoadBank(Path("bank.dat"), Recording(c.unitSlotRecords)), PresetError::None);
 
         const Model& model = TheModel();
         EXPECT_EQ(ToVector(model.image), ToVector(file.slots[4]));
         EXPECT_EQ(ToVector(model.sentImage), ToVector(file.slots[4]));
-        EXPECT_EQ(ToVector(model.system), ToVector(file.systemBank[4]));
-        EXPECT_EQ(ToVector(model.sentSystem), ToVector(file.systemBank[4]));
+        EXPECT_EQ(ToVector(model.system), kept(file.systemBank[4]));
+        EXPECT_EQ(ToVector(model.sentSystem), kept(file.systemBank[4]));
         EXPECT_EQ(ToVector(model.systemBank[0]),
-                  ToVector(c.record1TakesTheCurrentSettings ? file.systemBank[4] : file.systemBank[0]));
-        EXPECT_EQ(ToVector(model.systemBank[4]), ToVector(file.systemBank[4]));
-        EXPECT_EQ(ToVector(model.bank.system), ToVector(file.bankSystem));
+                  kept(c.record1TakesTheCurrentSettings ? file.systemBank[4] : file.systemBank[0]));
+        EXPECT_EQ(ToVector(model.systemBank[4]), kept(file.systemBank[4]));
+        EXPECT_EQ(ToVector(model.bank.system), kept(file.bankSystem));
         EXPECT_EQ(model.bank.spare, 0xA5);
         EXPECT_TRUE(model.bank.bankLoaded);
         EXPECT_TRUE(model.systemBankLoaded);
     }
+}
+
+// A unit without per-mode records gives every record the number of the mode
+// current when it was read; the mode made current is the one record 1 names.
+TEST_F(PresetFiles, TheCurrentSettingsNameTheModeMadeCurrent) {
+    BankRecords file = PatternedBank(9);
+    for (SystemRecord& record : file.systemBank) record.presetNumber = 5;
+    file.systemBank[0].presetNumber = 9;
+    WriteBank(Path("bank.dat"), file);
+    ASSERT_EQ(LoadBank(Path("bank.dat")), PresetError::None);
+    EXPECT_EQ(TheModel().system.presetNumber, 9);
+    EXPECT_EQ(TheModel().sentSystem.presetNumber, 9);
+    EXPECT_EQ(ToVector(TheModel().image), ToVector(file.slots[8]));
 }
 
 TEST_F(PresetFiles, OlderBankTakesTheSystemSettingsFromItsFirstRecord) {
@@ -240,14 +327,16 @@ TEST_F(PresetFiles, OlderBankTakesTheSystemSettingsFromItsFirstRecord) {
     BankRecords file = PatternedBank(1);
     file.bankSystem = PatternedSystem(120, 3);
     WriteBank(Path("old.dat"), file, kOlderBankFileSize);
+    const SystemRecord live = model.system;
 
     ASSERT_EQ(LoadBank(Path("old.dat"), Recording()), PresetError::None);
 
     EXPECT_FALSE(model.systemBankLoaded);
     EXPECT_TRUE(model.bank.bankLoaded);
-    EXPECT_EQ(ToVector(model.system), ToVector(file.bankSystem));
-    EXPECT_EQ(ToVector(model.systemBank[0]), ToVector(file.bankSystem));
-    EXPECT_EQ(ToVector(model.systemBank[8]), ToVector(keptRecord));  // the other records are not in the file
+    EXPECT_EQ(ToVector(model.system), ToVector(WithPasswordsOf(file.bankSystem, live)));
+    EXPECT_EQ(ToVector(model.systemBank[0]), ToVector(WithPasswordsOf(file.bankSystem, live)));
+    // The other records are not in the file.
+    EXPECT_EQ(ToVector(model.systemBank[8]), ToVector(WithPasswordsOf(keptRecord, live)));
     EXPECT_EQ(ToVector(model.image), ToVector(file.slots[2]));
 }
 
@@ -295,9 +384,13 @@ TEST_F(PresetFiles, BankRoundTripsThroughTheFile) {
     ASSERT_EQ(LoadBank(Path("in.dat")), PresetError::None);
     ASSERT_EQ(SaveBank(Path("out.dat")), PresetError::None);
     auto out = ReadAll(Path("out.dat"));
-    auto expected = SerialiseBank(file);
+    // Every byte but the passwords, which a save writes as the start values.
+    BankRecords saved = file;
+    saved.bankSystem = AsSaved(saved.bankSystem);
+    for (SystemRecord& record : saved.systemBank) record = AsSaved(record);
+    auto expected = SerialiseBank(saved);
     // Record 1 took the current settings (the unit keeps no per-mode records).
-    auto record1 = ToVector(file.systemBank[6]);
+    auto record1 = ToVector(saved.systemBank[6]);
     std::copy(record1.begin(), record1.end(), expected.begin() + 57019);
     EXPECT_EQ(out, expected);
 }
@@ -312,7 +405,7 @@ TEST_F(PresetFiles, ExportWhileOffLineNeedsALoadedBank) {
     ASSERT_EQ(ExportBankOffline(Path("x")), PresetError::None);
     const auto saved = ParseBank(ReadAll(Path("x.dat")));
     ASSERT_TRUE(saved);
-    EXPECT_EQ(ToVector(saved->bankSystem), ToVector(model.system));
+    EXPECT_EQ(ToVector(saved->bankSystem), ToVector(AsSaved(model.system)));
 }
 
 TEST_F(PresetFiles, BankFromTheUnitSetsBankLoaded) {
@@ -389,6 +482,9 @@ const FailureCase kFailures[] = {
     {"PresetEmpty", Operation::LoadPreset, "e.dia", 0, false, PresetError::Incomplete},
     {"PresetSystemOnly", Operation::LoadPreset, "s.dia", 66, false, PresetError::Incomplete},
     {"PresetOneByteShort", Operation::LoadPreset, "s.dia", 2777, false, PresetError::Incomplete},
+    // Read as one preset, a bank's first 2778 bytes would reach the unit as settings.
+    {"PresetFromABankFile", Operation::LoadPreset, "b.dat", 58405, false, PresetError::BankFile},
+    {"PresetFromABankFileInCapitals", Operation::LoadPreset, "B.DAT", 57019, false, PresetError::BankFile},
     {"BankMissing", Operation::LoadBank, "none.dat", {}, false, PresetError::OpenFailed},
     {"BankIsAFolder", Operation::LoadBank, "dir.dat", {}, true, PresetError::OpenFailed},
     {"BankPathWithoutDat", Operation::LoadBank, "bank.txt", 58405, false, PresetError::NotBankPath},
@@ -489,11 +585,12 @@ TEST_F(PresetFiles, BankNamingNoStoredModeTakesModeOne) {
         ResetModel();
         BankRecords file = PatternedBank(c.named);
         WriteBank(Path("odd.dat"), file, c.fullForm ? kBankFileSize : kOlderBankFileSize);
+        const SystemRecord live = TheModel().system;
 
         ASSERT_EQ(LoadBank(Path("odd.dat")), PresetError::None);
 
         const Model& model = TheModel();
-        SystemRecord expected = c.fullForm ? file.systemBank[0] : file.bankSystem;
+        SystemRecord expected = WithPasswordsOf(c.fullForm ? file.systemBank[0] : file.bankSystem, live);
         expected.presetNumber = 1;
         EXPECT_EQ(ToVector(model.image), ToVector(file.slots[0]));
         EXPECT_EQ(ToVector(model.system), ToVector(expected));

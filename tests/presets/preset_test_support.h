@@ -55,6 +55,20 @@ inline BankRecords PatternedBank(int currentMode) {
     return bank;
 }
 
+// A record as a load leaves it in the program: the passwords of `live`.
+inline SystemRecord WithPasswordsOf(SystemRecord record, const SystemRecord& live) {
+    record.panelPassword = live.panelPassword;
+    record.systemPassword = live.systemPassword;
+    return record;
+}
+
+// A record as a save writes it: the start values in place of the passwords.
+inline SystemRecord AsSaved(SystemRecord record) {
+    std::copy(PanelPasswordStart().begin(), PanelPasswordStart().end(), record.panelPassword.begin());
+    std::copy(SystemPasswordStart().begin(), SystemPasswordStart().end(), record.systemPassword.begin());
+    return record;
+}
+
 template <WireRecord Record>
 std::vector<std::uint8_t> ToVector(const Record& record) {
     auto bytes = Bytes(record);

@@ -180,7 +180,8 @@ std::vector<SystemFrame> EveryMode() {
 TEST_F(BulkTest, WriteSystemRecordsFollowsTheBankAndTheUnit) {
     const WriteSystemCase cases[] = {
         {true, true, 0, {{0, From::System, 0, true}}},
-        {true, false, 0, {{0, From::Bank, 1, true}}},
+        // The current settings, as the window shows them, even when the unit keeps no per-mode records.
+        {true, false, 0, {{0, From::System, 0, true}}},
         {true, false, 4, {{4, From::Bank, 1, true}}},
         {true, true, 1, EveryMode()},
         {true, true, 6, EveryMode()},
