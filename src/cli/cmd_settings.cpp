@@ -236,11 +236,11 @@ struct PasswordKind {
     std::string_view name;
     std::size_t length;
     int command;
-    std::size_t entryAt;  // where PasswordEntry holds the new characters
+    void (*enter)(std::string_view text);  // puts the new password where the command takes it
 };
 constexpr PasswordKind kPasswords[] = {
-    {"system", kSystemPasswordLength, kCmdSystemPassword, kEntryNewSystemPassword},
-    {"panel", kPanelPasswordLength, kCmdPanelPassword, kEntryNewPanelPassword},
+    {"system", kSystemPasswordLength, kCmdSystemPassword, &EnterNewSystemPassword},
+    {"panel", kPanelPasswordLength, kCmdPanelPassword, &EnterNewPanelPassword},
 };
 
 // Reads one line; from a terminal without echo, after a prompt on stderr.
@@ -404,7 +404,7 @@ int RunPasswd(const GlobalOptions& options, Arguments arguments) {
         // The unit refuses a wrong old password, and its refusal ends the link:
         // check against the password it reported before anything is sent.
         if (ReadFixedText(stored) != *old) return Fail("the old " + std::string(kind->name) + " password is wrong");
-        std::copy(fresh->begin(), fresh->end(), m.passwordEntry.begin() + std::ptrdiff_t(kind->entryAt));
+        kind->enter(*fresh);
     }
     session.connection().DeviceCommand(kind->command, 0);
     return session.Drain() ? kExitOk : kExitFailure;
