@@ -188,6 +188,10 @@ public:
             const auto pause = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 60)(random_));
             connection_->WaitAndProcess(pause);
         }
+        // What was edited last goes out in the mode it was made in, before
+        // any switch below.
+        while (!(connection_->Connected() && Drain()))
+            if (!Reconnect()) return Report(false, "could not connect again to finish");
         for (const Pair& pair : switches_) {
             std::uint8_t flag = 0;
             {
@@ -296,9 +300,11 @@ private:
     }
 
     // Puts back the output mode and the link flags first and lets them reach
-    // the unit on their own, as a user switches them; then every other byte.
-    // A pair linked there takes its right side from the left, as the unit
-    // does once it has the flag and the left side.
+    // the unit on their own, as a user switches them; then every other byte,
+    // and waits until that has reached the unit too. A pair linked there
+    // takes its right side from the left, as the unit does once it has the
+    // flag and the left side; those right values must be out before the next
+    // edit of the left side, whose copy on the unit they would overwrite.
     bool PutBack(const Held& held) {
         static const std::vector<Pair> pairs = Pairs();
         {
@@ -308,20 +314,22 @@ private:
             for (const Pair& pair : pairs) Bytes(m.image)[pair.flag] = Bytes(held.image)[pair.flag];
         }
         if (!Drain()) return false;
-        std::lock_guard lock(LinkLock());
-        Model& m = TheModel();
-        m.image = held.image;
-        m.system = held.system;
-        for (const Pair& pair : pairs) {
-            if (Bytes(m.image)[pair.flag] == 0) continue;
-            if (pair.outputRight != 0) {
-                OutputSet& set = m.image.outputSets[(pair.left - offsetof(ParamImage, outputSets)) / sizeof(OutputSet)];
-                CopyOutputPair(set, pair.outputRight - 9, pair.outputRight - 8);
-            } else {
-                std::memcpy(Bytes(m.image).data() + pair.right, Bytes(m.image).data() + pair.left, pair.size);
+        {
+            std::lock_guard lock(LinkLock());
+            Model& m = TheModel();
+            m.image = held.image;
+            m.system = held.system;
+            for (const Pair& pair : pairs) {
+                if (Bytes(m.image)[pair.flag] == 0) continue;
+                if (pair.outputRight != 0) {
+                    OutputSet& set = m.image.outputSets[(pair.left - offsetof(ParamImage, outputSets)) / sizeof(OutputSet)];
+                    CopyOutputPair(set, pair.outputRight - 9, pair.outputRight - 8);
+                } else {
+                    std::memcpy(Bytes(m.image).data() + pair.right, Bytes(m.image).data() + pair.left, pair.size);
+                }
             }
         }
-        return true;
+        return Drain();
     }
 
     void Edit() {
