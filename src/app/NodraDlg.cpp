@@ -19,6 +19,7 @@
 
 #include "app/LanguageTexts.h"
 #include "app/StepNames.h"
+#include "pages/EqExchange.h"
 #include "controls/Palette.h"
 #include "controls/Bitmaps.h"
 #include "controls/ControlMath.h"
@@ -274,6 +275,7 @@ CNodraDlg::~CNodraDlg() {
     m_presetFiles.reset();
     m_connection.reset();
     if (pages::MainWindow() == this) pages::SetMainWindow(nullptr);
+    pages::SetImportStepHook({});
     m_scroller.takeWidget();
 }
 
@@ -581,6 +583,8 @@ void CNodraDlg::SetupEditing() {
     hooks.countDifferences = [](const EditableState& a, const EditableState& b) { return CountDifferingValues(a, b); };
     m_edits = new CEditRecorder(this, std::move(hooks));
     connect(m_edits, &CEditRecorder::changed, this, &CNodraDlg::UpdateEditTexts);
+    // An EQ import from a graph's menu is one step of its own name.
+    pages::SetImportStepHook([this](const std::string& name) { m_edits->Checkpoint(name); });
 
     m_undoAction = m_editMenu.addAction(QString());
     m_undoAction->setShortcut(QKeySequence::Undo);

@@ -1,11 +1,14 @@
-// curve FILE.dia EQ [--section N]: the response of one equaliser of a preset
-// file, as the EQ graph computes it, one "frequency_hz,db" line per grid entry.
+// curve FILE.dia EQ [--section N] [--csv]: the response of one equaliser of a
+// preset file, as the EQ graph computes it, one "frequency_hz,db" line per grid
+// entry (--csv: under a "freq_hz,db" header line).
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "cli/commands.h"
+#include "exchange/eq_export.h"
+#include "exchange/equaliser.h"
 #include "model/model.h"
 #include "model/preset_file.h"
 #include "response/curve_sets.h"
@@ -24,15 +27,20 @@ std::optional<int> ParseInt(const std::string& text) {
 }  // namespace
 
 int RunCurve(const GlobalOptions& /*options*/, Arguments arguments) {
-    if (arguments.size() != 2 && arguments.size() != 4) return kExitUsage;
-    const std::optional<int> eq = ParseInt(arguments[1]);
-    if (!eq || *eq < 0 || *eq >= kEqChannelCount)
-        return BadUsage("EQ is a number 0.." + std::to_string(kEqChannelCount - 1));
+    if (arguments.size() < 2) return kExitUsage;
+    const std::optional<EqChannel> eq = exchange::EqualiserByName(arguments[1]);
+    if (!eq) return BadUsage("EQ is a number 0.." + std::to_string(kEqChannelCount - 1) + " or a name t6ctl --help lists");
     std::optional<int> section;
-    if (arguments.size() == 4) {
-        if (arguments[2] != "--section") return BadUsage("unknown option " + arguments[2]);
-        section = ParseInt(arguments[3]);
-        if (!section) return BadUsage("--section takes a section number");
+    bool csv = false;
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        if (arguments[i] == "--csv") {
+            csv = true;
+        } else if (arguments[i] == "--section" && !section) {
+            if (i + 1 == arguments.size() || !(section = ParseInt(arguments[++i])))
+                return BadUsage("--section takes a section number");
+        } else {
+            return BadUsage("unknown option " + arguments[i]);
+        }
     }
 
     // The sets exist once bound, and their sizes do not depend on the
@@ -60,8 +68,9 @@ int RunCurve(const GlobalOptions& /*options*/, Arguments arguments) {
         db = set->GetAt(*section)->Db();
     else
         set->SumDb(db);
-    const auto& hz = ResponseGrid::Get().hz;
-    for (int k = 0; k < kGridPoints; ++k) std::printf("%g,%.9f\n", hz[k], db[k]);
+    const std::string lines = exchange::CurveCsv(db);
+    // Without --csv the lines come without their header, as they always have.
+    std::fputs(csv ? lines.c_str() : lines.c_str() + lines.find('\n') + 1, stdout);
     return kExitOk;
 }
 

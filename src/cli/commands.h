@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -90,5 +91,24 @@ int RunPasswd(const GlobalOptions& options, Arguments arguments);
 // --- differences (cmd_diff.cpp) ----------------------------------------------------
 // diff [--codes] A B: the fields in which two preset files or the unit differ.
 int RunDiff(const GlobalOptions& options, Arguments arguments);
+
+// What an edit of the unit's settings did: the exit status so far, and
+// whether it changed the image (then the unit is waited for).
+struct UnitEdit {
+    int status = kExitOk;
+    bool changed = false;
+};
+// Connects and reads the unit's settings, then runs `edit` under the link
+// lock; after a change, returns once `allSent` (also asked under the lock)
+// holds and the unit has answered the last frame the change detector built.
+int EditOnUnit(const GlobalOptions& options, const std::function<UnitEdit()>& edit,
+               const std::function<bool()>& allSent);
+
+// --- EQ exchange (cmd_eq.cpp) --------------------------------------------------
+// import-eq TEXT EQ [--preset IN.dia --out OUT.dia] [--shelves centre] [--dry-run]:
+// a filter text into equaliser EQ of a preset file or of the unit, with a report.
+int RunImportEq(const GlobalOptions& options, Arguments arguments);
+// export-eq EQ [--preset IN.dia]: equaliser EQ as a filter text.
+int RunExportEq(const GlobalOptions& options, Arguments arguments);
 
 }  // namespace t6::cli

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "exchange/equaliser.h"
 
 namespace t6::cli {
 namespace {
@@ -20,8 +21,15 @@ constexpr Command kCommands[] = {
     {"defaults", "OUT.dia", "write the factory defaults as a single preset file", &RunDefaults},
     {"frames", "TARGET.dia UNIT.dia",
      "print the frames that bring a unit holding UNIT to TARGET, up to the first meter poll", &RunFrames},
-    {"curve", "FILE.dia EQ [--section N]",
-     "print the dB curve of equaliser EQ (0..17) of a preset file, or of its section N", &RunCurve},
+    {"curve", "FILE.dia EQ [--section N] [--csv]",
+     "print the dB curve of equaliser EQ of a preset file, or of its section N (--csv: with a header line)",
+     &RunCurve},
+    {"import-eq", "TEXT EQ [OPTIONS]",
+     "apply a correction tool's filter text (- reads stdin) to equaliser EQ of the unit, or with --preset IN.dia "
+     "--out OUT.dia of a file; --dry-run prints only the report, --shelves centre reads LS/HS with a Q as centres",
+     &RunImportEq},
+    {"export-eq", "EQ [--preset IN.dia]", "print equaliser EQ of a preset file or of the unit as a filter text",
+     &RunExportEq},
     {"info", "", "connect and print the port, the current mode, the 21 mode names and the unit's flags", &RunInfo},
     {"pull", "OUT.dia", "save the unit's current mode and system settings as a single preset file", &RunPull},
     {"push", "IN.dia", "load a single preset file and write it to the unit", &RunPush},
@@ -83,6 +91,13 @@ void PrintHelp() {
     for (const Command& command : kCommands) width = std::max(width, CommandUsage(command).size());
     for (const Command& command : kCommands) {
         std::printf("  %-*s  %s\n", int(width), CommandUsage(command).c_str(), std::string(command.summary).c_str());
+    }
+    std::printf("\nequalisers (EQ), by number or name:");
+    constexpr std::size_t kNamesPerLine = 6;
+    const auto names = exchange::EqualiserNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::printf("%s%d %s%s", i % kNamesPerLine == 0 ? "\n  " : " ", names[i].channel,
+                    std::string(names[i].name).c_str(), i + 1 < names.size() ? "," : "\n");
     }
 }
 

@@ -98,7 +98,10 @@ bool ShowsBypassBanner(const ParamImage& image, int setIndex) {
 }
 
 bool IgnoresMouseMoves(const ParamImage& image, int setIndex) {
-    return setIndex >= kEqOutput && setIndex < kEqOutput + kOutputChannelCount && image.outputMode == kOutputAuto;
+    // A mode byte beyond Decode (a file or a unit) addresses Sing as Auto
+    // does, and locks the outputs the same way.
+    const bool setChosen = image.outputMode >= kOutputSing && image.outputMode <= kOutputDecode;
+    return setIndex >= kEqOutput && setIndex < kEqOutput + kOutputChannelCount && !setChosen;
 }
 
 }  // namespace eqgraph
@@ -469,16 +472,19 @@ void CFStatic::mousePressEvent(QMouseEvent* event) {
         m_changed = false;
         if (m_notifyWindow) Post();
     } else if (event->button() == Qt::RightButton) {
-        if (m_overMarker && m_active && IsBandKind(m_active->GetKind()) && m_active->hot) {
+        const bool qDrag = m_overMarker && m_active && IsBandKind(m_active->GetKind()) && m_active->hot;
+        if (qDrag) {
             m_active->qDragging = true;
             m_active->BeginQDrag();
             m_active->BeginDrag(point);
         }
+        NoteMenuPress(*event, qDrag || m_overMarker);
     }
 }
 
 void CFStatic::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+    if (OpenMenuOnRelease(*event)) return;
     if (m_active && m_active->hot) {
         m_active->dragging = false;
         m_active->hot = false;

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 #include "model/records.h"
 #include "response/filter.h"
@@ -75,7 +76,7 @@ NameAlignment MarkerNameAlignment(const Rect& marker, const Rect& plot, double f
 // eqBypass byte is set. Output channels (8..15) read the set outputMode
 // names, so none shows it under Auto; the dynamic EQ (16, 17) never does.
 bool ShowsBypassBanner(const ParamImage& image, int setIndex);
-// Output channels under Auto take no mouse moves.
+// Output channels take no mouse moves unless outputMode names a set (1..3).
 bool IgnoresMouseMoves(const ParamImage& image, int setIndex);
 
 // The box test the marker hover uses: right and bottom lie outside.
@@ -84,6 +85,9 @@ inline bool IsBandKind(FilterKind k) { return k >= FilterKind::Bypass && k <= Fi
 inline bool IsCrossoverKind(FilterKind k) { return k == FilterKind::HighPass || k == FilterKind::LowPass; }
 
 }  // namespace eqgraph
+
+// What the graph's menu asks of the page side for the shown equaliser.
+enum class GraphRequest { ImportEq, ExportEq, SaveCurvePng, SaveCurveCsv };
 
 class CFStatic : public QWidget {
     Q_OBJECT
@@ -120,9 +124,18 @@ public:
     // The section drawn highlighted now, if any.
     CFilter* HighlightedSection() const;
 
+    // The graph's menu for the shown equaliser: Import EQ..., Export EQ...,
+    // Save curve as PNG... / CSV..., at a global position. It opens only
+    // where it takes nothing from a drag: on the Menu key or Shift+F10, and
+    // on a right click that pressed and released on the plot without
+    // touching a marker. A chosen entry becomes exchangeRequested.
+    void OpenMenu(QPoint globalPos);
+
 Q_SIGNALS:
     // Posted to the notify window: the handler runs from the event loop.
     void notify(int message, int setIndex, int activeIndex);
+    // An entry of the graph's menu; the page side does the work.
+    void exchangeRequested(t6::controls::GraphRequest request);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -176,6 +189,19 @@ private:
     int m_activeIndex = -1;
     int m_selectedIndex = -1;
     int m_setIndex = 0;
+
+    // --- the graph's menu (GraphMenu.cpp), apart from the drags ---
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // A right press that started no Q drag: where it was, until its release.
+    void NoteMenuPress(const QMouseEvent& event, bool startedDrag);
+    // True (and the menu opened) when this release ends such a press
+    // without the pointer having moved off it.
+    bool OpenMenuOnRelease(const QMouseEvent& event);
+    std::optional<QPoint> m_menuPressAt;
     Layers m_layers;
 };
 

@@ -4,6 +4,7 @@
 
 #include "controls/ImageWrite.h"
 #include "controls/Notifications.h"
+#include "pages/EqExchange.h"
 #include "response/curve_sets.h"
 
 namespace t6::pages {
@@ -29,6 +30,7 @@ void SetUpGraph(controls::CFStatic& graph, QObject* notifyWindow, int family, Eq
     graph.SetNotifyWindow(notifyWindow);
     graph.SetupSets(family);
     graph.SelectSet(shown);
+    AttachEqExchange(graph);
 }
 
 int StripOfBand(int band, int first, int stripCount) {

@@ -27,7 +27,8 @@
 namespace t6::pages {
 
 // The graph set up in the order its pages use: Init, notify window,
-// the plot rectangle for the family's sets, the shown set.
+// the plot rectangle for the family's sets, the shown set; and its menu's
+// Import EQ / Export EQ / Save curve entries (EqExchange.h).
 void SetUpGraph(controls::CFStatic& graph, QObject* notifyWindow, int family, EqChannel shown);
 
 // Which strip shows a band, with `first` the band in the first strip:

@@ -232,6 +232,7 @@ std::vector<Candidate> BuildCandidates(int setIndex) {
     // 18..20. Values sent as the index.
     list.System(s.phantomPower, kCmdPhantomPower, 0, Encoding::ValueAsIndex);
     list.System(s.remoteControl, kCmdRemoteControl, 0, Encoding::ValueAsIndex);
+    // Last in the list, and looked at first (NextChangeFrame).
     list.Image(p.outputMode, kCmdOutputMode, 0, Encoding::ValueAsIndex);
 
     return list.Take();
@@ -303,7 +304,14 @@ bool NextChangeFrame() {
     const auto sentImage = Bytes(m.sentImage);
     const auto system = Bytes(m.system);
     const auto sentSystem = Bytes(m.sentSystem);
-    for (const Candidate& c : CandidatesFor(EffectiveOutputSet())) {
+    const std::vector<Candidate>& candidates = CandidatesFor(EffectiveOutputSet());
+    // A new output mode goes out before anything else: the unit puts every
+    // output frame into the set it is using, so the new set's differences
+    // sent ahead of the switch would land in the old set and be lost to the
+    // new one.
+    const Candidate& mode = candidates.back();
+    if (TrySend(mode, image, sentImage)) return true;
+    for (const Candidate& c : candidates) {
         const bool sent = c.source == Source::Image ? TrySend(c, image, sentImage) : TrySend(c, system, sentSystem);
         if (sent) return true;
     }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -270,9 +271,35 @@ void VirtualUnit::HandleBytes(std::span<const std::uint8_t> bytes) {
         if (!WritePaced(exchange.answer)) break;
     }
     if (hangUp) {
+        // The answers before the hang-up were on the line: let the program
+        // take them in before the line goes, as a cable pulled after them
+        // would. Closing the master discards what the slave has not read.
+        WaitUntilSlaveHasRead(std::chrono::seconds(2));
         std::lock_guard lock(mutex_);
         counters_.hungUp = true;
         stopping_ = true;
+    }
+}
+
+void VirtualUnit::WaitUntilSlaveHasRead(std::chrono::milliseconds limit) {
+    // The kernel hands written bytes to the slave a moment later, so an
+    // empty slave means "read" only once the bytes were seen there or the
+    // hand-over has had its time.
+    constexpr auto kHandOver = std::chrono::milliseconds(50);
+    const auto start = SteadyClock::now();
+    bool seen = false;
+    while (!stopping_ && SteadyClock::now() < start + limit) {
+        // The master has no count of what the other side has not read; a
+        // descriptor of our own on the slave has.
+        const int slave = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (slave < 0) return;
+        int unread = 0;
+        const bool known = ::ioctl(slave, FIONREAD, &unread) == 0;
+        ::close(slave);
+        if (!known) return;
+        seen |= unread > 0;
+        if (unread == 0 && (seen || SteadyClock::now() >= start + kHandOver)) return;
+        if (!SleepUntil(SteadyClock::now() + std::chrono::milliseconds(2))) return;
     }
 }
 

@@ -166,6 +166,8 @@ private:
     bool SleepUntil(std::chrono::steady_clock::time_point when);  // false when stopping
     void Log(FrameLogEntry entry);
     void CloseLine();
+    // Until the program has read everything written to it, or `limit` passed.
+    void WaitUntilSlaveHasRead(std::chrono::milliseconds limit);
 
     VirtualUnitOptions options_;
     mutable std::mutex mutex_;

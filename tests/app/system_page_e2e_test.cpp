@@ -273,7 +273,7 @@ TEST_P(SystemPageE2eTest, ExportAllReadsTheUnitsModesAndImportAllWritesThemBack)
     Click(kImportAll);
     EXPECT_EQ(window.progressDialog().Total(), KeepsSlotRecords() ? 44 : 24) << "the write of the bank is counted";
     ASSERT_TRUE(WaitForUnit([](const UnitState& u) { return u.slots[20].echoB.volume == 51; }, 90000));
-    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(Settled(60000));
     const UnitState unit = unit_->State();
     for (int slot = 1; slot <= kSlotCount; ++slot) EXPECT_EQ(unit.slots[std::size_t(slot - 1)].echoB.volume, slot + 30);
     auto received = Received();
@@ -321,7 +321,9 @@ TEST_P(SystemPageE2eTest, ImportAllOfAShortOrOlderFileWhileConnected) {
     paths_ = {InData("older.dat")};
     Click(kImportAll);
     ASSERT_TRUE(WaitForUnit([](const UnitState& u) { return u.slots[20].echoB.volume == 81; }, 90000));
-    ASSERT_TRUE(Settled());
+    // The last mode's system record and the current settings still follow,
+    // each with its pause.
+    ASSERT_TRUE(Settled(60000));
     const UnitState unit = unit_->State();
     EXPECT_EQ(std::memcmp(&unit.image, &TheModel().image, sizeof(ParamImage)), 0);
     EXPECT_EQ(unit.image.echoB.volume, 62) << "mode 2 is current";

@@ -94,14 +94,16 @@ protected:
 
     // Every queued frame has gone out and been answered, and the progress
     // dialog, which keeps the window from taking input, is gone.
-    bool Settled() {
+    // `timeoutMs` longer for transfers that end in several of the unit's
+    // 4-second pauses after record writes.
+    bool Settled(int timeoutMs = kUnitWaitMs) {
         return QTest::qWaitFor(
             [this] {
                 std::lock_guard lock(LinkLock());
                 return !TheSendQueue().HasItems() && !TheProtocolState().transferBusy &&
                        window_->progressDialog().CurrentFace() == CShow_Dlg::Face::Hidden;
             },
-            kUnitWaitMs);
+            timeoutMs);
     }
 
     bool WaitForUnit(const std::function<bool(const sim::UnitState&)>& holds, int timeoutMs = kUnitWaitMs) {

@@ -274,6 +274,32 @@ TEST_F(WindowTest, ModeListSwitchesEasyAndFullModeForEveryPage) {
     EXPECT_FALSE(window.Page(1).isEnabled());
 }
 
+TEST_F(WindowTest, OutputTabsKeepOneEnableRuleThroughTheWindowsReloadsAndModeSwitches) {
+    CNodraDlg& window = OpenOffline();
+    pages::CMainDlg& page = window.OutputPage();
+    const auto enabled = [&page](int id) {
+        return page.findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly)->isEnabled();
+    };
+    TheModel().image.outputMode = kOutputAuto;
+    window.SelectPage(4);
+    window.SetMode(1);
+    window.ShowCurrentPage();  // a reload, as after a read image
+    for (int id : {3700, 3725, 3720, 3729}) EXPECT_FALSE(enabled(id)) << "Auto, full mode: " << id;
+    EXPECT_TRUE(enabled(3708));
+
+    page.Modes().Button(1)->click();  // Sing
+    EXPECT_TRUE(enabled(3700));
+    EXPECT_TRUE(enabled(3725));
+    window.SetMode(0);
+    window.ShowCurrentPage();
+    EXPECT_FALSE(enabled(3700)) << "easy mode survives a reload";
+    EXPECT_FALSE(enabled(3725));
+    EXPECT_TRUE(enabled(3720));
+    window.SelectPage(7);
+    EXPECT_FALSE(enabled(3700)) << "and a tab switch";
+    EXPECT_TRUE(enabled(3729));
+}
+
 // The window reloads a page and then runs every page's enables: with the
 // music link set, neither pass may give the dynamic EQ page or the music
 // page their channel buttons back, in full mode and across page switches.

@@ -7,11 +7,17 @@
 #include <QTest>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "app/LanguageTexts.h"
 #include "fields/field_table.h"
 #include "protocol/link_lock.h"
+#include "pages/EqExchange.h"
 #include "pages/MusicDlg.h"
+#include "response/curve_sets.h"
 #include "protocol/frame.h"
 #include "unit_window_fixture.h"
 
@@ -212,6 +218,41 @@ TEST_F(WindowUndoTest, AbSwitchSendsOnlyTheDifferencesOrEverythingInBulk) {
     EXPECT_EQ(FramesTo(bulkFrom, kCmdWriteImages).size(), 1u);
     EXPECT_TRUE(FramesTo(bulkFrom, kCmdEqBand).empty()) << "no single changes beside the bulk write";
     EXPECT_EQ(std::string(TheModel().system.panelPassword.data(), 10), passwords);
+}
+
+}  // namespace
+}  // namespace t6::app::test
+
+namespace t6::app::test {
+namespace {
+
+// An EQ import from the graph's menu is one step of its own name, and undo
+// gives back every band and the crossover byte for byte.
+TEST_F(WindowUndoTest, AnEqImportIsOneStepThatUndoTakesBack) {
+    CNodraDlg& window = OpenOffline();
+    ShowTab(window, kMusicTab);
+    const std::string text = "Filter 1: ON PK Fc 1000 Hz Gain -6 dB Q 2\nFilter 2: ON LSC Fc 80 Hz Gain 4 dB Q 0.7\n"
+                             "Filter 3: ON HP Fc 30 Hz\n";
+    const auto path = std::filesystem::temp_directory_path() / ("t6-undo-import-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(path) << text;
+    pages::ExchangePrompts& prompts = pages::TheExchangePrompts();
+    prompts.chooseOpen = [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(path.string()); };
+    prompts.review = [](QWidget*, const QString&, const QString&, bool) { return true; };
+
+    const EditableState before = Live();
+    controls::CFStatic& graph = MusicPage(window).Graph();
+    Q_EMIT graph.exchangeRequested(controls::GraphRequest::ImportEq);
+    QTest::qWait(10);
+    pages::UseDialogPrompts();
+    std::filesystem::remove(path);
+    ASSERT_EQ(TheModel().image.musicLeft.bands[0].kind, kEqPeaking);
+    EXPECT_EQ(TheModel().image.musicLeft.highPass.slope, 3);
+    EXPECT_EQ(window.Edits().History().UndoCount(), 1u);
+    EXPECT_EQ(window.Edits().UndoName(), "Import EQ musicL");
+
+    Undo(window);
+    EXPECT_TRUE(Same(Live(), before));
+    EXPECT_EQ(TheCurveSets().eqMusicL.GetAt(0)->GetKind(), FilterKind::Bypass) << "the curves follow the undo";
 }
 
 }  // namespace

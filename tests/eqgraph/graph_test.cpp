@@ -101,6 +101,8 @@ TEST(GraphGeometry, WhichEqualiserShowsTheBypassBanner) {
         {1, 11, false, false}, {2, 11, true, false}, {2, 10, false, false}, {3, 11, false, false},
         {2, 16, false, false}, {2, 17, false, false},  // the dynamic EQ has no bypass byte
         {0, 18, false, false}, {0, -1, false, false},
+        {4, 11, false, true}, {255, 8, false, true},  // a mode byte beyond Decode locks the outputs as Auto does
+        {4, 1, true, false},
     };
     for (const Case& c : cases) {
         image.outputMode = std::uint8_t(c.outputMode);

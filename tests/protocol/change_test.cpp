@@ -396,7 +396,8 @@ TEST_F(ChangeTest, StepsRunInTheirOrder) {
     Image()[kOutputModeAt] = 2;
     std::vector<int> commands;
     for (SentFrame f = Next(); !IsPoll(f); f = Next()) commands.push_back(f.command);
-    EXPECT_EQ(commands, (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 19, 20, 135, 17, 6, 9, 13, 10, 18, 137, 138, 139, 142}));
+    // The output mode first, so that the set's frames reach the set it names.
+    EXPECT_EQ(commands, (std::vector<int>{142, 1, 2, 3, 4, 5, 7, 8, 19, 20, 135, 17, 6, 9, 13, 10, 18, 137, 138, 139}));
 }
 
 TEST_F(ChangeTest, TheTwoNibblesOfByteNineAreSentAndCopiedApart) {
@@ -468,14 +469,17 @@ TEST_F(ChangeTest, HalfChangedWordGoesOutWhole) {
     EXPECT_EQ(Next(), (SentFrame{5, 6, {0x40, 0x02}}));
 }
 
-TEST_F(ChangeTest, OutputModeChangeSendsTheNewSetsDifferencesFirst) {
+TEST_F(ChangeTest, OutputModeChangeGoesOutBeforeTheNewSetsDifferences) {
+    // Changes before the new mode would reach the unit's old set.
+    Image()[kEchoAAt + echo::volume] = 9;                        // earlier in the order than everything
     Image()[kOutputModeAt] = 2;
     Image()[OutputChannelAt(1, 6) + out::bands + 3 * 5] = 0x10;   // band 174 of set 2
     Image()[OutputChannelAt(1, 4) + out::limiter] = 0x07;         // limiter 5 of set 2
     Image()[OutputChannelAt(0, 6) + out::bands + 3 * 5] = 0x11;   // set 1, no longer effective
+    EXPECT_EQ(Next(), (SentFrame{142, 2, {}}));
+    EXPECT_EQ(Next().command, 2);
     EXPECT_EQ(Next().index, 174);
     EXPECT_EQ(Next(), (SentFrame{7, 5, {0x07, 0, 0, 0}}));
-    EXPECT_EQ(Next(), (SentFrame{142, 2, {}}));
     EXPECT_TRUE(IsPoll(Next()));
 }
 
