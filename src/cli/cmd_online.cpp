@@ -168,25 +168,7 @@ int EditOnUnit(const GlobalOptions& options, const std::function<UnitEdit()>& ed
         outcome = edit();
     }
     if (outcome.status != kExitOk || !outcome.changed) return outcome.status;
-    // As for set: the last changed byte is in the sent copy once its frame is
-    // built, and that frame is answered once the link has moved past it.
-    std::optional<FrameRecord> last;
-    const bool taken = session.RunUntil(
-        [&] {
-            std::lock_guard lock(LinkLock());
-            if (!allSent()) return false;
-            last = ChangeFrame();
-            return true;
-        },
-        kStepTimeout);
-    if (!taken) return kExitFailure;
-    const bool answered = session.RunUntil(
-        [&] {
-            std::lock_guard lock(LinkLock());
-            return !std::equal(last->bytes.begin(), last->bytes.begin() + 8, ChangeFrame().bytes.begin());
-        },
-        kStepTimeout);
-    return answered ? kExitOk : kExitFailure;
+    return session.WaitUntilSent(allSent) ? kExitOk : kExitFailure;
 }
 
 }  // namespace t6::cli

@@ -322,25 +322,8 @@ int RunSet(const GlobalOptions& options, Arguments arguments) {
             return Fail(OtherOutputSetReason(field, EffectiveOutputSet(), m.image.outputMode));
         WriteField(field, value, m.image, m.system);
     }
-    // The change detector takes the field into the sent copy when it builds
-    // the frame; the frame is answered once the link has moved past it.
-    std::optional<FrameRecord> edit;
-    const bool taken = session.RunUntil(
-        [&] {
-            std::lock_guard lock(LinkLock());
-            if (ReadField(field, m.sentImage, m.sentSystem) != value) return false;
-            edit = ChangeFrame();
-            return true;
-        },
-        kStepTimeout);
-    if (!taken) return kExitFailure;
-    const bool answered = session.RunUntil(
-        [&] {
-            std::lock_guard lock(LinkLock());
-            return !std::equal(edit->bytes.begin(), edit->bytes.begin() + 8, ChangeFrame().bytes.begin());
-        },
-        kStepTimeout);
-    return answered ? kExitOk : kExitFailure;
+    const bool sent = session.WaitUntilSent([&] { return ReadField(field, m.sentImage, m.sentSystem) == value; });
+    return sent ? kExitOk : kExitFailure;
 }
 
 int RunApply(const GlobalOptions& options, Arguments arguments) {

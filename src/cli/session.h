@@ -2,11 +2,13 @@
 // that stands in for the window's boxes and progress dialog.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,28 @@ public:
                        inFlight != kCmdWriteImages && inFlight != kCmdWriteSystem;
             },
             kStepTimeout);
+    }
+
+    // After an edit: waits until `allSent` (asked under the link lock)
+    // holds, so the change detector has built the last frame, and until the
+    // unit has answered that frame, which the link then moves past.
+    bool WaitUntilSent(const std::function<bool()>& allSent) {
+        std::optional<FrameRecord> last;
+        const bool taken = RunUntil(
+            [&] {
+                std::lock_guard lock(LinkLock());
+                if (!allSent()) return false;
+                last = ChangeFrame();
+                return true;
+            },
+            kStepTimeout);
+        return taken && RunUntil(
+                            [&] {
+                                std::lock_guard lock(LinkLock());
+                                return !std::equal(last->bytes.begin(), last->bytes.begin() + 8,
+                                                   ChangeFrame().bytes.begin());
+                            },
+                            kStepTimeout);
     }
 
     Connection& connection() { return *connection_; }
