@@ -75,6 +75,35 @@ inline constexpr BiText kAbStep{"A/B 切换", "A/B switch"};
 inline constexpr BiText kAbLiveA{"A 生效 · %2 项不同", "A live · %2 differ"};
 inline constexpr BiText kAbLiveB{"B 生效 · %2 项不同", "B live · %2 differ"};
 
+// What the link does, in the status label 3830 ("%1/%2": frames read of all).
+inline constexpr BiText kSearching{"正在查找设备…", "Searching…"};
+inline constexpr BiText kReconnecting{"正在重新连接…", "Reconnecting…"};
+inline constexpr BiText kReadingUnit{"正在读取设备 %1/%2", "Reading the unit %1/%2"};
+inline constexpr BiText kTransferring{"数据传输 %1/%2", "Data transmission %1/%2"};
+inline constexpr BiText kUnitLost{"设备断开，等待重新连接", "Unit lost, watching for it"};
+
+// Whether every change reached the unit, on the tab row; "%1" the number.
+inline constexpr BiText kAllOnUnit{"所有更改已在设备上", "All changes on the unit"};
+inline constexpr BiText kOneChangeWaiting{"1 项更改待发送", "1 change waiting"};
+inline constexpr BiText kChangesWaiting{"%1 项更改待发送", "%1 changes waiting"};
+
+// The question after a reconnection while changes of the user's wait; the
+// second answer also names its undo step.
+inline constexpr BiText kUntoldQuestion{"设备已连接，但您的 %1 项更改尚未发送到设备。",
+                                        "The unit is connected, but %1 of your changes have not reached it."};
+inline constexpr BiText kUntoldQuestionOne{"设备已连接，但您的 1 项更改尚未发送到设备。",
+                                           "The unit is connected, but 1 of your changes has not reached it."};
+inline constexpr BiText kSendMyChanges{"将我的 %1 项更改发送到设备", "Send my %1 changes to the unit"};
+inline constexpr BiText kSendMyChange{"将我的 1 项更改发送到设备", "Send my 1 change to the unit"};
+inline constexpr BiText kTakeUnitSettings{"采用设备的设置", "Take the unit's settings"};
+
+// The port list of the connect button.
+inline constexpr BiText kChoosePort{"选择端口", "Choose the port"};
+inline constexpr BiText kSearchAll{"搜索全部", "Search all"};
+inline constexpr BiText kLastPort{"上次应答的端口: %1", "Last port that answered: %1"};
+inline constexpr BiText kNoPortFound{"未找到端口", "No port found"};
+inline constexpr BiText kUsbLocation{"USB %1", "USB %1"};
+
 // The about box and the entry of the status area's menu that opens it.
 inline constexpr BiText kAboutMenuItem{"关于(&A)...", "&About..."};
 inline constexpr BiText kAboutCaption{"关于", "About"};

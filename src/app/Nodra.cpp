@@ -12,6 +12,7 @@
 
 #include "app/LanguageTexts.h"
 #include "app/NodraDlg.h"
+#include "app/PortMemory.h"
 #include "link/discovery.h"
 #include "link/usb_discovery.h"
 #include "model/model.h"
@@ -277,6 +278,10 @@ int CNodraApp::InitInstance() {
     options.systemIsSimplifiedChinese = SystemIsSimplifiedChinese();
     const bool unattended = !line->screenshot.isEmpty() || line->measureStartup;
     if (unattended) options.boxes = PrintBox;
+    // The program's own virtual unit and runs nobody watches leave the
+    // remembered port alone; ports named on the command line go before it.
+    if (!line->simulate && !unattended) options.portMemoryFile = PortMemory::DefaultFile();
+    options.rememberedPortFirst = line->ports.empty();
     if (!line->screenshot.isEmpty()) options.screenSize = kDesignedScreen;
 
     int exitCode = 0;

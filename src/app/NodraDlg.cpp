@@ -57,13 +57,19 @@ const QSize kStripLabelSize(120, 18);
 const QSize kMuteSize(30, 22);
 const QSize kValueSize(36, 22);
 const QRect kModeListRect(868, 8, 146, 24);
-const QRect kStatusRect(868, 36, 146, 20);
-const QRect kConnectRect(1028, 6, 96, 26);
+// Wide enough for what the link does ("Unit lost, watching for it"), from
+// the effect strip's end to the connect button.
+const QRect kStatusRect(800, 36, 222, 20);
+const QRect kConnectRect(1028, 6, 80, 26);
+// The connect button's port list opens from its right end.
+const QRect kPortButtonRect(1108, 6, 16, 26);
 const QRect kLanguageRect(1028, 34, 96, 26);
 const QRect kTabRect(6, 68, kClientWidth - 12, kClientHeight - 74);
 // On the tab row's free right end: the A/B label and the edit menu.
 const QRect kEditButtonRect(kClientWidth - 78, 69, 70, 19);
 const QRect kAbStatusRect(kClientWidth - 78 - 176, 69, 170, 19);
+// Left of the A/B label: whether every change reached the unit.
+const QRect kWaitingRect(kClientWidth - 78 - 176 - 196, 69, 190, 19);
 
 // Inside the tab control's client rectangle: below the tab row and the frame.
 QRect PageRectIn(QRect tabClient) { return tabClient.adjusted(1, 21, -1, -1); }
@@ -97,12 +103,30 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+
+// A state put back reaches the unit frame by frame (22 ms each) unless more
+// than this many frames would be needed: the bulk write of the image and the
+// system record costs the unit's two 4 s pauses after a record write, about
+// 8 s, whatever differs (bench/ab measures both ways).
+constexpr int kBulkWriteAbove = 360;
+
+bool IsCommitKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
+
+}  // namespace
+
 BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if (request.buttons == BoxButtons::OkCancel) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if (request.buttons == BoxButtons::YesNo) buttons = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(QtIcon(request.icon), QString::fromStdString(request.title), QString::fromStdString(request.text),
                     buttons, parent);
+    if (request.buttons == BoxButtons::YesNo && !request.yesText.empty()) {
+        box.button(QMessageBox::Yes)->setText(QString::fromStdString(request.yesText));
+        box.button(QMessageBox::No)->setText(QString::fromStdString(request.noText));
+        // A box left with Escape or its close button gives the first answer,
+        // which keeps what the user has; Qt would take "No".
+        box.setEscapeButton(box.button(QMessageBox::Yes));
+    }
     switch (box.exec()) {
         case QMessageBox::Cancel:
             return BoxAnswer::Cancel;
@@ -114,16 +138,6 @@ BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
             return BoxAnswer::Ok;
     }
 }
-
-// A state put back reaches the unit frame by frame (22 ms each) unless more
-// than this many frames would be needed: the bulk write of the image and the
-// system record costs the unit's two 4 s pauses after a record write, about
-// 8 s, whatever differs (bench/ab measures both ways).
-constexpr int kBulkWriteAbove = 360;
-
-bool IsCommitKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
-
-}  // namespace
 
 // --- icon, client area and about box ------------------------------------------------
 
@@ -197,7 +211,10 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
                  &m_outputPage, &m_outputPage, &m_outputPage, &m_outputPage, &m_sysPage},
       m_editButton(&m_client),
       m_editMenu(&m_editButton),
-      m_abButton(&m_client) {
+      m_abButton(&m_client),
+      m_portButton(&m_client),
+      m_portMenu(&m_portButton),
+      m_waiting(&m_client) {
     for (pages::CPageDlg* page : m_tabPages) {
         if (std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end()) m_pages.push_back(page);
     }
@@ -206,6 +223,8 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
         m_strips[i] = {&strip, new CFontStatic(&m_client), new CBitButton(&m_client, strip.muteId),
                        new CBitmapSlider(&m_client, strip.sliderId), new CEdit_Static(&m_client)};
     }
+    // The watch for a lost unit and the port list look at the same sources.
+    std::vector<CandidateSource> sources = m_options.sources;
     m_connection = std::make_unique<Connection>(*this, std::move(m_options.sources));
     m_connection->SetWakeUp([this] { PostDrainEvent(this); });
     CPresetFiles::Hooks fileHooks;
@@ -259,6 +278,7 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
 
     SetupControls();
     SetupEditing();
+    SetupLinkKeeping(std::move(sources));
     UpdateTexts();
 
     pages::SetMainWindow(this);
@@ -305,7 +325,10 @@ void CNodraDlg::SetupControls() {
         const int muteId = strip.strip->muteId;
         connect(strip.mute, &CBitButton::clicked, this, [this, muteId] { OnMute(muteId); });
     }
-    connect(&m_connect, &CBitButton::clicked, this, [this] { m_connection->ConnectToggle(); });
+    connect(&m_connect, &CBitButton::clicked, this, [this] {
+        m_keeper->UserConnects();
+        m_connection->ConnectToggle();
+    });
     connect(&m_language, &CBitButton::clicked, this, &CNodraDlg::SwitchLanguage);
     m_modeList.setPalette(controls::DarkPalette(m_modeList.palette()));
     connect(&m_modeList, &QComboBox::activated, this, &CNodraDlg::SetMode);
@@ -384,6 +407,9 @@ void CNodraDlg::UpdateTexts() {
         m_modeList.setCurrentIndex(TheModel().fullMode);
     }
     UpdateStatus(false);
+    ShowStatusText();
+    m_portButton.setToolTip(Pick(text::kChoosePort));
+    ShowWaiting(m_keeper->ShownWaiting());
     for (pages::CPageDlg* page : m_pages) page->UpdateTexts();
     UpdateEditTexts();
     update();
@@ -395,19 +421,22 @@ void CNodraDlg::SwitchLanguage() {
 }
 
 void CNodraDlg::UpdateStatus(bool full) {
-    const Model& model = TheModel();
-    const bool connected = model.connected;
+    const bool connected = TheModel().connected;
     if (!full) m_connect.SetCheck(connected ? 1 : 0);
     m_connect.setText(Pick(connected ? text::kDisconnect : text::kConnect));
-    if (!connected) {
-        m_status.SetText(Pick(text::kOffLine));
-    } else if (full) {
-        // Mode names are typed through an edit that takes single-byte
-        // characters only.
-        m_status.SetText(QString::fromLatin1(ModeStatusText(model.system.presetNumber, model.image.presetName)));
-    }
     if (full && !connected && (m_phase == LinkPhase::Searching || m_phase == LinkPhase::Reading))
         SetPhase(LinkPhase::Failed);
+    if (full && !connected && m_phase == LinkPhase::Online) SetPhase(LinkPhase::Idle);
+    if (full) {
+        // Mode names are typed through an edit that takes single-byte characters only.
+        const Model& model = TheModel();
+        m_modeText = QString::fromLatin1(ModeStatusText(model.system.presetNumber, model.image.presetName));
+    }
+    ShowStatusText();
+}
+
+void CNodraDlg::ShowStatusText() {
+    m_status.SetText(LinkStatusText(m_phase, TheModel().connected, m_counted, m_modeText));
 }
 
 // --- pages ---------------------------------------------------------------------------------
@@ -514,8 +543,10 @@ BoxAnswer CNodraDlg::Present(const BoxRequest& request) {
 BoxAnswer CNodraDlg::MessageBox(const std::string& text, const std::string& title, BoxIcon icon,
                                 BoxButtons buttons) {
     // A box while off line with the search over is the search's failure; a
-    // link's own box while candidates are still tried is not.
-    if (!TheModel().connected && !m_connection->Searching()) SetPhase(LinkPhase::Failed);
+    // link's own box while candidates are still tried is not. A failed search
+    // of the user's leaves the watch for a lost unit on.
+    if (!TheModel().connected && !m_connection->Searching())
+        SetPhase(m_keeper && m_keeper->WatchingForUnit() ? LinkPhase::Lost : LinkPhase::Failed);
     return Present({text, title, icon, buttons});
 }
 
@@ -527,15 +558,18 @@ void CNodraDlg::NotifyBox(const std::string& text, const std::string& title, Box
 void CNodraDlg::ShowProgress(ProgressFace face, int steps, std::function<bool()> busy) {
     switch (face) {
         case ProgressFace::Counted:
+            // Counted right after a search: the read of the unit that answered.
+            m_counted = {0, steps, m_phase == LinkPhase::Searching || m_phase == LinkPhase::Reconnecting};
             m_progress.StartProgress(steps);
             SetPhase(LinkPhase::Reading);
+            ShowStatusText();
             break;
         case ProgressFace::Waiting:
             m_progress.ShowWaiting(std::move(busy));
             break;
         case ProgressFace::Searching:
             m_progress.ShowSearching(std::move(busy));
-            SetPhase(LinkPhase::Searching);
+            SetPhase(m_keeper->Attempting() ? LinkPhase::Reconnecting : LinkPhase::Searching);
             break;
     }
 }
@@ -567,6 +601,12 @@ void CNodraDlg::MetersArrived(int pollCommand) {
 bool CNodraDlg::SystemPageShown() const { return TheModel().view.currentPage == kTabSystem; }
 
 void CNodraDlg::SaveWholeBank() { m_presetFiles->SaveBank(); }
+
+void CNodraDlg::UnitFound(Link link, const std::string& target) { m_keeper->UnitFound(link, target); }
+bool CNodraDlg::UnitLinkClosed(bool lost) { return m_keeper->UnitLinkClosed(lost); }
+bool CNodraDlg::SearchFailed() { return m_keeper->SearchFailed(); }
+bool CNodraDlg::HoldsUntoldChanges() { return m_keeper->HoldsUntoldChanges(); }
+void CNodraDlg::UnitReadBesideWindowState() { m_keeper->UnitReadBesideWindowState(); }
 
 void CNodraDlg::ShowAbout() {
     CAboutDlg about(this);
@@ -647,17 +687,21 @@ void CNodraDlg::CopyAb(AbMemories::Slot to) {
     m_edits->CopyAb(to, Pick(to == AbMemories::Slot::B ? text::kCopyAToB : text::kCopyBToA).toStdString());
 }
 
+void CNodraDlg::SendStateToUnit() {
+    Model& model = TheModel();
+    if (!model.connected) return;
+    EditableState told;
+    {
+        std::lock_guard lock(LinkLock());
+        told = {model.sentImage, model.sentSystem};
+    }
+    if (ChangeFramesBetween(CaptureEditable(), told) > kBulkWriteAbove) m_connection->WriteCurrentState();
+}
+
 void CNodraDlg::ShowRestored(const EditStep& step) {
     RebindCurveSets();
+    SendStateToUnit();
     Model& model = TheModel();
-    if (model.connected) {
-        EditableState told;
-        {
-            std::lock_guard lock(LinkLock());
-            told = {model.sentImage, model.sentSystem};
-        }
-        if (ChangeFramesBetween(CaptureEditable(), told) > kBulkWriteAbove) m_connection->WriteCurrentState();
-    }
     if (step.tab >= 0 && step.tab < kTabCount && step.tab != model.view.currentPage) {
         m_tabs.SetCurSel(step.tab);
         SelectPage(step.tab);
@@ -669,7 +713,95 @@ void CNodraDlg::ShowRestored(const EditStep& step) {
 void CNodraDlg::SetPhase(LinkPhase phase) {
     if (phase == m_phase) return;
     m_phase = phase;
+    ShowStatusText();
     Q_EMIT phaseChanged(phase);
+}
+
+// --- the link kept across failures, the port list and the marker ----------------------------------
+
+void CNodraDlg::SetupLinkKeeping(std::vector<CandidateSource> sources) {
+    CLinkKeeper::Hooks hooks;
+    hooks.askSendOrTake = [this](int changes) { return AskSendOrTake(changes); };
+    hooks.showState = [this] {
+        RebindCurveSets();
+        ShowCurrentPage();
+        UpdateStatus(true);
+    };
+    hooks.sendState = [this] { SendStateToUnit(); };
+    hooks.setPhase = [this](LinkPhase phase) { SetPhase(phase); };
+    PortMemory memory(m_options.portMemoryFile);
+    if (const LinkTarget remembered = memory.Load(); !remembered.Empty() && m_options.rememberedPortFirst)
+        m_connection->SetFirstCandidate(remembered);
+    m_keeper = new CLinkKeeper(std::move(sources), *m_connection, *m_edits, std::move(memory), std::move(hooks), this);
+    connect(m_keeper, &CLinkKeeper::waitingChanged, this, &CNodraDlg::ShowWaiting);
+    // The status label counts the frames of a transfer with the progress dialog.
+    connect(&m_progress, &CShow_Dlg::progressed, this, [this](int position) {
+        m_counted.step = position;
+        ShowStatusText();
+    });
+
+    m_waiting.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_waiting.setGeometry(kWaitingRect);
+    m_waiting.raise();
+
+    m_portButton.setArrowType(Qt::DownArrow);
+    m_portButton.setPopupMode(QToolButton::InstantPopup);
+    m_portButton.setFocusPolicy(Qt::NoFocus);
+    m_portButton.setGeometry(kPortButtonRect);
+    m_portButton.setMenu(&m_portMenu);
+    m_portButton.setPalette(controls::DarkPalette(m_portButton.palette()));
+    // Found anew each time the list opens: ports come and go.
+    connect(&m_portMenu, &QMenu::aboutToShow, this, &CNodraDlg::FillPortMenu);
+    m_keeper->RefreshMarker();
+}
+
+void CNodraDlg::FillPortMenu() {
+    m_portMenu.clear();
+    for (const ChooserEntry& entry : ChooserEntries(m_keeper->FindPorts(), m_connection->FirstCandidate())) {
+        QAction* action = m_portMenu.addAction(entry.text);
+        switch (entry.kind) {
+            case ChooserEntry::Kind::NoPort:
+                action->setEnabled(false);
+                break;
+            case ChooserEntry::Kind::SearchAll:
+                m_portMenu.insertSeparator(action);
+                connect(action, &QAction::triggered, this, [this] {
+                    m_keeper->UserConnects();
+                    if (m_connection->Connected()) m_connection->Disconnect();
+                    m_connection->ConnectToggle();
+                });
+                break;
+            case ChooserEntry::Kind::Port:
+            case ChooserEntry::Kind::LastPort:
+                connect(action, &QAction::triggered, this, [this, target = entry.target] {
+                    m_keeper->UserConnects();
+                    m_connection->ConnectTo(target);
+                });
+                break;
+        }
+    }
+}
+
+void CNodraDlg::ShowWaiting(int waiting) {
+    m_waiting.setText(WaitingText(waiting));
+    // On the tab band's light face: the band's own text colour when all is
+    // on the unit, the accent while changes wait.
+    QPalette palette = m_waiting.palette();
+    palette.setColor(QPalette::WindowText, waiting > 0 ? controls::colour::kAccent : controls::colour::kTabText);
+    m_waiting.setPalette(palette);
+}
+
+bool CNodraDlg::AskSendOrTake(int changes) {
+    BoxRequest request;
+    request.text = (changes == 1 ? Pick(text::kUntoldQuestionOne) : Pick(text::kUntoldQuestion).arg(changes)).toStdString();
+    request.title = "T6";
+    request.icon = BoxIcon::Information;
+    request.buttons = BoxButtons::YesNo;
+    request.yesText = (changes == 1 ? Pick(text::kSendMyChange) : Pick(text::kSendMyChanges).arg(changes)).toStdString();
+    request.noText = Pick(text::kTakeUnitSettings).toStdString();
+    // Only the second button gives the user's changes up; a box closed
+    // without an answer keeps them.
+    return Present(request) != BoxAnswer::No;
 }
 
 // --- events ----------------------------------------------------------------------------------------

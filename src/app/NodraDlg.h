@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QToolButton>
@@ -28,6 +29,8 @@
 
 #include "app/PresetFiles.h"
 #include "app/EditRecorder.h"
+#include "app/LinkKeeper.h"
+#include "app/LinkStatus.h"
 #include "app/Show_Dlg.h"
 #include "app/WindowMath.h"
 #include "controls/BitButton.h"
@@ -53,13 +56,16 @@ struct BoxRequest {
     std::string title;
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
+    // With YesNo: the two buttons' own texts, when they say more than yes and
+    // no; Escape then gives the first.
+    std::string yesText{};
+    std::string noText{};
 };
 // Shows a box and returns the answer; runs on the UI thread. The program
 // shows a modal QMessageBox; tests and the screenshot run record or print.
 using BoxPresenter = std::function<BoxAnswer(const BoxRequest&)>;
-
-// Where the connection stands, as the window has seen it.
-enum class LinkPhase { Idle, Searching, Reading, Online, Failed };
+// The program's presenter: a modal QMessageBox over `parent`.
+BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request);
 
 // The window icon (128) at 1x and 2x.
 QIcon AppIcon();
@@ -106,6 +112,12 @@ public:
         BoxPresenter boxes;
         // The preset files' dialogs; empty: Qt's file dialog.
         FileChooser files;
+        // Where the port the unit last answered on is remembered; empty:
+        // nothing is remembered.
+        QString portMemoryFile;
+        // The remembered port leads the searches (not when the command line
+        // names the ports to try).
+        bool rememberedPortFirst = true;
     };
 
     // Creates and initialises the window: controls, pages, texts, the hidden
@@ -158,6 +170,11 @@ public:
     void RefreshSystemPage() override;
     void MetersArrived(int pollCommand) override;
     void SaveWholeBank() override;
+    void UnitFound(Link link, const std::string& target) override;
+    bool UnitLinkClosed(bool lost) override;
+    bool SearchFailed() override;
+    bool HoldsUntoldChanges() override;
+    void UnitReadBesideWindowState() override;
 
     // --- what the window shows (tests, the screenshot run) -------------------
     Connection& connection() { return *m_connection; }
@@ -184,6 +201,15 @@ public:
     QMenu& EditMenu() { return m_editMenu; }
     // Shows which memory is live and how many values differ; a click switches.
     QToolButton& AbButton() { return m_abButton; }
+    // Beside the connect button: the ports found now, "Search all" and the
+    // last port that answered.
+    QToolButton& PortButton() { return m_portButton; }
+    QMenu& PortMenu() { return m_portMenu; }
+    // Whether every change reached the unit.
+    QLabel& WaitingMarker() { return m_waiting; }
+    CLinkKeeper& Keeper() { return *m_keeper; }
+    // The port list as the connect button's menu shows it, found anew.
+    void FillPortMenu();
 
 Q_SIGNALS:
     void phaseChanged(LinkPhase phase);
@@ -213,6 +239,13 @@ private:
     void ClampStrip(const MasterStrip& strip);
     StripControls& ControlsOf(const MasterStrip& strip);
     void SetPhase(LinkPhase phase);
+    void ShowStatusText();
+    void SetupLinkKeeping(std::vector<CandidateSource> sources);
+    // The unit is told the window's state: frame by frame, or in bulk when
+    // more values differ than frames would carry quickly.
+    void SendStateToUnit();
+    bool AskSendOrTake(int changes);
+    void ShowWaiting(int waiting);
     void SetupEditing();
     // The edit menu's entries and the A/B label in the current language.
     void UpdateEditTexts();
@@ -250,6 +283,14 @@ private:
     QAction* m_copyBToAAction = nullptr;
     QToolButton m_abButton;
     CEditRecorder* m_edits = nullptr;  // a child of the window
+    QToolButton m_portButton;
+    QMenu m_portMenu;
+    QLabel m_waiting;
+    CLinkKeeper* m_keeper = nullptr;  // a child of the window
+    // The counted transfer under way, for the status label.
+    LinkProgress m_counted;
+    // The mode the status label shows while connected, as last updated in full.
+    QString m_modeText;
     bool m_smallScreen = false;
     LinkPhase m_phase = LinkPhase::Idle;
     // Last: the links close before any widget goes.

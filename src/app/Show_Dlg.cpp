@@ -72,6 +72,7 @@ void CShow_Dlg::StartProgress(int total) {
 
 void CShow_Dlg::SetProgress(int position) {
     m_bar.setValue(std::clamp(position, 0, m_bar.maximum()));
+    Q_EMIT progressed(position);
     if (position == m_total) {
         SetOwnerEnabled(true);
         m_face = Face::Hidden;

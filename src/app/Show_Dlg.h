@@ -62,6 +62,10 @@ public:
     // bitmap buttons blank for the length of every transfer).
     bool OwnerTakesInput() const { return !m_ownerBlocked; }
 
+Q_SIGNALS:
+    // A counted frame went out (SetProgress, on the UI thread).
+    void progressed(int position);
+
 protected:
     // The close button and Alt+F4 do nothing; Escape neither.
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "link/port_presence.h"
 #include "link/serial_port.h"
 
 #ifdef T6_HAVE_QT_SERIALPORT
@@ -94,7 +95,7 @@ bool FindSerialPorts(std::vector<PortInfo>& list, const std::vector<std::string>
 CandidateSource SerialCandidateSource(std::vector<std::string> given, bool systemPorts) {
     CandidateSource source;
     source.link = Link::Serial;
-    source.list = [given = std::move(given), systemPorts] {
+    source.list = [given, systemPorts] {
         std::vector<PortInfo> ports;
         FindSerialPorts(ports, given, systemPorts);
         std::vector<std::string> targets;
@@ -102,6 +103,18 @@ CandidateSource SerialCandidateSource(std::vector<std::string> given, bool syste
         return targets;
     };
     source.make = [](const LinkHost& host) -> std::unique_ptr<Transport> { return std::make_unique<CSerialPort>(host); };
+    source.locate = [](const std::string& target) { return UsbLocationOfTty(target); };
+    source.findAgain = [](const std::string& target, const std::string& location) {
+        return FindSerialAgain(target, location);
+    };
+    source.identify = [](const std::string& target) { return DeviceIdentity(target); };
+    source.choices = [given = std::move(given), systemPorts] {
+        std::vector<PortInfo> ports;
+        FindSerialPorts(ports, given, systemPorts);
+        std::vector<PortChoice> choices;
+        for (const PortInfo& port : ports) choices.push_back({port.portName, port.displayName, UsbLocationOfTty(port.portName)});
+        return choices;
+    };
     return source;
 }
 

@@ -1,10 +1,15 @@
 #include "link/usb_discovery.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "link/ch9326_bridge.h"
 
 namespace t6 {
+
+std::string UsbLocationOfBridge(const std::string& path) {
+    return path.rfind(kBridgePathPrefix, 0) == 0 ? path.substr(kBridgePathPrefix.size()) : std::string();
+}
 
 bool FindUsbDevices(std::vector<UsbDeviceInfo>& list, UsbBackend& backend) {
     list.clear();
@@ -31,6 +36,19 @@ CandidateSource UsbCandidateSource(UsbBackend& backend, UsbTimings timings) {
     };
     source.make = [&backend, timings](const LinkHost& host) -> std::unique_ptr<Transport> {
         return std::make_unique<CUsbPort>(host, backend, timings);
+    };
+    // A bridge's path is its place on the bus, and listing the bus opens
+    // nothing.
+    source.locate = [](const std::string& path) { return UsbLocationOfBridge(path); };
+    source.findAgain = [&backend](const std::string& path, const std::string&) {
+        const std::vector<std::string> paths = Ch9326Bridge::ListPaths(backend);
+        return std::find(paths.begin(), paths.end(), path) != paths.end() ? path : std::string();
+    };
+    source.choices = [&backend] {
+        std::vector<PortChoice> choices;
+        for (const std::string& path : Ch9326Bridge::ListPaths(backend))
+            choices.push_back({path, std::string(kBridgeName), UsbLocationOfBridge(path)});
+        return choices;
     };
     return source;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/usb_device.h"
@@ -14,6 +15,14 @@ namespace t6 {
 struct UsbDeviceInfo {
     std::string path;  // a bridge path of the bridge layer, e.g. "USB:1-4.2"
 };
+
+// How the program names a bridge for people, and the prefix of a bridge's
+// path in front of its place on the bus.
+inline constexpr std::string_view kBridgeName = "CH9326 USB bridge";
+inline constexpr std::string_view kBridgePathPrefix = "USB:";
+
+// "USB:1-4.2" -> "1-4.2"; empty for a path without the prefix.
+std::string UsbLocationOfBridge(const std::string& path);
 
 // Empties the list, then adds every attached bridge that opens and reports
 // vendor id 0x1A86 and product id 0xE010, closing each again. A bridge the

@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "protocol/frame.h"
 #include "protocol/parser.h"
+#include "protocol/protocol_state.h"
 
 namespace t6 {
 
@@ -271,6 +272,21 @@ void Encode(const Candidate& c, const std::uint8_t* value) {
     BuildFrame(frame, c.command, index, std::span<const std::uint8_t>(payload.data(), size));
 }
 
+// The last change frame built until the unit answers it: which sent copy it
+// brought up to date and what that copy held before. Guarded by the link lock.
+struct UnansweredChange {
+    bool pending = false;
+    Source source = Source::Image;
+    std::uint16_t offset = 0;
+    std::uint8_t size = 0;
+    std::array<std::uint8_t, kMaxFieldSize> before{};
+};
+
+UnansweredChange& Unanswered() {
+    static UnansweredChange change;
+    return change;
+}
+
 // Compares one field with its sent copy; on a difference brings the copy up
 // to date and encodes the field. The field is read once, so the frame and the
 // sent copy agree even while a page writes the image.
@@ -278,11 +294,18 @@ bool TrySend(const Candidate& c, std::span<const std::uint8_t> now, std::span<st
     std::array<std::uint8_t, kMaxFieldSize> value{};
     std::copy_n(now.begin() + c.offset, c.size, value.begin());
     std::uint8_t* copy = sent.data() + c.offset;
+    UnansweredChange& unanswered = Unanswered();
+    const auto remember = [&] {
+        unanswered = {true, c.source, c.offset, c.size, {}};
+        std::copy_n(copy, c.size, unanswered.before.begin());
+    };
     if (c.size == 1) {
         if ((value[0] & c.mask) == (copy[0] & c.mask)) return false;
+        remember();
         copy[0] = std::uint8_t((copy[0] & ~c.mask) | (value[0] & c.mask));
     } else {
         if (std::memcmp(value.data(), copy, c.size) == 0) return false;
+        remember();
         std::memcpy(copy, value.data(), c.size);
     }
     Encode(c, value.data());
@@ -300,6 +323,11 @@ void BuildMeterPoll(std::uint8_t outputMode) {
 
 bool NextChangeFrame() {
     Model& m = TheModel();
+    Unanswered().pending = false;
+    if (TheProtocolState().keepWindowState) {
+        BuildMeterPoll(m.image.outputMode);
+        return true;
+    }
     const auto image = Bytes(m.image);
     const auto sentImage = Bytes(m.sentImage);
     const auto system = Bytes(m.system);
@@ -325,6 +353,17 @@ bool ChangeDetectorWatches(bool inSystem, std::size_t offset, int effectiveSet) 
     return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
         return c.source == source && offset >= c.offset && offset < std::size_t(c.offset) + c.size;
     });
+}
+
+void ConfirmChangeFrame() { Unanswered().pending = false; }
+
+void ForgetUnansweredChange() {
+    UnansweredChange& change = Unanswered();
+    if (!change.pending) return;
+    change.pending = false;
+    Model& m = TheModel();
+    std::uint8_t* sent = change.source == Source::Image ? Bytes(m.sentImage).data() : Bytes(m.sentSystem).data();
+    std::copy_n(change.before.begin(), change.size, sent + change.offset);
 }
 
 }  // namespace t6

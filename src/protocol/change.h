@@ -18,4 +18,14 @@ bool NextChangeFrame();
 // An edit of any other byte never reaches the unit by itself.
 bool ChangeDetectorWatches(bool inSystem, std::size_t offset, int effectiveSet);
 
+// The unit answered the frame in flight: the change frame built last, if it
+// was one, counts as told. The parser calls it for every valid answer, with
+// the link lock held.
+void ConfirmChangeFrame();
+// The link closed with a change frame unanswered: the unit may never have
+// heard it, so its field's sent copy goes back to what it was and the
+// change counts as untold again (sent once more on the next link, counted
+// as waiting meanwhile). Called with the link thread stopped.
+void ForgetUnansweredChange();
+
 }  // namespace t6

@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "model/preset_file.h"
 #include "protocol/bulk.h"
+#include "protocol/change.h"
 #include "protocol/link_lock.h"
 #include "protocol/parser.h"
 #include "protocol/protocol_state.h"
@@ -88,6 +89,12 @@ void Connection::HandleMessage(const PostedMessage& message) {
             ui_.SystemRecordArrived();
             break;
         case WM_DEV_IMAGE_READ:
+            if (TheProtocolState().keepWindowState) {
+                // The window's state stays; the user decides about it.
+                ui_.UpdateStatus(true);
+                ui_.UnitReadBesideWindowState();
+                break;
+            }
             RebindCurveSets();
             ui_.UnitImageArrived();
             ui_.ShowCurrentPage();
@@ -103,6 +110,8 @@ void Connection::HandleMessage(const PostedMessage& message) {
         case WM_DEV_INFO:
             // The candidate is the unit: the search is over.
             searching_ = false;
+            firstCandidate_ = {ActiveLink(), Target(ActiveLink())};
+            ui_.UnitFound(firstCandidate_.link, firstCandidate_.target);
             StartSync();
             break;
         default:
@@ -117,42 +126,82 @@ void Connection::ConnectToggle() {
         Disconnect();
         return;
     }
+    Search(firstCandidate_, true);
+}
+
+void Connection::ConnectTo(const LinkTarget& target) {
+    if (Connected()) Disconnect();
+    Search(target, false);
+}
+
+void Connection::EndKeepingWindowState() { TheProtocolState().keepWindowState = false; }
+
+void Connection::Search(const LinkTarget& first, bool everything) {
     accessHintsEnglish_.clear();
     accessHintsChinese_.clear();
+    leading_.reset();
+    if (!first.Empty() && SourceOf(first.link)) leading_ = first;
     for (Candidates& candidates : sources_) {
         candidates.waiting.clear();
-        if (candidates.source.list) {
-            for (std::string& target : candidates.source.list()) candidates.waiting.push_back(std::move(target));
+        if (everything && candidates.source.list) {
+            for (std::string& target : candidates.source.list()) {
+                // The leading candidate is tried once, ahead of the others.
+                if (leading_ && leading_->link == candidates.source.link && leading_->target == target) continue;
+                candidates.waiting.push_back(std::move(target));
+            }
         }
         if (candidates.source.link == Link::Serial && !candidates.waiting.empty()) searching_ = true;
     }
+    if (leading_) searching_ = true;
+    // Asked before the first candidate opens, while the window's state is
+    // still all the program knows.
+    TheProtocolState().keepWindowState = ui_.HoldsUntoldChanges();
     if (OpenNextCandidate(0, true)) return;
+    TheProtocolState().keepWindowState = false;
     searching_ = false;
-    ShowUnableToOpen();
+    SearchFailed();
 }
 
 bool Connection::OpenNextCandidate(std::size_t from, bool firstOfSearch) {
+    if (leading_) {
+        Candidates& candidates = *SourceOf(leading_->link);
+        candidates.target = leading_->target;
+        leading_.reset();
+        tryingLeading_ = true;
+        if (TryCandidate(candidates, firstOfSearch)) return true;
+        // A leading candidate that does not open costs nothing more: the search goes on.
+        from = 0;
+    }
+    tryingLeading_ = false;
     for (std::size_t s = from; s < sources_.size(); ++s) {
         Candidates& candidates = sources_[s];
         while (!candidates.waiting.empty()) {
             candidates.target = candidates.waiting.front();
             candidates.waiting.pop_front();
-            if (!OpenLink(candidates.source.link)) continue;
-            searching_ = true;
-            if (firstOfSearch) {
-                ui_.ShowProgress(ProgressFace::Searching, 0, [this] { return searching_; });
-                // The defaults the program holds must not reach the unit.
-                CommitImage(true);
-            }
-            RequestDeviceInfo();
-            if (!link_->StartMonitoring()) {
-                CloseActiveLink();
-                continue;
-            }
-            return true;
+            if (TryCandidate(candidates, firstOfSearch)) return true;
         }
     }
     return false;
+}
+
+bool Connection::TryCandidate(Candidates& candidates, bool firstOfSearch) {
+    if (!OpenLink(candidates.source.link)) return false;
+    searching_ = true;
+    if (firstOfSearch) {
+        ui_.ShowProgress(ProgressFace::Searching, 0, [this] { return searching_; });
+        // The defaults the program holds must not reach the unit.
+        CommitImage(true);
+    }
+    RequestDeviceInfo();
+    if (!link_->StartMonitoring()) {
+        CloseActiveLink();
+        return false;
+    }
+    return true;
+}
+
+void Connection::SearchFailed() {
+    if (!ui_.SearchFailed()) ShowUnableToOpen();
 }
 
 bool Connection::OpenLink(Link link) {
@@ -178,6 +227,7 @@ bool Connection::OpenLink(Link link) {
 
 void Connection::Disconnect() {
     CloseActiveLink();
+    ui_.UnitLinkClosed(false);
     GoOffline();
     ui_.RefreshSystemPage();
 }
@@ -303,26 +353,30 @@ void Connection::OnLinkFailed(Link link, bool infoRequest) {
         if (!Connected()) return;
         const bool bankPartlyWritten = bankWrite_ && TheProtocolState().transferBusy;
         CloseActiveLink();
+        const bool told = ui_.UnitLinkClosed(true);
         GoOffline();
         if (bankPartlyWritten) {
             const bool chinese = TheModel().uiChinese;
             ui_.MessageBox(UnableToOpenText() + "\n\n" +
                                std::string(chinese ? kBankPartlyWrittenChinese : kBankPartlyWrittenEnglish),
                            kBoxTitle, BoxIcon::Warning);
-        } else {
+        } else if (!told) {
             ShowUnableToOpen();
         }
         ui_.RefreshSystemPage();
         return;
     }
     // The candidate did not answer the device-information request: on with
-    // the rest of its source, then the sources after it.
+    // the rest of its source, then the sources after it (all of them after
+    // the leading candidate).
     CloseActiveLink();
     std::size_t from = 0;
-    while (from < sources_.size() && sources_[from].source.link != link) ++from;
+    if (!tryingLeading_) {
+        while (from < sources_.size() && sources_[from].source.link != link) ++from;
+    }
     if (from < sources_.size() && OpenNextCandidate(from, false)) return;
     GoOffline();
-    ShowUnableToOpen();
+    SearchFailed();
 }
 
 void Connection::OnAllModesRead() {
@@ -339,6 +393,10 @@ void Connection::CloseActiveLink() {
     if (!link_) return;
     link_->Close();
     link_.reset();
+    {
+        std::lock_guard lock(LinkLock());
+        ForgetUnansweredChange();
+    }
     // A failure the closed link posted before it stopped is no longer news.
     std::lock_guard lock(queueMutex_);
     std::erase_if(queue_, [](const PostedMessage& m) { return m.message == WM_LINK_FAILED; });
@@ -347,6 +405,7 @@ void Connection::CloseActiveLink() {
 void Connection::GoOffline() {
     // Also a search the user broke off with the connect button is over.
     searching_ = false;
+    TheProtocolState().keepWindowState = false;
     bankWrite_ = false;
     TheProtocolState().activeLink = Link::None;
     TheModel().connected = false;

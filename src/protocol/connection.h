@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,15 @@ inline constexpr std::string_view kBankPartlyWrittenChinese = "导入所有时�
 
 // The connect button of the main window.
 inline constexpr int kConnectButtonId = 3831;
+
+// One candidate by its link and what that link opens.
+struct LinkTarget {
+    Link link = Link::None;
+    std::string target;
+
+    bool Empty() const { return link == Link::None || target.empty(); }
+    bool operator==(const LinkTarget&) const = default;
+};
 
 struct PostedMessage {
     unsigned message = 0;
@@ -81,6 +91,19 @@ public:
     // --- operations (owner thread) ---
     // Disconnects when connected, else searches and opens the first candidate.
     void ConnectToggle();
+    // Connects to exactly this candidate the way the search does, without
+    // listing or opening any other (a port the user chose, a lost unit come
+    // back); disconnects first when connected.
+    void ConnectTo(const LinkTarget& target);
+    // The candidate every search by ConnectToggle tries before all others:
+    // the one that answered last. Set at start-up from what the program
+    // remembers, and whenever a candidate answers.
+    void SetFirstCandidate(LinkTarget first) { firstCandidate_ = std::move(first); }
+    const LinkTarget& FirstCandidate() const { return firstCandidate_; }
+    // The user has decided about the window's untold changes (taken the
+    // unit's settings into the window, or chosen to send them): the change
+    // detector sends what differs from here on.
+    void EndKeepingWindowState();
     // Opens the candidate named by the link's current target. On success the
     // link is active, `connected` is set and the send queue is emptied.
     bool OpenLink(Link link);
@@ -127,10 +150,19 @@ private:
 
     Candidates* SourceOf(Link link);
     const Candidates* SourceOf(Link link) const;
-    // Opens the next candidate from source `from` on; true when one opened.
+    // Lists the candidates (every source's with `everything`) behind
+    // `first`, then opens them in turn as ConnectToggle does.
+    void Search(const LinkTarget& first, bool everything);
+    // Opens the next candidate, the leading one first, then source `from` on;
+    // true when one opened.
     // `firstOfSearch`: the search view, CommitImage(true) and the device
     // information request come with the first candidate only.
     bool OpenNextCandidate(std::size_t from, bool firstOfSearch);
+    // Opens the candidate set as its source's target, asks it for the device
+    // information and starts its link.
+    bool TryCandidate(Candidates& candidates, bool firstOfSearch);
+    // The search is over without the unit.
+    void SearchFailed();
     void CloseActiveLink();
     // activeLink, connected, transferBusy and searching down, the dialog
     // hidden, the status shown.
@@ -143,6 +175,10 @@ private:
     std::vector<Candidates> sources_;
     std::unique_ptr<Transport> link_;
     bool searching_ = false;
+    // Tried before the sources' candidates; set while the search has not yet got to it.
+    std::optional<LinkTarget> leading_;
+    bool tryingLeading_ = false;
+    LinkTarget firstCandidate_;
     // A whole bank went to the unit and its last answer may still be awaited
     // (transferBusy tells); a loss meanwhile says the bank is partly written.
     bool bankWrite_ = false;

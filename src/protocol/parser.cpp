@@ -6,6 +6,7 @@
 #include <span>
 
 #include "model/model.h"
+#include "protocol/change.h"
 #include "protocol/link_lock.h"
 #include "protocol/protocol_state.h"
 #include "protocol/send_queue.h"
@@ -39,14 +40,19 @@ void CopyInto(Record& record, std::span<const std::uint8_t> payload) {
     std::copy_n(payload.begin(), sizeof(Record), Bytes(record).begin());
 }
 
+// While the window keeps changes the unit was not told, what the unit holds
+// goes into the sent copies alone: the window's own state stays for the user
+// to send or to give up.
+bool KeepWindowState() { return TheProtocolState().keepWindowState.load(); }
+
 // The unit's current image (130 with index 0, or a recalled mode): it is
 // what the unit holds, so the sent copy takes it too. The curve sets are
 // re-bound by the owner thread when it handles WM_DEV_IMAGE_READ (the model's
 // RebindCurveSets), because the windows paint them meanwhile.
 void AcceptCurrentImage(std::span<const std::uint8_t> payload) {
     Model& m = TheModel();
-    CopyInto(m.image, payload);
-    m.sentImage = m.image;
+    CopyInto(m.sentImage, payload);
+    if (!KeepWindowState()) m.image = m.sentImage;
     Post(WM_DEV_IMAGE_READ);
 }
 
@@ -132,7 +138,7 @@ bool ApplyAnswer(const FrameRecord& rx, const FrameRecord& inFlight) {
         case kCmdReadNames: {
             if (!needs(kPresetNameLength)) return false;
             // The answer names its own slot; a number beyond the bank names nothing.
-            if (index == 0) CopyInto(m.image.presetName, payload);
+            if (index == 0) CopyInto(KeepWindowState() ? m.sentImage.presetName : m.image.presetName, payload);
             else if (ValidSlot(index)) CopyInto(m.bank.slots[index - 1].presetName, payload);
             return true;
         }
@@ -140,10 +146,10 @@ bool ApplyAnswer(const FrameRecord& rx, const FrameRecord& inFlight) {
             if (!needs(sizeof(SystemRecord))) return false;
             const int requested = FrameIndex(inFlight);
             if (requested == 0) {
-                CopyInto(m.system, payload);
-                m.sentSystem = m.system;
+                CopyInto(m.sentSystem, payload);
+                if (!KeepWindowState()) m.system = m.sentSystem;
                 auto& entry = m.passwordEntry;
-                std::copy_n(m.system.systemPassword.begin(), 4, entry.begin() + 8);
+                std::copy_n(m.sentSystem.systemPassword.begin(), 4, entry.begin() + 8);
                 std::fill_n(entry.begin() + 14, 4, ' ');
                 entry[20] = 0;
                 Post(WM_DEV_SYSTEM_READ);
@@ -206,6 +212,7 @@ FeedResult Feed(Link link, const std::uint8_t* bytes, std::size_t count) {
             return FeedResult::Bad;
         }
         if (inFlight.endsTransfer) TheProtocolState().transferBusy = false;
+        ConfirmChangeFrame();
         TheSendQueue().ResetFrames(link, true);
         return FeedResult::Valid;
     }

@@ -21,6 +21,12 @@ struct ProtocolState {
     // permission, which the system page also sets after a confirmed password).
     std::atomic<int> unitSlotRecords{0};
     std::atomic<int> unitInfo{0};
+    // The window holds changes the unit was not told (made off line, or lost
+    // with a failed link) while it connects: the reads of the unit's current
+    // name, system record and image land in the sent copies only, and the
+    // change detector sends nothing but meter polls, until the user has
+    // chosen between sending those changes and taking the unit's settings.
+    std::atomic<bool> keepWindowState{false};
 };
 
 ProtocolState& TheProtocolState();

@@ -67,6 +67,14 @@ public:
     virtual void Close() = 0;
 };
 
+// A target as the user chooses it: what is opened, a name for people (the
+// adapter's description), and for USB devices the place on the bus.
+struct PortChoice {
+    std::string target;
+    std::string name;
+    std::string location;
+};
+
 // One family of candidates, tried in list order: `list` finds the targets
 // (FindSerialPorts, FindUsbDevices), `make` creates an unopened link for one.
 // The connection tries the sources in their order (serial first, then USB);
@@ -76,6 +84,20 @@ struct CandidateSource {
     Link link = Link::None;
     std::function<std::vector<std::string>()> list;
     std::function<std::unique_ptr<Transport>(const LinkHost& host)> make;
+
+    // For the watch after a lost link, none of which opens anything:
+    // where a target sits on the USB bus ("1-4.2"; empty when it is no USB
+    // device or that cannot be told), read while the target is still there;
+    std::function<std::string(const std::string& target)> locate;
+    // the target to open again once the lost one is back: `target` itself
+    // when it is there, else (for a serial adapter that came back under
+    // another name) the device now at `location`; empty while neither is.
+    std::function<std::string(const std::string& target, const std::string& location)> findAgain;
+    // which device stands under the target now, so that one re-created
+    // between two looks is told from the one that went (empty: cannot tell).
+    std::function<std::string(const std::string& target)> identify;
+    // The targets there are now, for the user to choose from.
+    std::function<std::vector<PortChoice>()> choices;
 };
 
 }  // namespace t6

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "protocol/frame.h"
+
 namespace t6 {
 
 enum class BoxIcon { None, Information, Warning, Error };
@@ -64,6 +66,29 @@ public:
     // The whole bank is in the model (read from the unit, or taken off line):
     // save it as a bank file; the program asks for the path.
     virtual void SaveWholeBank() = 0;
+
+    // --- keeping the window and the unit in step across link failures ------
+    // The program's window does these; t6ctl and the tests may leave them.
+    //
+    // The candidate `target` of `link` answered the device-information
+    // request: it is the unit.
+    virtual void UnitFound(Link /*link*/, const std::string& /*target*/) {}
+    // The unit's link closed: `lost` when it failed, else the user
+    // disconnected. Called before the connection goes off line. True when
+    // the window tells the user itself (it watches for the unit to come
+    // back), so that no box is shown.
+    virtual bool UnitLinkClosed(bool /*lost*/) { return false; }
+    // A search ended without the unit. True when the window tells the user
+    // itself (an attempt of its own to reach a unit that went away).
+    virtual bool SearchFailed() { return false; }
+    // Asked as a search begins: the window holds changes the unit was not
+    // told. Then the sync reads the unit into the sent copies only, the change
+    // detector holds back (ProtocolState::keepWindowState), and
+    // UnitReadBesideWindowState follows the image instead of UnitImageArrived.
+    virtual bool HoldsUntoldChanges() { return false; }
+    // The unit's current image is in the sent copies beside the window's own
+    // state; Connection::EndKeepingWindowState lets the detector go on.
+    virtual void UnitReadBesideWindowState() {}
 };
 
 }  // namespace t6

@@ -44,6 +44,7 @@ protected:
         QSize screen{1920, 1080};
         // The file dialogs' answers; empty: Qt's dialog.
         FileChooser files = {};
+        QString portMemoryFile{};
     };
 
     void SetUp() override { StartModelAfresh(); }
@@ -63,6 +64,7 @@ protected:
             answers_.pop_front();
             return answer;
         };
+        options.portMemoryFile = setup.portMemoryFile;
         window_ = std::make_unique<CNodraDlg>(std::move(options));
         window_->show();
         return *window_;

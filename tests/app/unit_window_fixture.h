@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app_test_support.h"
 #include "sim/virtual_unit.h"
@@ -21,14 +22,23 @@ protected:
         if (unit_) unit_->Stop();
     }
 
-    CNodraDlg& OpenOnUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1),
-                          FileChooser files = {}) {
+    // A virtual unit serving its pseudo-terminal; with `linkPath`, its line
+    // also appears under that path (as a replugged adapter would).
+    void StartUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1),
+                   const std::string& linkPath = {}, sim::FaultPlan faults = {}) {
         sim::VirtualUnitOptions options;
         options.state = std::move(state);
         options.replyDelay = replyDelay;
+        options.linkPath = linkPath;
+        options.faults = std::move(faults);
         unit_ = std::make_unique<sim::VirtualUnit>(std::move(options));
         const auto error = unit_->Start();
         EXPECT_FALSE(error) << *error;
+    }
+
+    CNodraDlg& OpenOnUnit(sim::UnitState state, std::chrono::microseconds replyDelay = std::chrono::milliseconds(1),
+                          FileChooser files = {}) {
+        StartUnit(std::move(state), replyDelay);
         CNodraDlg& window =
             Open({SerialOnly({unit_->SlavePath()}), StartLanguage::EnglishOnly, false, {1920, 1080}, std::move(files)});
         QObject::connect(&window, &CNodraDlg::phaseChanged, &window, [this](LinkPhase phase) {

@@ -112,15 +112,17 @@ TEST_F(WindowE2eTest, ConnectButtonDisconnectsAndConnectsAgain) {
     EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(WindowE2eTest, LosingTheUnitWhileConnectedEndsOffLineAfterOneBox) {
+// The window says so in its status label and watches for the unit's port
+// (window_reconnect_test.cpp), rather than stopping the user with a box.
+TEST_F(WindowE2eTest, LosingTheUnitWhileConnectedEndsOffLineWatchingForItWithoutABox) {
     CNodraDlg& window = OpenOnUnit(UnitInModeF1());
     ASSERT_TRUE(WaitOnline(window));
     unit_->Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Failed; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Lost; }, 20000));
     QTest::qWait(100);
-    EXPECT_EQ(BoxesSaying("Unable to Open Device!"), 1);
+    EXPECT_EQ(BoxesSaying("Unable to Open Device!"), 0);
     EXPECT_FALSE(TheModel().connected);
-    EXPECT_EQ(window.StatusLabel().Text(), "Off Line");
+    EXPECT_EQ(window.StatusLabel().Text(), "Unit lost, watching for it");
     EXPECT_EQ(window.ConnectButton().text(), "Connect");
     EXPECT_TRUE(window.progressDialog().OwnerTakesInput());
     EXPECT_FALSE(window.progressDialog().isVisible());

@@ -57,7 +57,9 @@ CandidateSource FakeSource(FakeWorld& world, Link link, std::vector<std::string>
     return source;
 }
 
-class ConnectionTest : public ::testing::Test {
+// A connection over fake sources, with the window's side played by `Ui`.
+template <typename Ui>
+class ConnectionFixture : public ::testing::Test {
 protected:
     void SetUp() override { ResetProtocolForTest(); }
 
@@ -87,10 +89,18 @@ protected:
         return n;
     }
 
+    // A message handled as the owner's loop handles it.
+    void Deliver(unsigned message, std::intptr_t wparam = 0, std::intptr_t lparam = 0) {
+        connection_->Post(message, wparam, lparam);
+        connection_->ProcessPending();
+    }
+
     FakeWorld world_;
-    RecordingUi ui_;
+    Ui ui_;
     std::unique_ptr<Connection> connection_;
 };
+
+using ConnectionTest = ConnectionFixture<RecordingUi>;
 
 TEST_F(ConnectionTest, NoCandidatesAtAllSaysSoAtOnce) {
     Connection& c = Make({}, {});
@@ -489,6 +499,165 @@ TEST_F(ConnectionTest, PostingFromAnotherThreadWakesTheOwner) {
     poster.join();
     EXPECT_EQ(wakes, 1);
     EXPECT_EQ(ui_.pageReloads, 1);
+}
+
+// --- a unit kept across link failures: targeted connects, the leading
+// candidate, the window's untold changes and who tells the user ---------------
+
+// The window's side as the program has it: it may watch for a lost unit,
+// tell a failed attempt itself, and hold changes the unit was not told.
+class KeepingUi : public RecordingUi {
+public:
+    bool watches = false;
+    bool tellsSearchFailure = false;
+    bool holdsUntold = false;
+    std::vector<std::string> events;
+
+    void UnitFound(Link, const std::string& target) override { events.push_back("found " + target); }
+    bool UnitLinkClosed(bool lost) override {
+        events.push_back(lost ? "lost" : "closed");
+        return watches;
+    }
+    bool SearchFailed() override {
+        events.push_back("search failed");
+        return tellsSearchFailure;
+    }
+    bool HoldsUntoldChanges() override { return holdsUntold; }
+    void UnitReadBesideWindowState() override { events.push_back("read beside"); }
+    void UnitImageArrived() override { events.push_back("image arrived"); }
+};
+
+using ConnectionKeepingTest = ConnectionFixture<KeepingUi>;
+
+TEST_F(ConnectionKeepingTest, ConnectingToOneTargetOpensNoOther) {
+    Connection& c = Make({"a", "b"}, {"u"});
+    c.ConnectTo({Link::Serial, "b"});
+    EXPECT_EQ(world_.log, (std::vector<std::string>{"open b", "start b"}));
+    EXPECT_TRUE(c.Searching());
+    // No answer: the attempt is over, and nothing else is tried.
+    Deliver(WM_LINK_FAILED, int(Link::Serial), 1);
+    EXPECT_EQ(world_.log, (std::vector<std::string>{"open b", "start b", "close b"}));
+    EXPECT_EQ(ui_.events, (std::vector<std::string>{"search failed"}));
+    EXPECT_EQ(UnableBoxes(), 1);
+    EXPECT_FALSE(c.Connected());
+
+    // A window that tells a failed attempt itself gets no box.
+    ui_.tellsSearchFailure = true;
+    world_.openStatus["u"] = OpenStatus::Failed;
+    c.ConnectTo({Link::Usb, "u"});
+    EXPECT_EQ(world_.log.back(), "open u");
+    EXPECT_EQ(UnableBoxes(), 1);
+}
+
+TEST_F(ConnectionKeepingTest, ConnectingToATargetWhileConnectedDisconnectsFirst) {
+    Connection& c = Make({"a"}, {"u"});
+    c.ConnectToggle();
+    Deliver(WM_DEV_INFO);
+    c.ConnectTo({Link::Usb, "u"});
+    EXPECT_EQ(world_.log, (std::vector<std::string>{"open a", "start a", "close a", "open u", "start u"}));
+    EXPECT_EQ(ui_.events, (std::vector<std::string>{"found a", "closed"}));
+    EXPECT_EQ(c.ActiveLink(), Link::Usb);
+}
+
+TEST_F(ConnectionKeepingTest, TheCandidateThatAnsweredLastLeadsTheNextSearchOnce) {
+    struct Case {
+        const char* what;
+        LinkTarget first;
+        std::map<std::string, OpenStatus> openStatus;
+        std::vector<std::string> log;  // after the leading candidate and the first serial one stayed silent
+    };
+    const Case cases[] = {
+        {"a bridge leads, then every serial port",
+         {Link::Usb, "u2"},
+         {},
+         {"open u2", "start u2", "close u2", "open a", "start a", "close a", "open b"}},
+        {"a serial port leads and is not tried twice",
+         {Link::Serial, "b"},
+         {},
+         {"open b", "start b", "close b", "open a", "start a", "close a", "open u1"}},
+        {"a leading port that is gone costs its failed open",
+         {Link::Serial, "gone"},
+         {{"gone", OpenStatus::Failed}},
+         {"open gone", "open a", "start a", "close a", "open b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        connection_.reset();
+        ResetProtocolForTest();
+        world_ = {};
+        world_.openStatus = c.openStatus;
+        Connection& connection = Make({"a", "b"}, {"u1", "u2"});
+        connection.SetFirstCandidate(c.first);
+        connection.ConnectToggle();
+        Deliver(WM_LINK_FAILED, int(world_.log[0] == "open u2" ? Link::Usb : Link::Serial), 1);
+        if (c.first.target != "gone") Deliver(WM_LINK_FAILED, int(Link::Serial), 1);
+        std::vector<std::string> log = world_.log;
+        if (log.size() > c.log.size()) log.resize(c.log.size());
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(UnableBoxes(), 0);
+    }
+}
+
+TEST_F(ConnectionKeepingTest, TheCandidateThatAnswersBecomesTheFirstOfTheNextSearch) {
+    Connection& c = Make({"a", "b"}, {});
+    c.ConnectToggle();
+    Deliver(WM_LINK_FAILED, int(Link::Serial), 1);
+    Deliver(WM_DEV_INFO);
+    EXPECT_EQ(c.FirstCandidate(), (LinkTarget{Link::Serial, "b"}));
+    EXPECT_EQ(ui_.events, (std::vector<std::string>{"found b"}));
+    c.Disconnect();
+    world_.log.clear();
+    c.ConnectToggle();
+    EXPECT_EQ(world_.log, (std::vector<std::string>{"open b", "start b"}));
+}
+
+TEST_F(ConnectionKeepingTest, UntoldChangesKeepTheWindowsStateThroughTheSync) {
+    for (bool untold : {false, true}) {
+        SCOPED_TRACE(untold ? "changes waiting" : "nothing waiting");
+        connection_.reset();
+        ResetProtocolForTest();
+        ui_.events.clear();
+        ui_.holdsUntold = untold;
+        Connection& c = Make({"a"}, {});
+        c.ConnectToggle();
+        EXPECT_EQ(TheProtocolState().keepWindowState.load(), untold);
+        Deliver(WM_DEV_INFO);
+        Deliver(WM_DEV_IMAGE_READ);
+        EXPECT_EQ(ui_.events.back(), untold ? "read beside" : "image arrived");
+        EXPECT_EQ(TheProtocolState().keepWindowState.load(), untold) << "until the user decides";
+        c.EndKeepingWindowState();
+        EXPECT_FALSE(TheProtocolState().keepWindowState);
+        c.Disconnect();
+    }
+}
+
+TEST_F(ConnectionKeepingTest, ALinkLostWhileTheWindowKeepsItsStateEndsTheKeeping) {
+    ui_.holdsUntold = true;
+    Connection& c = Make({"a"}, {});
+    c.ConnectToggle();
+    Deliver(WM_DEV_INFO);
+    Deliver(WM_LINK_FAILED, int(Link::Serial), 0);
+    EXPECT_FALSE(TheProtocolState().keepWindowState);
+    EXPECT_FALSE(c.Connected());
+}
+
+TEST_F(ConnectionKeepingTest, ALostUnitIsToldByTheWindowWhenItWatchesElseByTheBox) {
+    for (bool watches : {false, true}) {
+        SCOPED_TRACE(watches ? "the window watches" : "no watch");
+        connection_.reset();
+        ResetProtocolForTest();
+        ui_.watches = watches;
+        ui_.events.clear();
+        const int boxesBefore = UnableBoxes();
+        Connection& c = Make({"a"}, {});
+        c.ConnectToggle();
+        Deliver(WM_DEV_INFO);
+        Deliver(WM_LINK_FAILED, int(Link::Serial), 0);
+        EXPECT_EQ(ui_.events, (std::vector<std::string>{"found a", "lost"}));
+        EXPECT_EQ(UnableBoxes() - boxesBefore, watches ? 0 : 1);
+        EXPECT_FALSE(c.Connected());
+        EXPECT_GE(ui_.systemPageRefreshes, 1);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ inline void ResetSharedProtocolState(Link activeLink = Link::None) {
     state.transferBusy = false;
     state.unitSlotRecords = 0;
     state.unitInfo = 0;
+    state.keepWindowState = false;
 }
 
 }  // namespace t6::test

@@ -67,5 +67,28 @@ TEST(UsbCandidateSource, ListsBridgesAndMakesUsbLinks) {
     EXPECT_EQ(link->Kind(), Link::Usb);
 }
 
+// The watch for a lost bridge and the port list look at the bus only:
+// no bridge is opened by them.
+TEST(UsbCandidateSource, LooksForALostBridgeAndListsBridgesWithoutOpeningAny) {
+    FakeUsbBackend bus;
+    auto unit = Chip();
+    auto other = Chip();
+    bus.Plug("USB:1-4.2", unit);
+    bus.Plug("USB:3-1", other);
+    const CandidateSource source = UsbCandidateSource(bus);
+    EXPECT_EQ(source.locate("USB:1-4.2"), "1-4.2");
+    EXPECT_EQ(source.findAgain("USB:1-4.2", "1-4.2"), "USB:1-4.2");
+    const std::vector<PortChoice> choices = source.choices();
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[0].target, "USB:1-4.2");
+    EXPECT_EQ(choices[0].name, "CH9326 USB bridge");
+    EXPECT_EQ(choices[0].location, "1-4.2");
+    unit->Unplug();
+    EXPECT_EQ(source.findAgain("USB:1-4.2", "1-4.2"), "");
+    EXPECT_TRUE(unit->Events().empty());
+    EXPECT_TRUE(other->Events().empty());
+    EXPECT_EQ(UsbLocationOfBridge("/dev/ttyUSB0"), "");
+}
+
 }  // namespace
 }  // namespace t6::testing
