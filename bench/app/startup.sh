@@ -2,9 +2,10 @@
 # Start-up of the program: time from main() to the first painted frame of the
 # main window, and the peak memory of the whole run, over N starts.
 #   bench/app/startup.sh [BUILD_DIR] [N]      (default: build/dev, 10)
-# Goals: first frame within 300 ms, peak resident memory within 80 MB. Each
-# start runs the automatic connection as a user's does (with --simulate: a
-# virtual unit on a pseudo-terminal); the program exits at its first frame.
+# Goals: first frame within 150 ms in a real X session (Xvfb will do: run
+# it with DISPLAY set), peak resident memory within 50 MB. Each start runs
+# the automatic connection as a user's does (with --simulate: a virtual unit
+# on a pseudo-terminal); the program exits at its first frame.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build/dev}"
@@ -14,8 +15,8 @@ program="$build/src/app/t6-control"
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"; fi
 
-goal_ms=300
-goal_mb=80
+goal_ms=150
+goal_mb=50
 
 measure() {  # label, extra arguments
   local label="$1"; shift

@@ -2,8 +2,9 @@
 // 15-band music equaliser with both crossover sides): one whole redraw
 // (plot, summed curve, markers, the highlighted section's area and labels)
 // into an image of device pixel ratio 1 and 2, and one drag step from the
-// mouse event to the painted frame. Goals: a redraw's median within 2 ms
-// at ratio 1 and 6 ms at ratio 2. The second argument of the redraws is 1
+// mouse event to the painted frame. Goals: a redraw's median within 1 ms
+// at ratio 1 and 1.5 ms at ratio 2, the first paint after a resize with the
+// banner within 8 ms at ratio 2. The second argument of the redraws is 1
 // when the equaliser is bypassed and the banner shows.
 #include <QApplication>
 #include <QImage>
@@ -71,11 +72,19 @@ void BM_GraphRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphRedraw)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// The layers too, as after a resize or a change of screen.
+// The first paint after a resize: the graph alternates between two sizes
+// whose plots put the banner's text in other places, so every layer is made
+// again each time, the banner included.
 void BM_GraphFirstPaint(benchmark::State& state) {
     Bench bench(qreal(state.range(0)), state.range(1) != 0);
+    const QSize sizes[] = {QSize(651, 285), QSize(645, 282)};
+    bench.frame = QImage(sizes[0] * state.range(0), QImage::Format_ARGB32_Premultiplied);
+    bench.frame.setDevicePixelRatio(qreal(state.range(0)));
+    int step = 0;
     for (auto _ : state) {
+        bench.graph.resize(sizes[step++ % 2]);
         bench.graph.Init();
+        bench.graph.SetupSets(0);
         bench.Paint();
         benchmark::DoNotOptimize(bench.frame.constBits());
     }

@@ -5,8 +5,8 @@ all sections at once), and prints the ratios of the engine's times to numpy's.
 
     /usr/bin/python3 bench/response/compare_numpy.py BUILD/bench/response/response_bench [BUILD/src/cli/t6ctl]
 
-Goals: a full re-bind of the 22-section set takes at most 1/5 of numpy's time
-for the whole computation, one drag step at most 1/50 of it.
+Goals: a full re-bind of the 22-section set takes at most 1/20 of numpy's time
+for the whole computation, one drag step at most 1/300 of it.
 
 With t6ctl given, the same records are also written into microphone 1 of a
 defaults preset and `t6ctl curve` of it is compared with numpy's sum, which
@@ -155,7 +155,8 @@ def main():
                         ("BM_DragStep", "(c) drag step"), ("BM_FullRebind", "(d) full re-bind")]:
         t = engine[name]
         print(f"{label:28s} {t * 1e6:9.2f} us   ratio to numpy 1/{numpy_time / t:7.1f}")
-    goals = [("BM_FullRebind", 5, "full re-bind <= 1/5 of numpy"), ("BM_DragStep", 50, "drag step <= 1/50 of numpy")]
+    goals = [("BM_FullRebind", 20, "full re-bind <= 1/20 of numpy"),
+             ("BM_DragStep", 300, "drag step <= 1/300 of numpy")]
     failed = False
     for name, factor, text in goals:
         met = engine[name] * factor <= numpy_time

@@ -64,7 +64,8 @@ void BM_SumCurve(benchmark::State& state) {
 }
 BENCHMARK(BM_SumCurve);
 
-// One mouse-move of a band drag: the band is redesigned and the sum redrawn.
+// One mouse-move of a band drag: the band is redesigned, and what the graph
+// then draws computed: the sum and the dragged band's own polygon.
 void BM_DragStep(benchmark::State& state) {
     Equaliser eq;
     CFilter* band = eq.set.GetAt(9);
@@ -77,6 +78,7 @@ void BM_DragStep(benchmark::State& state) {
         toA = !toA;
         eq.set.SumCurve();
         benchmark::DoNotOptimize(eq.set.Curve().data());
+        benchmark::DoNotOptimize(band->CurvePoints().data());
     }
 }
 BENCHMARK(BM_DragStep);

@@ -161,7 +161,11 @@ std::variant<CommandLine, int> ParseCommandLine(const QStringList& arguments) {
     QCommandLineOption measure(QStringLiteral("measure-startup"),
                                QStringLiteral("Print the time to the first painted frame and exit."));
     measure.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({port, simulate, screenshot, page, measure});
+    QCommandLineOption startPage(QStringLiteral("start-page"),
+                                 QStringLiteral("Show the tab N, 0 (Music) .. 9 (System), from the start."),
+                                 QStringLiteral("N"));
+    startPage.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({port, simulate, screenshot, page, measure, startPage});
 
     const auto usageError = [](const QString& message) {
         std::fprintf(stderr, "t6-control: %s\nTry 't6-control --help'.\n", qPrintable(message));
@@ -189,6 +193,12 @@ std::variant<CommandLine, int> ParseCommandLine(const QStringList& arguments) {
         line.page = parser.value(page).toInt(&ok);
         if (!ok || line.page < 0 || line.page >= kTabCount) return usageError(QStringLiteral("--page takes a tab number 0..9"));
         if (line.screenshot.isEmpty()) return usageError(QStringLiteral("--page goes with --screenshot"));
+    }
+    if (parser.isSet(startPage)) {
+        bool ok = false;
+        line.startPage = parser.value(startPage).toInt(&ok);
+        if (!ok || line.startPage < 0 || line.startPage >= kTabCount)
+            return usageError(QStringLiteral("--start-page takes a tab number 0..9"));
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument ") + parser.positionalArguments().first());
@@ -289,6 +299,10 @@ int CNodraApp::InitInstance() {
     StartupClock clock(g_processStart);
     if (line->measureStartup) window.Client().installEventFilter(&clock);
     if (!line->screenshot.isEmpty()) ArrangeScreenshot(window, *line, exitCode);
+    if (line->startPage >= 0) {
+        window.Tabs().SetCurSel(line->startPage);
+        window.SelectPage(line->startPage);
+    }
     window.show();
     const int loopCode = m_app->exec();
     return exitCode != 0 ? exitCode : loopCode;

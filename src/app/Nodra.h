@@ -23,6 +23,7 @@ struct CommandLine {
     QString screenshot;              // connect, then render the window to this PNG and exit
     int page = -1;                   // the tab shown in the screenshot; -1: the start tab
     bool measureStartup = false;     // print the time to the first painted frame and exit
+    int startPage = -1;              // the tab shown from the start (bench/app/idle_cpu.sh); -1: the usual one
 };
 
 // Parses the program's arguments (the program's name first). Needs no

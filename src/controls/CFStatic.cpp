@@ -221,7 +221,10 @@ const CFStatic::Layers& CFStatic::LayersFor(qreal ratio) {
     m_layers.background = QPixmap(size() * ratio);
     m_layers.background.setDevicePixelRatio(ratio);
     m_layers.background.fill(Qt::black);
-    m_layers.banner = {};
+    m_layers.plot = QPixmap(size() * ratio);
+    m_layers.plot.setDevicePixelRatio(ratio);
+    m_layers.plotValid = false;
+    m_layers.fullBanner = {};
     {
         QPainter p(&m_layers.background);
         PaintBackground(p);
@@ -229,15 +232,14 @@ const CFStatic::Layers& CFStatic::LayersFor(qreal ratio) {
     return m_layers;
 }
 
-const QPixmap& CFStatic::BannerLayer() {
-    // Built on the first bypassed paint only: seven strokes of a text path
-    // cost more than the rest of the layers together.
-    if (m_layers.banner.isNull()) {
-        m_layers.banner = TransparentPixmap(m_layers.size, m_layers.ratio);
-        QPainter p(&m_layers.banner);
-        PaintBanner(p);
-    }
-    return m_layers.banner;
+CFStatic::PlotKey CFStatic::CurrentPlotKey() const {
+    PlotKey key;
+    key.set = m_shown;
+    key.highlighted = HighlightedSection();
+    if (m_shown)
+        for (int i = 0; i < m_shown->GetSize(); ++i) key.revisions += m_shown->GetAt(i)->Revision();
+    key.banner = ShowsBypassBanner(TheModel().image, m_setIndex);
+    return key;
 }
 
 void CFStatic::PaintBackground(QPainter& p) const {
@@ -256,7 +258,7 @@ void CFStatic::PaintGrid(QPainter& p) const {
         p.fillRect(QRect(m_plot.left, LevelLineY(m_plot, i), m_plot.Width(), 1), kGridLine);
 }
 
-void CFStatic::PaintBanner(QPainter& p) const {
+QPainterPath CFStatic::BannerPath() const {
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kBannerPixels);
@@ -268,12 +270,54 @@ void CFStatic::PaintBanner(QPainter& p) const {
     const double centreX = m_plot.Width() / 2;
     const double top = m_plot.Height() / 3;
     path.translate(centreX - path.boundingRect().center().x(), top);
+    return path;
+}
 
+namespace {
+
+void StrokeBanner(QPainter& p, const QPainterPath& path) {
     p.setRenderHint(QPainter::Antialiasing);
-    for (int width = 1; width <= kBannerGlowPasses; ++width) {
+    for (int width = 1; width <= kBannerGlowPasses; ++width)
         p.strokePath(path, QPen(kBannerGlow, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    }
     p.fillPath(path, kBannerFill);
+}
+
+// Room around the text for the widest glow stroke and its antialiased edge.
+constexpr int kBannerGlowReach = kBannerGlowPasses / 2 + 2;
+
+}  // namespace
+
+void CFStatic::PaintBannerLayer(QPainter& p) {
+    const qreal ratio = m_layers.ratio;
+    if (ratio != std::floor(ratio)) {
+        // Built on the first bypassed paint only: seven strokes of a text path
+        // cost more than the rest of the layers together.
+        if (m_layers.fullBanner.isNull()) {
+            m_layers.fullBanner = TransparentPixmap(m_layers.size, ratio);
+            QPainter banner(&m_layers.fullBanner);
+            StrokeBanner(banner, BannerPath());
+        }
+        p.drawPixmap(0, 0, m_layers.fullBanner);
+        return;
+    }
+    // At a whole ratio the text is drawn into a pixmap just its size, placed
+    // on whole pixels: the strokes meet the same coordinates as in place,
+    // so the pixels are the same, and a size whose text sits where the last
+    // one's did (the anchor moves every two or three pixels) reuses it.
+    const QPoint anchor(m_plot.Width() / 2, m_plot.Height() / 3);
+    if (m_banner.ratio != ratio || m_banner.anchor != anchor) {
+        const QPainterPath path = BannerPath();
+        const QRect box = path.boundingRect().toAlignedRect().adjusted(-kBannerGlowReach, -kBannerGlowReach,
+                                                                       kBannerGlowReach, kBannerGlowReach);
+        m_banner.ratio = ratio;
+        m_banner.anchor = anchor;
+        m_banner.topLeft = box.topLeft();
+        m_banner.pixmap = TransparentPixmap(box.size(), ratio);
+        QPainter banner(&m_banner.pixmap);
+        banner.translate(-box.topLeft());
+        StrokeBanner(banner, path);
+    }
+    p.drawPixmap(m_banner.topLeft, m_banner.pixmap);
 }
 
 void CFStatic::PaintCurve(QPainter& p) {
@@ -324,18 +368,13 @@ void CFStatic::PaintHighlight(QPainter& p, CFilter& section) const {
                QString::fromStdString(section.GetLabelText()));
 }
 
-void CFStatic::Paint(QPainter& p) {
-    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
-    const Layers& layers = LayersFor(ratio);
-    p.drawPixmap(0, 0, layers.background);
-
+void CFStatic::PaintPlotLayer(QPainter& p) {
+    p.drawPixmap(0, 0, m_layers.background);
     // The plot step draws inside the plot only, as onto a bitmap of the plot
     // rectangle: a steep crossover's area, a marker hanging over the edge and
     // the grid line on the plot's bottom edge stop at the border.
-    p.save();
     p.setClipRect(ToQRect(m_plot));
-    CFilter* highlighted = HighlightedSection();
-    if (highlighted) {
+    if (CFilter* highlighted = HighlightedSection()) {
         const auto& points = highlighted->CurvePoints();
         QPolygon polygon(int(points.size()));
         for (std::size_t i = 0; i < points.size(); ++i) polygon.setPoint(int(i), points[i].x, points[i].y);
@@ -346,11 +385,26 @@ void CFStatic::Paint(QPainter& p) {
     }
     // Forty one-pixel rectangles cost less than blending a layer of them.
     PaintGrid(p);
-
     PaintCurve(p);
-    if (ShowsBypassBanner(TheModel().image, m_setIndex)) p.drawPixmap(0, 0, BannerLayer());
+    if (m_layers.plotKey.banner) PaintBannerLayer(p);
+}
+
+void CFStatic::Paint(QPainter& p) {
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
+    LayersFor(ratio);
+    const PlotKey key = CurrentPlotKey();
+    if (!m_layers.plotValid || !(m_layers.plotKey == key)) {
+        m_layers.plotKey = key;
+        QPainter layer(&m_layers.plot);
+        PaintPlotLayer(layer);
+        m_layers.plotValid = true;
+    }
+    p.drawPixmap(0, 0, m_layers.plot);
+
+    p.save();
+    p.setClipRect(ToQRect(m_plot));
     PaintNames(p);
-    if (highlighted) PaintHighlight(p, *highlighted);
+    if (CFilter* highlighted = HighlightedSection()) PaintHighlight(p, *highlighted);
     p.restore();
 }
 

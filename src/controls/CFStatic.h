@@ -11,17 +11,22 @@
 // reloads its controls. Nothing is sent from here: the change detector finds
 // the edits.
 //
-// What does not change between redraws (frame, axis texts, plot background
-// and the bypass banner) is kept in pixmaps keyed on the size and the device
-// pixel ratio; the highlighted area, the grid over it, the curve and the
-// markers are drawn over them on every paint. User-interface thread only.
+// What does not change between redraws (frame, axis texts, plot background)
+// is kept in a pixmap keyed on the size and the device pixel ratio, and the
+// plot drawn over it (highlighted area, grid, curve, bypass banner) in a
+// second one that is drawn again only when the set, one of its sections or
+// the highlight changed; the markers are drawn over them on every paint. The
+// banner has a pixmap of its own, as small as its text.
+// User-interface thread only.
 #pragma once
 
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "model/records.h"
@@ -149,18 +154,48 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // Pixmaps that depend only on size and ratio.
+    // What the plot layer was drawn from: any change of the set, of one of
+    // its sections (each counts its recomputations), of the highlighted
+    // section or of the banner draws it again.
+    struct PlotKey {
+        const CKTVEQ* set = nullptr;
+        const CFilter* highlighted = nullptr;
+        std::uint64_t revisions = 0;  // the sum of the set's sections' counts
+        bool banner = false;
+        bool operator==(const PlotKey&) const = default;
+    };
+    // Pixmaps keyed on size and ratio.
     struct Layers {
         QSize size;
         qreal ratio = 0;
         QPixmap background;  // frame, axis texts, plot background and border
-        QPixmap banner;      // "EQ BYPASS" on transparent, made when first shown
+        // The background with the plot step up to the markers drawn over it:
+        // highlighted area, grid, curve and banner. Redraws that change none
+        // of them (hover, a page refreshing its controls) copy it.
+        QPixmap plot;
+        PlotKey plotKey;
+        bool plotValid = false;
+        // The banner over the whole graph, for ratios that are not whole
+        // numbers (where a small pixmap could not land on whole pixels
+        // wherever the plot puts it); made when first shown.
+        QPixmap fullBanner;
+    };
+    // "EQ BYPASS" with its glow on transparent, as small as the text, for
+    // the ratio and the text's anchor (w / 2, h / 3 of the plot).
+    struct Banner {
+        qreal ratio = 0;
+        QPoint anchor;
+        QPoint topLeft;  // where the pixmap goes, client coordinates
+        QPixmap pixmap;
     };
     const Layers& LayersFor(qreal ratio);
-    const QPixmap& BannerLayer();
+    PlotKey CurrentPlotKey() const;
+    void PaintPlotLayer(QPainter& p);
+    void PaintBannerLayer(QPainter& p);
     void PaintBackground(QPainter& p) const;
     void PaintGrid(QPainter& p) const;
-    void PaintBanner(QPainter& p) const;
+    // The banner's text path at its place for the current plot.
+    QPainterPath BannerPath() const;
     void PaintCurve(QPainter& p);
     void PaintNames(QPainter& p) const;
     void PaintHighlight(QPainter& p, CFilter& section) const;
@@ -203,6 +238,7 @@ private:
     bool OpenMenuOnRelease(const QMouseEvent& event);
     std::optional<QPoint> m_menuPressAt;
     Layers m_layers;
+    Banner m_banner;
 };
 
 }  // namespace t6::controls

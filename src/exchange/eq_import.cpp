@@ -141,10 +141,8 @@ BiquadCoeffs DesignText(const TextFilter& f) {
 }
 
 void AddText(const TextFilter& f, DbCurve& sum) {
-    ComplexCurve response;
-    EvaluateResponse(DesignText(f), response);
     DbCurve db;
-    ResponseToDb(response, db);
+    SectionDb(DesignText(f), db);
     for (int k = 0; k < kGridPoints; ++k) sum[k] += std::max(db[k], kLowestDb);
 }
 

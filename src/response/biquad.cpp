@@ -1,22 +1,15 @@
 #include "response/biquad.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "model/codes.h"
+#include "response/vector_versions.h"
 
 namespace t6 {
-namespace {
-
-constexpr double kTenOverLn10 = 10.0 / std::numbers::ln10;
-
-// 10 log10 of a power ratio through the natural logarithm (cheaper than
-// log10, same value to a few ulp).
-inline double PowerDb(double p) { return kTenOverLn10 * std::log(p); }
-
-}  // namespace
-
 BiquadCoeffs DesignBiquad(SectionType type, double hz, double q, double gainDb) {
     const double w0 = 2.0 * std::numbers::pi * hz / kSampleRate;
     const double cs = std::cos(w0);
@@ -90,57 +83,153 @@ BiquadCoeffs DesignFirstOrder(CrossoverSide side, double hz) {
 
 namespace {
 
-// N = b0 + b1 e^-jw + b2 e^-2jw and D = 1 + a1 e^-jw + a2 e^-2jw at every
-// grid entry, term by term from the grid's cos and -sin; `use(i, nr, ni, dr,
-// di)` takes the parts of N and D. Inlined into each caller, so the loop
-// stays one vector loop.
-template <typename Use>
-inline void ForEachGridTerm(const BiquadCoeffs& coeffs, Use&& use) {
-    const BiquadCoeffs c = coeffs;  // a local copy cannot alias the output
-    const ResponseGrid& g = ResponseGrid::Get();
-    const double* __restrict cos1 = g.cos1.data();
-    const double* __restrict negSin1 = g.negSin1.data();
-    const double* __restrict cos2 = g.cos2.data();
-    const double* __restrict negSin2 = g.negSin2.data();
+// N = b0 + b1 e^-jw + b2 e^-2jw and D = 1 + a1 e^-jw + a2 e^-2jw at grid
+// entry k, term by term from the grid's cos and -sin. Inlined into each loop
+// (and each instruction-set version of it), so the loop stays vector code.
+struct GridTerm {
+    double nr, ni, dr, di;
+};
+[[gnu::always_inline]] inline GridTerm TermAt(const BiquadCoeffs& c, const ResponseGrid& g, int k) {
+    return {c.b0 + c.b1 * g.cos1[k] + c.b2 * g.cos2[k], c.b1 * g.negSin1[k] + c.b2 * g.negSin2[k],
+            1.0 + c.a1 * g.cos1[k] + c.a2 * g.cos2[k], c.a1 * g.negSin1[k] + c.a2 * g.negSin2[k]};
+}
+
+// --- 10 log10(num / den) as straight-line arithmetic --------------------------------
+//
+// A level is 10 log10 |N|^2 / |D|^2. The library's log is a call per entry,
+// which keeps the loop scalar, and the quotient costs a division of its own;
+// this form takes the logarithm of the quotient from both parts with one
+// division and a polynomial, so the whole loop runs as vector code. It is
+// accurate to a few units in the last place: far below a display pixel
+// and the 1e-9 dB the curves are held to.
+//
+// num = 2^en mn and den = 2^ed md with mn, md in [1, 2), their quotient
+// brought into [1/sqrt2, sqrt2) by doubling one of them; then
+// ln(mn / md) = 2 atanh(s) with s = (mn - md) / (mn + md), |s| <= 3 - 2 sqrt2,
+// whose series 2 s (1 + s^2/3 + s^4/5 + ...) is within 2^-54 after the s^18 term.
+
+constexpr double kTenOverLn10 = 10.0 / std::numbers::ln10;
+constexpr int kMantissaWidth = 52;
+constexpr std::uint64_t kMantissaMask = (std::uint64_t(1) << kMantissaWidth) - 1;
+constexpr std::uint64_t kOneBits = 0x3FF0'0000'0000'0000;  // 1.0: a mantissa with this exponent lies in [1, 2)
+// 2^52 + 2^51: a small integer added to the bits of this double reads back as
+// this double plus that integer (no int64 conversion in baseline x86 vectors).
+constexpr double kIntegerMagic = 6755399441055744.0;
+constexpr std::uint64_t kIntegerMagicBits = 0x4338'0000'0000'0000;
+// ln 2 in two parts; the first has 32 trailing zero bits, so an exponent times it is exact.
+constexpr double kLn2High = 6.93147180369123816490e-01;
+constexpr double kLn2Low = 1.90821492927058770002e-10;
+// Exponent fields of a positive normal number lie in 1..2046: (e - 1) | (e + 1)
+// then has no bit at or above this one.
+constexpr std::uint64_t kNotNormalBits = ~std::uint64_t(0x7FF);
+
+
+// 10 log10(num / den) for positive normal numbers. `outside` collects the
+// exponent test: any bit of kNotNormalBits in it means some entry was zero,
+// subnormal, infinite or not a number, and its result is to be redone.
+[[gnu::always_inline]] inline double RatioDb(double num, double den, std::uint64_t& outside) {
+    const auto numBits = std::bit_cast<std::uint64_t>(num);
+    const auto denBits = std::bit_cast<std::uint64_t>(den);
+    const std::uint64_t numExponent = numBits >> kMantissaWidth;
+    const std::uint64_t denExponent = denBits >> kMantissaWidth;
+    outside |= (numExponent - 1) | (numExponent + 1) | (denExponent - 1) | (denExponent + 1);
+
+    double mn = std::bit_cast<double>((numBits & kMantissaMask) | kOneBits);
+    double md = std::bit_cast<double>((denBits & kMantissaMask) | kOneBits);
+    // Both doublings are computed and one kept, so that the choice is a select.
+    const bool above = mn > std::numbers::sqrt2 * md;
+    const bool below = mn * std::numbers::sqrt2 < md;
+    const double md2 = md + md, mn2 = mn + mn;
+    md = above ? md2 : md;
+    mn = below ? mn2 : mn;
+    const double e = (std::bit_cast<double>(kIntegerMagicBits + (numExponent - denExponent)) - kIntegerMagic) +
+                     (above ? 1.0 : 0.0) - (below ? 1.0 : 0.0);
+
+    // mn - md is exact: the two lie within a factor of two of each other.
+    const double s = (mn - md) / (mn + md);
+    const double z = s * s;
+    // 1/3 + z/5 + .. + z^8/19, the atanh series after its first term, in
+    // pairs and powers of z (Estrin's scheme): a short chain of dependent
+    // steps, so that consecutive entries overlap in the processor.
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    const double t0 = (1.0 / 3 + z * (1.0 / 5)) + z2 * (1.0 / 7 + z * (1.0 / 9));
+    const double t4 = (1.0 / 11 + z * (1.0 / 13)) + z2 * (1.0 / 15 + z * (1.0 / 17));
+    const double t = t0 + z4 * (t4 + z4 * (1.0 / 19));
+    const double twoS = s + s;
+    const double ln = e * kLn2High + (twoS + (twoS * (z * t) + e * kLn2Low));
+    return kTenOverLn10 * ln;
+}
+
+// Entries RatioDb could not take, through the library's logarithm.
+void RedoOutside(const DbCurve& num, const DbCurve& den, DbCurve& db) {
     for (int i = 0; i < kGridPoints; ++i) {
-        const double nr = c.b0 + c.b1 * cos1[i] + c.b2 * cos2[i];
-        const double ni = c.b1 * negSin1[i] + c.b2 * negSin2[i];
-        const double dr = 1.0 + c.a1 * cos1[i] + c.a2 * cos2[i];
-        const double di = c.a1 * negSin1[i] + c.a2 * negSin2[i];
-        use(i, nr, ni, dr, di);
+        const std::uint64_t n = std::bit_cast<std::uint64_t>(num[i]) >> kMantissaWidth;
+        const std::uint64_t d = std::bit_cast<std::uint64_t>(den[i]) >> kMantissaWidth;
+        if (((n - 1) | (n + 1) | (d - 1) | (d + 1)) & kNotNormalBits)
+            db[i] = kTenOverLn10 * std::log(num[i] / den[i]);
     }
 }
 
 }  // namespace
 
-// H = N / D.
-void EvaluateResponse(const BiquadCoeffs& coeffs, ComplexCurve& out) {
-    double* __restrict re = out.re.data();
-    double* __restrict im = out.im.data();
-    ForEachGridTerm(coeffs, [re, im](int i, double nr, double ni, double dr, double di) {
-        const double den = dr * dr + di * di;
-        re[i] = (nr * dr + ni * di) / den;
-        im[i] = (ni * dr - nr * di) / den;
-    });
+double ReferenceSectionDb(const BiquadCoeffs& c, int k) {
+    const auto [nr, ni, dr, di] = TermAt(c, ResponseGrid::Get(), k);
+    const double den = dr * dr + di * di;
+    const double re = (nr * dr + ni * di) / den;
+    const double im = (ni * dr - nr * di) / den;
+    return kTenOverLn10 * std::log(re * re + im * im);
 }
 
-void AccumulatePower(const BiquadCoeffs& coeffs, DbCurve& power) {
-    double* __restrict p = power.data();
-    ForEachGridTerm(coeffs, [p](int i, double nr, double ni, double dr, double di) {
-        p[i] *= (nr * nr + ni * ni) / (dr * dr + di * di);
-    });
-}
-
-void PowerToDb(const DbCurve& power, DbCurve& db) {
-    for (int i = 0; i < kGridPoints; ++i) db[i] = PowerDb(power[i]);
-}
-
-void ResponseToDb(const ComplexCurve& response, DbCurve& db) {
-    for (int i = 0; i < kGridPoints; ++i) {
-        const double re = response.re[i];
-        const double im = response.im[i];
-        db[i] = PowerDb(re * re + im * im);
+double ReferenceCascadeDb(std::span<const BiquadCoeffs> sections, int k) {
+    double power = 1.0;
+    for (const BiquadCoeffs& c : sections) {
+        const auto [nr, ni, dr, di] = TermAt(c, ResponseGrid::Get(), k);
+        power *= (nr * nr + ni * ni) / (dr * dr + di * di);
     }
+    return kTenOverLn10 * std::log(power);
+}
+
+T6_GRID_LOOP_VERSIONS
+void SectionDb(const BiquadCoeffs& coeffs, DbCurve& db) {
+    const BiquadCoeffs c = coeffs;  // a local copy cannot alias the output
+    const ResponseGrid& g = ResponseGrid::Get();
+    // Two loops: each alone is short enough for the processor to overlap
+    // many entries of it.
+    DbCurve num, den;
+    for (int i = 0; i < kGridPoints; ++i) {
+        const auto [nr, ni, dr, di] = TermAt(c, g, i);
+        num[i] = nr * nr + ni * ni;
+        den[i] = dr * dr + di * di;
+    }
+    double* __restrict out = db.data();
+    std::uint64_t outside = 0;
+    for (int i = 0; i < kGridPoints; ++i) out[i] = RatioDb(num[i], den[i], outside);
+    if (outside & kNotNormalBits) RedoOutside(num, den, db);
+}
+
+T6_GRID_LOOP_VERSIONS
+void CascadeDb(std::span<const BiquadCoeffs> sections, DbCurve& db) {
+    // The products of the sections' |N|^2 and |D|^2, then one logarithm of
+    // their quotient: a cascade costs one division and one logarithm per entry.
+    const ResponseGrid& g = ResponseGrid::Get();
+    DbCurve num, den;
+    num.fill(1.0);
+    den.fill(1.0);
+    for (const BiquadCoeffs& section : sections) {
+        const BiquadCoeffs c = section;
+        double* __restrict n = num.data();
+        double* __restrict d = den.data();
+        for (int i = 0; i < kGridPoints; ++i) {
+            const auto [nr, ni, dr, di] = TermAt(c, g, i);
+            n[i] *= nr * nr + ni * ni;
+            d[i] *= dr * dr + di * di;
+        }
+    }
+    double* __restrict out = db.data();
+    std::uint64_t outside = 0;
+    for (int i = 0; i < kGridPoints; ++i) out[i] = RatioDb(num[i], den[i], outside);
+    if (outside & kNotNormalBits) RedoOutside(num, den, db);
 }
 
 std::span<const double> CrossoverSlope::SectionQs() const {
@@ -174,22 +263,26 @@ CrossoverSlope CrossoverSlope::OfCode(int slopeCode) {
 
 double RecordCodeHz(std::uint16_t code) { return EqFreqOfCode(std::min<int>(code, kFreqCodeMax)); }
 
-void CrossoverResponse(const CrossoverRecord& record, DbCurve& db) {
+int CrossoverSections(const CrossoverRecord& record, CascadeSections& sections) {
     const CrossoverSlope slope = CrossoverSlope::OfCode(record.slope);
-    if (slope.order == 0) {
-        db.fill(0.0);
-        return;
-    }
     const double hz = RecordCodeHz(record.freqCode.get());
     const bool highPass = record.side == std::uint8_t(CrossoverSide::HighPass);
     const SectionType type = highPass ? SectionType::HighPass : SectionType::LowPass;
-
-    DbCurve power;
-    power.fill(1.0);
-    for (double q : slope.SectionQs()) AccumulatePower(DesignBiquad(type, hz, q, 0.0), power);
+    int count = 0;
+    for (double q : slope.SectionQs()) sections[std::size_t(count++)] = DesignBiquad(type, hz, q, 0.0);
     if (slope.HasFirstOrder())
-        AccumulatePower(DesignFirstOrder(highPass ? CrossoverSide::HighPass : CrossoverSide::LowPass, hz), power);
-    PowerToDb(power, db);
+        sections[std::size_t(count++)] =
+            DesignFirstOrder(highPass ? CrossoverSide::HighPass : CrossoverSide::LowPass, hz);
+    return count;
+}
+
+void CrossoverResponse(const CrossoverRecord& record, DbCurve& db) {
+    CascadeSections sections;
+    const int count = CrossoverSections(record, sections);
+    if (count == 0)
+        db.fill(0.0);
+    else
+        CascadeDb(std::span(sections.data(), std::size_t(count)), db);
 }
 
 }  // namespace t6

@@ -8,21 +8,12 @@
 #pragma once
 
 #include <array>
-#include <complex>
 #include <span>
 
 #include "model/records.h"
 #include "response/response_grid.h"
 
 namespace t6 {
-
-// The complex response at every grid entry, real and imaginary parts in
-// separate arrays so that the evaluation runs on whole vectors.
-struct ComplexCurve {
-    std::array<double, kGridPoints> re{};
-    std::array<double, kGridPoints> im{};
-    std::complex<double> operator[](int k) const { return {re[std::size_t(k)], im[std::size_t(k)]}; }
-};
 
 enum class SectionType { HighPass, LowPass, Peaking, LowShelf, HighShelf };
 
@@ -40,16 +31,19 @@ BiquadCoeffs DesignBiquad(SectionType type, double hz, double q, double gainDb);
 // Bilinear transform pre-warped at hz.
 BiquadCoeffs DesignFirstOrder(CrossoverSide side, double hz);
 
-// H at every grid entry.
-void EvaluateResponse(const BiquadCoeffs& c, ComplexCurve& out);
-// |H|^2 at every grid entry, multiplied into `power` (a cascade's power gain
-// is the product of its sections').
-void AccumulatePower(const BiquadCoeffs& c, DbCurve& power);
+// 20 log10 |H| of one section at every grid entry.
+void SectionDb(const BiquadCoeffs& c, DbCurve& db);
+// The level of a cascade at every grid entry: the sum of its sections' levels.
+inline constexpr int kMaxCascadeSections = 4;  // an order-8 slope
+using CascadeSections = std::array<BiquadCoeffs, kMaxCascadeSections>;
+void CascadeDb(std::span<const BiquadCoeffs> sections, DbCurve& db);
 
-// 10 log10 of a power ratio (= 20 log10 of the magnitude).
-void PowerToDb(const DbCurve& power, DbCurve& db);
-// 20 log10 |H| of every entry.
-void ResponseToDb(const ComplexCurve& response, DbCurve& db);
+// The same levels at grid entry k through the complex quotient and the
+// library's logarithm, as the engine has always computed them. The loops
+// above agree with them to about 1e-13 dB; the EQ graph takes these where
+// those last bits could decide a pixel row.
+double ReferenceSectionDb(const BiquadCoeffs& c, int k);
+double ReferenceCascadeDb(std::span<const BiquadCoeffs> sections, int k);
 
 // --- crossover slopes ------------------------------------------------------------
 
@@ -98,6 +92,10 @@ struct CrossoverSlope {
 // Frequency of a code as a record holds it. The unit stores 0..361; a code
 // above that (a damaged file) reads as 361 rather than past the list.
 double RecordCodeHz(std::uint16_t code);
+
+// The sections a crossover side's slope builds, into `sections`; their count
+// (0 for "ByPass"). The side byte and a code above 361 read as below.
+int CrossoverSections(const CrossoverRecord& record, CascadeSections& sections);
 
 // dB curve of one crossover side: all zero for "ByPass", else the sum of its
 // sections' magnitudes. The side byte selects high-pass (0) or low-pass

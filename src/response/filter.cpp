@@ -1,10 +1,15 @@
 #include "response/filter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "model/codes.h"
 #include "response/plot_mapping.h"
+#include "response/vector_versions.h"
 
 namespace t6 {
 namespace {
@@ -18,6 +23,12 @@ constexpr int kBandLabelReach = 100;
 constexpr int kXoverLabelReach = 50;
 constexpr int kXoverLabelWidth = 66;
 constexpr double kHighPassMarkerDb = 2.0;
+// A row lies this close to a pixel edge when the last bits of its level
+// could move it across: the fast loops and the reference differ by about
+// 1e-13 dB, a few 1e-12 pixels on the tallest plot.
+constexpr double kRowEdgeMargin = 1e-9;
+// 2^52 + 2^51: adding and subtracting it rounds to the nearest integer.
+constexpr double kRoundingMagic = 6755399441055744.0;
 
 // A crossover label shows one decimal below code 82 (95 Hz).
 constexpr double kWholeHzFromXover = 95.0;
@@ -142,28 +153,69 @@ void CFilter::ReadCrossover() {
 }
 
 void CFilter::Recalculate() {
-    if (band_) {
-        ReadBand();
-        // Bypass is flat; so is a kind byte the unit does not define.
-        if (IsEqKind(kind_)) {
-            EvaluateResponse(DesignBiquad(EqSectionType(kind_), frequency_, q_, gain_), response_);
-            ResponseToDb(response_, db_);
+    if (band_ || crossover_) {
+        sectionCount_ = 0;
+        if (band_) {
+            ReadBand();
+            // Bypass is flat; so is a kind byte the unit does not define.
+            if (IsEqKind(kind_)) {
+                sections_[0] = DesignBiquad(EqSectionType(kind_), frequency_, q_, gain_);
+                sectionCount_ = 1;
+            }
         } else {
-            db_.fill(0.0);
+            ReadCrossover();
+            if (IsCrossoverKind()) sectionCount_ = CrossoverSections(*crossover_, sections_);  // none for "ByPass"
         }
-    } else if (crossover_) {
-        ReadCrossover();
-        if (IsCrossoverKind())
-            CrossoverResponse(*crossover_, db_);  // flat for "ByPass"
-        else
+        if (sectionCount_ == 0)
             db_.fill(0.0);
+        else if (sectionCount_ == 1)
+            SectionDb(sections_[0], db_);
+        else
+            CascadeDb(std::span(sections_.data(), std::size_t(sectionCount_)), db_);
     }
     PlaceMarker();
-    UpdateCurveLevels();
+    rowsStale_.store(true, std::memory_order_release);
+    revision_.fetch_add(1, std::memory_order_release);
 }
 
-void CFilter::UpdateCurveLevels() {
-    for (int i = 0; i < kGridPoints; ++i) curvePoints_[i + 1].y = int(DbToY(db_[i], plotHeight_)) + kPlotOrigin.y;
+const std::array<Point, kCurvePolygonPoints>& CFilter::CurvePoints() const {
+    if (rowsStale_.exchange(false, std::memory_order_acq_rel)) UpdateCurveLevels();
+    return curvePoints_;
+}
+
+T6_GRID_LOOP_VERSIONS
+void CFilter::UpdateCurveLevels() const {
+    // The fast loops may differ from the reference in the last bits. An entry
+    // whose row those bits could decide (its y within kRowEdgeMargin of a
+    // whole pixel) takes its row from the reference level, so the polygon is
+    // the same pixel for pixel whichever computed it; Db() itself does not
+    // depend on the plot. Most curves have an entry or two
+    // of these: a band's own frequency sits at its gain exactly. The test is
+    // integer steps on the bits of the distance (positive doubles order as
+    // their bits), so the loop stays plain vector code on every processor.
+    const double* __restrict db = db_.data();
+    const auto marginBits = std::bit_cast<std::uint64_t>(kRowEdgeMargin);
+    std::array<std::uint64_t, kGridPoints> nearEdge;
+    std::uint64_t nearCount = 0;
+    std::uint64_t nearIndexSum = 0;  // the entry itself when there is one
+    for (int i = 0; i < kGridPoints; ++i) {
+        const double y = DbToY(db[i], plotHeight_);
+        curvePoints_[std::size_t(i) + 1].y = int(y) + kPlotOrigin.y;
+        const double distance = std::fabs(y - ((y + kRoundingMagic) - kRoundingMagic));
+        const std::uint64_t near = (std::bit_cast<std::uint64_t>(distance) - marginBits) >> 63;
+        nearEdge[std::size_t(i)] = near;
+        nearCount += near;
+        nearIndexSum += std::uint64_t(i) & (0 - near);
+    }
+    if (nearCount == 0 || sectionCount_ == 0 || plotHeight_ <= 0) return;
+    const std::span<const BiquadCoeffs> sections(sections_.data(), std::size_t(sectionCount_));
+    auto settle = [&](int i) {
+        const double db = sectionCount_ == 1 ? ReferenceSectionDb(sections[0], i) : ReferenceCascadeDb(sections, i);
+        curvePoints_[std::size_t(i) + 1].y = int(DbToY(db, plotHeight_)) + kPlotOrigin.y;
+    };
+    if (nearCount == 1) return settle(int(nearIndexSum));
+    for (int i = 0; i < kGridPoints; ++i)
+        if (nearEdge[std::size_t(i)]) settle(i);
 }
 
 void CFilter::PlaceMarker() {
@@ -308,8 +360,10 @@ bool CFilter::DragCrossover(Point client) {
         if (crossover_) crossover_->freqCode.set(kFreqCodeMin);
         frequency_ = XoverFreqOfCode(kFreqCodeMin);
         db_.fill(0.0);
+        sectionCount_ = 0;
         PlaceMarker();
-        UpdateCurveLevels();
+        rowsStale_.store(true, std::memory_order_release);
+        revision_.fetch_add(1, std::memory_order_release);
         return true;
     }
     const int x = std::clamp(p.x, 0, plotWidth_);

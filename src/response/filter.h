@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -69,11 +70,12 @@ public:
     const std::string& GetName() const { return name_; }
     const std::string& GetLabelText();
     const DbCurve& Db() const { return db_; }
-    // Complex response of an EQ section (kinds 1..3); stale for other kinds.
-    const ComplexCurve& Response() const { return response_; }
     const Rect& Marker() const { return marker_; }
     const Rect& LabelBox() const { return labelBox_; }
-    const std::array<Point, kCurvePolygonPoints>& CurvePoints() const { return curvePoints_; }
+    // The polygon's rows follow the curve when first asked for after a
+    // recomputation: the graph fills one section's polygon at a time, so a
+    // re-bind of a whole set computes none.
+    const std::array<Point, kCurvePolygonPoints>& CurvePoints() const;
 
     double Frequency() const { return frequency_; }
     double Gain() const { return gain_; }
@@ -86,6 +88,10 @@ public:
     LinkedSlider* GetLinkedSlider() const { return linkedSlider_; }
     int PlotWidth() const { return plotWidth_; }
     int PlotHeight() const { return plotHeight_; }
+    // Counts the recomputations of the curve: a set sums again only the
+    // sections whose count moved. Read and written across threads (a
+    // re-bind on a link thread), hence atomic.
+    std::uint64_t Revision() const { return revision_.load(std::memory_order_acquire); }
 
     // --- interaction state, written by the graph ---
     bool hot = false;        // the pointer is over the marker
@@ -112,11 +118,15 @@ private:
     void PlaceBandMarker();
     void PlaceCrossoverMarker();
     void PlaceMarker();
-    // The y of every curve point from the dB curve.
-    void UpdateCurveLevels();
+    // The y of every curve point from the dB curve; entries whose row the
+    // last bits of their level could decide take it from the reference level.
+    void UpdateCurveLevels() const;
 
-    ComplexCurve response_{};
     DbCurve db_{};
+    std::atomic<std::uint64_t> revision_{0};
+    // The designed sections db_ was computed from; none for a flat curve.
+    CascadeSections sections_{};
+    int sectionCount_ = 0;
     Point grabOffset_;
     Rect marker_;
     LinkedSlider* linkedSlider_ = nullptr;
@@ -133,7 +143,8 @@ private:
     int plotHeight_ = 0;
     int number_ = -1;
     std::string name_;
-    std::array<Point, kCurvePolygonPoints> curvePoints_{};
+    mutable std::array<Point, kCurvePolygonPoints> curvePoints_{};
+    mutable std::atomic<bool> rowsStale_{true};
     Rect labelBox_;
     std::string label_;
 };

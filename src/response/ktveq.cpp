@@ -3,11 +3,14 @@
 #include <cassert>
 
 #include "response/plot_mapping.h"
+#include "response/vector_versions.h"
 
 namespace t6 {
 
 CFilter& CKTVEQ::Append() {
     sections_.push_back(std::make_unique<CFilter>());
+    summedRevisions_.push_back(~std::uint64_t(0));  // never summed
+    skipped_ = -1;
     return *sections_.back();
 }
 
@@ -56,6 +59,7 @@ CFilter* CKTVEQ::GetLowPass() const {
     return section;
 }
 
+T6_GRID_LOOP_VERSIONS
 void CKTVEQ::SumDb(DbCurve& sum) const {
     // Summed in a local array: the compiler then knows no section's curve
     // aliases it and adds whole vectors.
@@ -67,9 +71,50 @@ void CKTVEQ::SumDb(DbCurve& sum) const {
     sum = total;
 }
 
+namespace {
+
+T6_GRID_LOOP_VERSIONS
+void AddCurves(const DbCurve& a, const DbCurve& b, DbCurve& sum) {
+    for (int i = 0; i < kGridPoints; ++i) sum[i] = a[i] + b[i];
+}
+
+}  // namespace
+
+T6_GRID_LOOP_VERSIONS
+void CKTVEQ::SumForCurve(DbCurve& sum) {
+    int changed = -1;
+    int changedCount = 0;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const std::uint64_t revision = sections_[s]->Revision();
+        if (revision == summedRevisions_[s]) continue;
+        summedRevisions_[s] = revision;
+        changed = int(s);
+        ++changedCount;
+    }
+    if (changedCount == 1) {
+        if (changed != skipped_) {
+            DbCurve others{};
+            for (std::size_t s = 0; s < sections_.size(); ++s) {
+                if (int(s) == changed) continue;
+                const DbCurve& db = sections_[s]->Db();
+                for (int i = 0; i < kGridPoints; ++i) others[i] += db[i];
+            }
+            othersSum_ = others;
+            skipped_ = changed;
+        }
+    } else if (changedCount > 1 || skipped_ < 0) {
+        // Several sections changed (a re-bind, a reset), or nothing is kept.
+        skipped_ = -1;
+        SumDb(sum);
+        return;
+    }
+    AddCurves(othersSum_, sections_[std::size_t(skipped_)]->Db(), sum);
+}
+
+T6_GRID_LOOP_VERSIONS
 void CKTVEQ::SumCurve() {
     DbCurve sum;
-    SumDb(sum);
+    SumForCurve(sum);
     for (int i = 0; i < kGridPoints; ++i) curve_[i].y = float(DbToY(sum[i], plotHeight_) + kPlotOrigin.y);
 }
 

@@ -39,7 +39,10 @@ public:
     int HighPassIndex() const { return highPassIndex_; }
     int LowPassIndex() const { return lowPassIndex_; }
 
-    // y of every curve point from the sum of all sections' dB curves.
+    // y of every curve point from the sum of all sections' dB curves. A drag
+    // changes one section per step: the sum of all the others is kept and
+    // that section's curve added to it, so a step adds two curves rather
+    // than every section's (the same sum to about 1e-15 dB).
     void SumCurve();
     // That sum itself: the level of the whole equaliser at every grid entry.
     void SumDb(DbCurve& sum) const;
@@ -57,7 +60,14 @@ private:
     CFilter& Append();
     void AppendCrossover(FilterKind side, int curveNumber, CrossoverRecord* record, int& index);
 
+    // The curve sum for SumCurve: the revision of each section when last
+    // summed, and the sum of every section but `skipped` (-1: none kept).
+    void SumForCurve(DbCurve& sum);
+
     std::vector<std::unique_ptr<CFilter>> sections_;
+    std::vector<std::uint64_t> summedRevisions_;
+    DbCurve othersSum_{};
+    int skipped_ = -1;
     std::array<PointF, kGridPoints> curve_{};
     int plotHeight_ = 0;
     int plotWidth_ = 0;

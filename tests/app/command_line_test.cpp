@@ -35,6 +35,14 @@ TEST(CommandLine, NoArgumentsMeanTheSystemsPortsAndTheStartTab) {
     EXPECT_FALSE(line.simulate);
     EXPECT_TRUE(line.screenshot.isEmpty());
     EXPECT_EQ(line.page, -1);
+    EXPECT_EQ(line.startPage, -1);
+}
+
+TEST(CommandLine, StartPageNeedsNoScreenshot) {
+    const auto parsed = ParseCommandLine(Args({"--port", "/dev/pts/3", "--start-page", "9"}));
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
+    EXPECT_EQ(std::get<CommandLine>(parsed).startPage, 9);
+    EXPECT_EQ(std::get<CommandLine>(parsed).page, -1);
 }
 
 TEST(CommandLine, HelpVersionAndUsageErrorsEndWithTheirExitCodes) {
@@ -48,6 +56,8 @@ TEST(CommandLine, HelpVersionAndUsageErrorsEndWithTheirExitCodes) {
         {{"--page", "3"}, 2},                          // a page without a screenshot
         {{"--screenshot", "a.png", "--page", "10"}, 2},
         {{"--screenshot", "a.png", "--page", "x"}, 2},
+        {{"--start-page", "10"}, 2},
+        {{"--start-page", "-1"}, 2},
         {{"--no-such-option"}, 2},
         {{"stray"}, 2},
         {{"--port"}, 2},

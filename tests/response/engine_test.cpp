@@ -80,48 +80,70 @@ class DesignTest : public ::testing::TestWithParam<DesignCase> {};
 TEST_P(DesignTest, GridEvaluationEqualsThePlainEvaluation) {
     const DesignCase d = GetParam();
     const BiquadCoeffs c = DesignBiquad(d.type, d.hz, d.q, d.gainDb);
-    ComplexCurve h;
     DbCurve db;
-    EvaluateResponse(c, h);
-    ResponseToDb(h, db);
-    for (int k = 0; k < kGridPoints; ++k) ASSERT_NEAR(db[k], PlainDb(c, k), 1e-12) << "k = " << k;
+    SectionDb(c, db);
+    for (int k = 0; k < kGridPoints; ++k) {
+        ASSERT_NEAR(db[k], PlainDb(c, k), 1e-12) << "k = " << k;
+        ASSERT_NEAR(db[k], ReferenceSectionDb(c, k), 1e-12) << "k = " << k;
+    }
 }
 
 TEST_P(DesignTest, AgreesWithALongDoubleEvaluation) {
     const DesignCase d = GetParam();
     const BiquadCoeffs c = DesignBiquad(d.type, d.hz, d.q, d.gainDb);
-    ComplexCurve h;
-    EvaluateResponse(c, h);
+    DbCurve db;
+    SectionDb(c, db);
+    // Q 128 near 20 Hz puts the poles next to the unit circle: the levels
+    // still agree far better than 1e-6 dB.
     for (int k = 0; k < kGridPoints; ++k) {
-        const auto ref = test::LongResponse(c, ResponseGrid::Get().hz[k]);
-        // Q 128 near 20 Hz puts the poles next to the unit circle: the
-        // complex values agree to about 1e-9, the levels far better than 1e-6 dB.
-        const double tolerance = 1e-7 * std::max(1.0, double(std::abs(ref)));
-        ASSERT_NEAR(h[k].real(), double(ref.real()), tolerance) << "k = " << k;
-        ASSERT_NEAR(h[k].imag(), double(ref.imag()), tolerance) << "k = " << k;
-        ASSERT_NEAR(20 * std::log10(std::abs(h[k])), LongDb(c, ResponseGrid::Get().hz[k]), 1e-6) << "k = " << k;
+        const double hz = ResponseGrid::Get().hz[k];
+        ASSERT_NEAR(db[k], LongDb(c, hz), 1e-6) << "k = " << k;
+        ASSERT_NEAR(ReferenceSectionDb(c, k), LongDb(c, hz), 1e-6) << "k = " << k;
     }
 }
 
-TEST_P(DesignTest, PowerAccumulationMatchesTheComplexResponse) {
+TEST_P(DesignTest, ACascadeSumsTheLevelsOfItsSections) {
     const DesignCase d = GetParam();
     const BiquadCoeffs c = DesignBiquad(d.type, d.hz, d.q, d.gainDb);
-    DbCurve power;
-    power.fill(2.0);
-    AccumulatePower(c, power);
+    const BiquadCoeffs flat;
+    const BiquadCoeffs sections[] = {c, flat, c};
+    DbCurve db;
+    CascadeDb(sections, db);
     for (int k = 0; k < kGridPoints; ++k) {
-        const double expected = 2.0 * std::pow(10.0, PlainDb(c, k) / 10.0);
-        ASSERT_NEAR(power[k], expected, 1e-12 * expected) << "k = " << k;
+        ASSERT_NEAR(db[k], 2.0 * PlainDb(c, k), 1e-11) << "k = " << k;
+        ASSERT_NEAR(db[k], ReferenceCascadeDb(sections, k), 1e-11) << "k = " << k;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, DesignTest, ::testing::ValuesIn(kDesigns));
 
-DbCurve DbOf(const BiquadCoeffs& c) {
-    ComplexCurve h;
+// Levels whose quotient leaves the normal range (a zero on the unit circle,
+// overflow) go through the library's logarithm: -inf where |H| is 0.
+TEST(DesignTest, QuotientsOutsideTheNormalRangeTakeTheLibraryLogarithm) {
+    const ResponseGrid& g = ResponseGrid::Get();
+    // b0 + b1 z^-1 + b2 z^-2 with a double zero at grid entry 100.
+    BiquadCoeffs zero;
+    zero.b0 = 1.0;
+    zero.b1 = -2.0 * g.cos1[100];
+    zero.b2 = 1.0;
     DbCurve db;
-    EvaluateResponse(c, h);
-    ResponseToDb(h, db);
+    SectionDb(zero, db);
+    for (int k = 0; k < kGridPoints; ++k) {
+        if (k == 100) continue;
+        ASSERT_NEAR(db[k], ReferenceSectionDb(zero, k), 1e-9) << "k = " << k;
+    }
+    EXPECT_LT(db[100], -200.0);  // |N|^2 rounds to a tiny value or to 0 (then -inf)
+
+    BiquadCoeffs huge;
+    huge.b0 = 1e200;
+    const BiquadCoeffs twice[] = {huge, huge};
+    CascadeDb(twice, db);  // |N|^2 of the cascade overflows to inf
+    for (double v : db) ASSERT_TRUE(std::isinf(v) && v > 0);
+}
+
+DbCurve DbOf(const BiquadCoeffs& c) {
+    DbCurve db;
+    SectionDb(c, db);
     return db;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 
 #include "model/codes.h"
 #include "reference_eval.h"
@@ -389,6 +390,58 @@ TEST_F(XoverFixture, CrossoverDragFindsTheNearestCodeAndClampsAtTheRight) {
     EXPECT_TRUE(filter.DragCrossover({kW + 200, 0}));
     EXPECT_EQ(record.freqCode.get(), kFreqCodeMax);
     EXPECT_EQ(filter.Frequency(), 20600.0);
+}
+
+// The polygon's rows are those of the reference level (the complex quotient
+// and the library's logarithm) at every entry, on plots whose 0 dB line lies
+// on a pixel edge and on one where it does not: a band's own frequency sits
+// at its gain, so its row lies on an edge whenever the gain does.
+TEST(FilterRowsTest, EveryRowIsTheRowOfTheReferenceLevel) {
+    for (const int h : {252, 300, 201}) {
+        SCOPED_TRACE(h);
+        EqBand band = Band(0, 0, 0, kEqPeaking);
+        CFilter filter;
+        filter.SetBand(&band);
+        filter.SetRect({0, 0, kW, h});
+        for (const EqKind kind : {kEqPeaking, kEqLowShelf, kEqHighShelf})
+            for (int code = 0; code <= kFreqCodeMax; code += 19)
+                for (int q = 0; q < kQIndexCount; q += 20)
+                    for (int gain = 0; gain <= kGainCodeMax; gain += 15) {
+                        band = Band(code, gain, q, kind);
+                        filter.SetBand(&band);
+                        const SectionType type = kind == kEqPeaking    ? SectionType::Peaking
+                                                 : kind == kEqLowShelf ? SectionType::LowShelf
+                                                                       : SectionType::HighShelf;
+                        const BiquadCoeffs c = DesignBiquad(type, EqFreqOfCode(code), QOfIndex(q), GainDbOfCode(gain));
+                        for (int k = 0; k < kGridPoints; ++k) {
+                            const double reference = ReferenceSectionDb(c, k);
+                            ASSERT_NEAR(filter.Db()[k], reference, 1e-12) << code << " " << q << " " << gain;
+                            ASSERT_EQ(filter.CurvePoints()[k + 1].y, int(DbToY(reference, h)) + 10)
+                                << "kind " << int(kind) << " code " << code << " Q " << q << " gain " << gain << " k " << k;
+                        }
+                    }
+        for (const FilterKind side : {FilterKind::HighPass, FilterKind::LowPass}) {
+            CrossoverRecord record = Xover(side == FilterKind::HighPass ? 0 : 1, 0, 0);
+            CFilter x;
+            x.SetKind(side);
+            x.SetCrossover(&record);
+            x.SetRect({0, 0, kW, h});
+            for (int slope = 1; slope < kSlopeCount; ++slope)
+                for (int code = 0; code <= kFreqCodeMax; code += 7) {
+                    record.slope = std::uint8_t(slope);
+                    record.freqCode.set(std::uint16_t(code));
+                    x.SetCrossover(&record);
+                    CascadeSections sections;
+                    const auto used = std::span(sections.data(), std::size_t(CrossoverSections(record, sections)));
+                    for (int k = 0; k < kGridPoints; ++k) {
+                        const double reference = ReferenceCascadeDb(used, k);
+                        ASSERT_NEAR(x.Db()[k], reference, 1e-12) << slope << " " << code;
+                        ASSERT_EQ(x.CurvePoints()[k + 1].y, int(DbToY(reference, h)) + 10)
+                            << "slope " << slope << " code " << code << " k " << k;
+                    }
+                }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+// The grid loops that run on every setter, drag step and redraw are built
+// for three instruction sets, and the best the processor has is chosen at
+// load time: wider vectors more than halve their time. Files using this
+// build without contraction into fused multiply-adds (see CMakeLists.txt),
+// so every version computes the same bits.
+#pragma once
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define T6_GRID_LOOP_VERSIONS __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define T6_GRID_LOOP_VERSIONS
+#endif
