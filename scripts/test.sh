@@ -12,4 +12,7 @@ for preset in dev asan; do
   # A build that found no GoogleTest has no tests: that is a failure here.
   ctest --preset "$preset" --no-tests=error
 done
+# A minute of random edits against the virtual unit with 1 % faults and
+# hang-ups: the unit must end up holding exactly what the program holds.
+build/dev/bench/soak/t6soak --seconds 60 --faults 0.01
 scripts/check-package.sh

@@ -31,6 +31,7 @@
 #include "protocol/send_queue.h"
 #include "protocol/ui_services.h"
 #include "sim/virtual_unit.h"
+#include "../support/quiet_ui.h"
 
 namespace t6 {
 namespace {
@@ -39,29 +40,6 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-class QuietUi final : public UiServices {
-public:
-    BoxAnswer MessageBox(const std::string& text, const std::string&, BoxIcon, BoxButtons) override {
-        std::fprintf(stderr, "box: %s\n", text.c_str());
-        return BoxAnswer::Ok;
-    }
-    void NotifyBox(const std::string& text, const std::string&, BoxIcon) override {
-        std::fprintf(stderr, "box: %s\n", text.c_str());
-    }
-    void ShowProgress(ProgressFace, int, std::function<bool()>) override {}
-    void SetProgress(int position) override { lastStep = position; }
-    void HideProgress() override {}
-    void UpdateStatus(bool) override {}
-    void ShowCurrentPage() override { ++images; }
-    void SystemRecordArrived() override {}
-    void RefreshSystemPage() override {}
-    void MetersArrived(int) override {}
-    void SaveWholeBank() override {}
-
-    std::atomic<int> lastStep{0};
-    int images = 0;
-};
 
 // Every equaliser band of the image in the set the change detector
 // addresses: changing one gain costs one command-3 frame.

@@ -33,6 +33,7 @@
 #include "protocol/send_queue.h"
 #include "protocol/ui_services.h"
 #include "sim/virtual_unit.h"
+#include "../support/quiet_ui.h"
 
 namespace t6 {
 namespace {
@@ -45,29 +46,6 @@ constexpr double kThinkMs = 1.0;                      // the unit's reply delay
 constexpr double kGapMs = 20.0;                       // the link's distance after an answer
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-class QuietUi final : public UiServices {
-public:
-    BoxAnswer MessageBox(const std::string& text, const std::string&, BoxIcon, BoxButtons) override {
-        std::fprintf(stderr, "box: %s\n", text.c_str());
-        return BoxAnswer::Ok;
-    }
-    void NotifyBox(const std::string& text, const std::string&, BoxIcon) override {
-        std::fprintf(stderr, "box: %s\n", text.c_str());
-    }
-    void ShowProgress(ProgressFace, int, std::function<bool()>) override {}
-    void SetProgress(int position) override { lastStep = position; }
-    void HideProgress() override {}
-    void UpdateStatus(bool) override {}
-    void ShowCurrentPage() override { ++images; }
-    void SystemRecordArrived() override {}
-    void RefreshSystemPage() override {}
-    void MetersArrived(int) override {}
-    void SaveWholeBank() override {}
-
-    std::atomic<int> lastStep{0};
-    int images = 0;
-};
 
 // Frames the unit received, with their arrival times.
 struct Arrivals {

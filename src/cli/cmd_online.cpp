@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "cli/commands.h"
-#include "fields/field_table.h"
+#include "cli/session.h"
 #include "link/discovery.h"
 #include "link/usb_discovery.h"
 #include "model/fixed_text.h"
@@ -25,155 +25,6 @@
 
 namespace t6::cli {
 namespace {
-
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-// Longest wait for one step after the connection stands (a whole-bank read
-// with its 21 one-second pauses, or a bank write with its 4-second pauses).
-constexpr auto kStepTimeout = 180s;
-
-// The UI of the tool: boxes as lines on stderr, a progress bar on stderr
-// when it is a terminal, and counters the commands wait on.
-class ConsoleUi final : public UiServices {
-public:
-    ConsoleUi() : terminal_(::isatty(STDERR_FILENO) == 1) {}
-
-    BoxAnswer MessageBox(const std::string& text, const std::string&, BoxIcon, BoxButtons) override {
-        Print(text);
-        return BoxAnswer::Ok;
-    }
-    void NotifyBox(const std::string& text, const std::string&, BoxIcon) override { Print(text); }
-    void ShowProgress(ProgressFace face, int steps, std::function<bool()>) override {
-        std::lock_guard lock(mutex_);
-        total_ = face == ProgressFace::Counted ? steps : 0;
-        if (total_ > 0) DrawBar(0);
-    }
-    void SetProgress(int position) override {
-        std::lock_guard lock(mutex_);
-        if (total_ <= 0) return;
-        DrawBar(position);
-        if (position >= total_) EndBar();
-    }
-    void HideProgress() override {
-        std::lock_guard lock(mutex_);
-        EndBar();
-    }
-    void UpdateStatus(bool) override {}
-    void ShowCurrentPage() override { ++imageArrivals; }
-    void SystemRecordArrived() override { ++systemArrivals; }
-    void RefreshSystemPage() override {}
-    void MetersArrived(int pollCommand) override { onMeters(pollCommand); }
-    void SaveWholeBank() override {
-        ++bankArrivals;
-        if (onBank) onBank();
-    }
-
-    int imageArrivals = 0, systemArrivals = 0, bankArrivals = 0;
-    std::function<void()> onBank;
-    std::function<void(int)> onMeters = [](int) {};
-
-private:
-    void Print(const std::string& text) {
-        std::lock_guard lock(mutex_);
-        EndBar();
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
-    void DrawBar(int position) {
-        if (!terminal_) return;
-        constexpr int kWidth = 40;
-        const int filled = total_ > 0 ? position * kWidth / total_ : 0;
-        std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(std::size_t(filled), '#').c_str(),
-                     std::string(std::size_t(kWidth - filled), ' ').c_str(), position, total_);
-        std::fflush(stderr);
-        barShown_ = true;
-    }
-    void EndBar() {
-        if (barShown_) std::fprintf(stderr, "\n");
-        barShown_ = false;
-        total_ = 0;
-    }
-
-    const bool terminal_;
-    std::mutex mutex_;
-    int total_ = 0;
-    bool barShown_ = false;
-};
-
-std::vector<CandidateSource> Sources(const GlobalOptions& options) {
-    std::vector<CandidateSource> sources;
-    if (!options.ports.empty()) {
-        sources.push_back(SerialCandidateSource(options.ports, false));
-        return sources;
-    }
-    sources.push_back(SerialCandidateSource({}, true));
-    sources.push_back(UsbCandidateSource());
-    return sources;
-}
-
-// One connection for the length of a command.
-class Session {
-public:
-    explicit Session(const GlobalOptions& options) {
-        LoadDefaults();
-        ResetFrameBuffers();
-        ResetMeterState();
-        connection_ = std::make_unique<Connection>(ui, Sources(options));
-    }
-    ~Session() {
-        if (connection_->Connected()) connection_->Disconnect();
-    }
-
-    // Searches, connects and reads the unit's settings. False (the reason
-    // already on stderr) when no unit answered or the link failed.
-    bool Connect() {
-        connection_->ConnectToggle();
-        return RunUntil([&] { return ui.imageArrivals > 0 && !TheSendQueue().HasItems(); }, kStepTimeout);
-    }
-
-    // Handles posted messages until `done` holds. False when the link is
-    // lost (the reason on stderr) or the time is up (said on stderr unless
-    // the caller explains it itself).
-    bool RunUntil(const std::function<bool()>& done, Clock::duration timeout, bool reportTimeout = true) {
-        const auto deadline = Clock::now() + timeout;
-        for (;;) {
-            connection_->ProcessPending();
-            if (!connection_->Connected()) return false;
-            if (done()) {
-                // A link that gives up posts its failure before it clears the
-                // frame in flight, so a frame that seems answered may have
-                // been given up: the failure is waiting among the messages.
-                connection_->ProcessPending();
-                return connection_->Connected();
-            }
-            if (Clock::now() >= deadline) {
-                if (reportTimeout) Fail("the unit did not finish in time");
-                return false;
-            }
-            connection_->WaitAndProcess(5ms);
-        }
-    }
-
-    // Waits until the frames queued so far have gone out and been answered.
-    bool Drain() {
-        return RunUntil(
-            [] {
-                std::lock_guard lock(LinkLock());
-                const std::uint8_t inFlight = FrameCommand(ChangeFrame());
-                return !TheSendQueue().HasItems() && !TheProtocolState().transferBusy &&
-                       inFlight != kCmdWriteImages && inFlight != kCmdWriteSystem;
-            },
-            kStepTimeout);
-    }
-
-    Connection& connection() { return *connection_; }
-    FileContext Files() { return connection_->Files(); }
-
-    ConsoleUi ui;
-
-private:
-    std::unique_ptr<Connection> connection_;
-};
 
 std::optional<unsigned> ParseNumber(const std::string& text, unsigned maximum) {
     if (text.empty() || text.size() > 6) return std::nullopt;
@@ -194,22 +45,7 @@ std::string ModeLabel(int number) {
     return number > 16 ? "F" + std::to_string(number - 16) : std::to_string(number);
 }
 
-// The usage reason for a name that is no field: the closest names.
-std::string UnknownFieldReason(const std::string& name) {
-    std::string line = "no field \"" + name + "\"; close names:";
-    for (const std::string& close : CloseFieldNames(name)) line += " " + close;
-    return line + "; t6ctl fields lists them all";
-}
-
 }  // namespace
-
-int RunFields(const GlobalOptions&, Arguments arguments) {
-    if (!arguments.empty()) return kExitUsage;
-    for (const FieldInfo& field : AllFields()) {
-        std::printf("%s%s\n", field.name.c_str(), field.width == 2 ? "  (u16)" : "");
-    }
-    return kExitOk;
-}
 
 int RunInfo(const GlobalOptions& options, Arguments arguments) {
     if (!arguments.empty()) return kExitUsage;
@@ -277,63 +113,6 @@ int RunPushBank(const GlobalOptions& options, Arguments arguments) {
     return session.Drain() ? kExitOk : kExitFailure;
 }
 
-int RunGet(const GlobalOptions& options, Arguments arguments) {
-    if (arguments.size() != 1) return kExitUsage;
-    const FieldInfo* field = FindField(arguments[0]);
-    if (!field) return BadUsage(UnknownFieldReason(arguments[0]));
-    Session session(options);
-    if (!session.Connect()) return kExitFailure;
-    std::lock_guard lock(LinkLock());
-    std::printf("%u\n", ReadField(*field, TheModel().image, TheModel().system));
-    return kExitOk;
-}
-
-int RunSet(const GlobalOptions& options, Arguments arguments) {
-    if (arguments.size() != 2) return kExitUsage;
-    const FieldInfo* field = FindField(arguments[0]);
-    if (!field) return BadUsage(UnknownFieldReason(arguments[0]));
-    const auto value = ParseNumber(arguments[1], FieldMaximum(*field));
-    if (!value) return BadUsage(field->name + " takes a whole number 0.." + std::to_string(FieldMaximum(*field)));
-    Session session(options);
-    if (!session.Connect()) return kExitFailure;
-    Model& m = TheModel();
-    {
-        std::lock_guard lock(LinkLock());
-        // The change detector compares only the output set in use; a write
-        // to another set would wait for a frame that never comes.
-        if (const auto set = OutputSetOf(*field); set && *set != EffectiveOutputSet() - 1) {
-            return Fail("outputSets[" + std::to_string(*set) + "] is not the output set in use (outputSets[" +
-                        std::to_string(EffectiveOutputSet() - 1) + "], outputMode " + std::to_string(m.image.outputMode) +
-                        "); the unit is sent only that one");
-        }
-        WriteField(*field, *value, m.image, m.system);
-    }
-    // The change detector takes the field into the sent copy when it builds
-    // the frame; the frame is answered once the link has moved past it.
-    std::optional<FrameRecord> edit;
-    const bool taken = session.RunUntil(
-        [&] {
-            std::lock_guard lock(LinkLock());
-            if (ReadField(*field, m.sentImage, m.sentSystem) != *value) return false;
-            edit = ChangeFrame();
-            return true;
-        },
-        3s, false);
-    if (!taken) {
-        if (session.connection().Connected()) {
-            std::fprintf(stderr, "t6ctl: %s is not one of the settings the unit is sent\n", field->name.c_str());
-        }
-        return kExitFailure;
-    }
-    const bool answered = session.RunUntil(
-        [&] {
-            std::lock_guard lock(LinkLock());
-            return !std::equal(edit->bytes.begin(), edit->bytes.begin() + 8, ChangeFrame().bytes.begin());
-        },
-        kStepTimeout);
-    return answered ? kExitOk : kExitFailure;
-}
-
 int RunRecall(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
     const auto mode = ParseNumber(arguments[0], kSlotCount);
@@ -389,25 +168,7 @@ int EditOnUnit(const GlobalOptions& options, const std::function<UnitEdit()>& ed
         outcome = edit();
     }
     if (outcome.status != kExitOk || !outcome.changed) return outcome.status;
-    // As for set: the last changed byte is in the sent copy once its frame is
-    // built, and that frame is answered once the link has moved past it.
-    std::optional<FrameRecord> last;
-    const bool taken = session.RunUntil(
-        [&] {
-            std::lock_guard lock(LinkLock());
-            if (!allSent()) return false;
-            last = ChangeFrame();
-            return true;
-        },
-        kStepTimeout);
-    if (!taken) return kExitFailure;
-    const bool answered = session.RunUntil(
-        [&] {
-            std::lock_guard lock(LinkLock());
-            return !std::equal(last->bytes.begin(), last->bytes.begin() + 8, ChangeFrame().bytes.begin());
-        },
-        kStepTimeout);
-    return answered ? kExitOk : kExitFailure;
+    return session.WaitUntilSent(allSent) ? kExitOk : kExitFailure;
 }
 
 }  // namespace t6::cli

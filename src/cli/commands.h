@@ -42,6 +42,9 @@ struct Command {
 int Fail(std::string_view message);
 // Keeps `why` for the usage line main prints; returns kExitUsage.
 int BadUsage(std::string why);
+// Prints "t6ctl: <message>" (when given) on stderr and returns kExitUsage
+// without the usage line: the input was wrong, not the command line.
+int BadInput(std::string_view message = {});
 // Fail() for a preset or bank file: "t6ctl: PATH: <the program's error text>".
 int FileFailure(const std::filesystem::path& path, PresetError error);
 // A text from a file or the unit made safe for a terminal: printable ASCII
@@ -67,13 +70,27 @@ int RunCurve(const GlobalOptions& options, Arguments arguments);
 int RunInfo(const GlobalOptions& options, Arguments arguments);
 int RunPull(const GlobalOptions& options, Arguments arguments);
 int RunPush(const GlobalOptions& options, Arguments arguments);
-int RunGet(const GlobalOptions& options, Arguments arguments);
-int RunSet(const GlobalOptions& options, Arguments arguments);
-int RunFields(const GlobalOptions& options, Arguments arguments);
 int RunRecall(const GlobalOptions& options, Arguments arguments);
 int RunPullBank(const GlobalOptions& options, Arguments arguments);
 int RunPushBank(const GlobalOptions& options, Arguments arguments);
 int RunMeters(const GlobalOptions& options, Arguments arguments);
+
+// --- settings by name (cmd_settings.cpp) ------------------------------------------
+// get, set and apply refuse password fields and values outside a field's
+// range; with --shown they read and print values as the pages show them.
+int RunGet(const GlobalOptions& options, Arguments arguments);
+int RunSet(const GlobalOptions& options, Arguments arguments);
+int RunFields(const GlobalOptions& options, Arguments arguments);
+// apply [--shown] [FILE|-]: "FIELD VALUE" lines, checked whole before
+// anything is sent, then applied in order over one connection.
+int RunApply(const GlobalOptions& options, Arguments arguments);
+// passwd system|panel: the old and the new password from the terminal
+// (without echo) or from standard input.
+int RunPasswd(const GlobalOptions& options, Arguments arguments);
+
+// --- differences (cmd_diff.cpp) ----------------------------------------------------
+// diff [--codes] A B: the fields in which two preset files or the unit differ.
+int RunDiff(const GlobalOptions& options, Arguments arguments);
 
 // What an edit of the unit's settings did: the exit status so far, and
 // whether it changed the image (then the unit is waited for).

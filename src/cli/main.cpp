@@ -33,9 +33,13 @@ constexpr Command kCommands[] = {
     {"info", "", "connect and print the port, the current mode, the 21 mode names and the unit's flags", &RunInfo},
     {"pull", "OUT.dia", "save the unit's current mode and system settings as a single preset file", &RunPull},
     {"push", "IN.dia", "load a single preset file and write it to the unit", &RunPush},
-    {"get", "FIELD", "print one setting of the unit (t6ctl fields lists the names)", &RunGet},
-    {"set", "FIELD VALUE", "change one setting of the unit", &RunSet},
-    {"fields", "", "list every setting name that get and set take", &RunFields},
+    {"get", "[--shown] FIELD", "print one setting of the unit (t6ctl fields lists the names)", &RunGet},
+    {"set", "[--shown] FIELD VALUE", "change one setting of the unit", &RunSet},
+    {"apply", "[--shown] [FILE|-]", "check a script of FIELD VALUE lines whole, then apply it in order to the unit",
+     &RunApply},
+    {"fields", "", "list every setting name with its codes and shown values", &RunFields},
+    {"diff", "[--codes] A B", "print the settings in which A and B differ (.dia files, or unit)", &RunDiff},
+    {"passwd", "system|panel", "change the unit's system or front-panel password", &RunPasswd},
     {"recall", "N", "make stored mode N (1..21) current and print its name", &RunRecall},
     {"pull-bank", "OUT.dat", "read all 21 modes from the unit and save them as a bank file", &RunPullBank},
     {"push-bank", "IN.dat", "load a bank file and write all 21 modes to the unit", &RunPushBank},
@@ -65,6 +69,12 @@ std::string CommandUsage(const Command& command) {
 std::string& UsageReason() {
     static std::string reason;
     return reason;
+}
+
+// Set by BadInput(): the command said what was wrong, no usage line follows.
+bool& InputWasWrong() {
+    static bool wrong = false;
+    return wrong;
 }
 
 // The global options must come first; a user who puts them after the
@@ -127,7 +137,7 @@ int Run(const std::vector<std::string>& words) {
     }
     if (HoldsGlobalOption(arguments)) return UsageError(CommandUsage(*command), "--port goes before the command");
     const int status = command->run(options, arguments);
-    if (status == kExitUsage) UsageError(CommandUsage(*command), UsageReason());
+    if (status == kExitUsage && !InputWasWrong()) UsageError(CommandUsage(*command), UsageReason());
     return status;
 }
 
@@ -140,6 +150,12 @@ int Fail(std::string_view message) {
 
 int BadUsage(std::string why) {
     UsageReason() = std::move(why);
+    return kExitUsage;
+}
+
+int BadInput(std::string_view message) {
+    if (!message.empty()) std::fprintf(stderr, "t6ctl: %.*s\n", int(message.size()), message.data());
+    InputWasWrong() = true;
     return kExitUsage;
 }
 

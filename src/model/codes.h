@@ -106,6 +106,17 @@ inline constexpr std::array<std::string_view, 4> kEqKindNames = {"BY", "P", "LS"
 // MicChannel.feedback 0..4: feedback suppression off, or one of its four programs.
 inline constexpr std::array<std::string_view, 5> kFeedbackNames = {"OFF", "FB.EX1", "FB.EX2", "FB.EX3", "FB.EX4"};
 
+// The system record's lists; their items are the same in both languages.
+// SystemRecord.inputSelect 0..8: the music input.
+inline constexpr std::array<std::string_view, 9> kInputSelectNames = {"Auto",  "VOD",   "BGM",   "COAX", "OPTI",
+                                                                      "HDMI1", "HDMI2", "HDMI3", "ARC"};
+// Low nibble of SystemRecord.sensitivityAndKey: the analogue input sensitivity.
+inline constexpr std::array<std::string_view, 2> kSensitivityNames = {"L", "H"};
+// SystemRecord.phantomPower: the rear microphone's phantom power.
+inline constexpr std::array<std::string_view, 2> kPhantomPowerNames = {"OFF", "ON"};
+// SystemRecord.remoteControl: the infrared remote.
+inline constexpr std::array<std::string_view, 2> kRemoteControlNames = {"Disable", "Enable"};
+
 // Entry `code` of a text list (a code outside the list takes the nearest end).
 std::string_view ListText(std::span<const std::string_view> list, int code);
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "controls/Palette.h"
+#include "model/codes.h"
 #include "model/fixed_text.h"
 #include "model/model.h"
 #include "pages/PageHost.h"
@@ -68,13 +69,6 @@ constexpr std::array<BiText, CSysDlg::kMeterCount> kMeterCaptions{{
 
 constexpr BiText kStoreAllow{"有保存权限", "Store Allow"};
 constexpr BiText kNoStoreAllow{"无保存权限", "No Store Allow"};
-
-// The list items are the same in both languages.
-constexpr std::array<std::string_view, 9> kInputItems = {"Auto", "VOD",   "BGM",   "COAX", "OPTI",
-                                                         "HDMI1", "HDMI2", "HDMI3", "ARC"};
-constexpr std::array<std::string_view, 2> kSensitivityItems = {"L", "H"};
-constexpr std::array<std::string_view, 2> kPhantomItems = {"OFF", "ON"};
-constexpr std::array<std::string_view, 2> kRemoteItems = {"Disable", "Enable"};
 
 SystemRecord& System() { return TheModel().system; }
 
@@ -154,13 +148,13 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
         Field field;
     };
     const ListSpec lists[] = {
-        {&m_inputSelect, 2505, 2603, {"输入选择", "Music Input"}, kInputItems,
+        {&m_inputSelect, 2505, 2603, {"输入选择", "Music Input"}, kInputSelectNames,
          ByteField([]() -> std::uint8_t& { return System().inputSelect; })},
-        {&m_sensitivity, 2506, 2601, {"模拟输入灵敏度", "VOD/BGM Sen"}, kSensitivityItems,
+        {&m_sensitivity, 2506, 2601, {"模拟输入灵敏度", "VOD/BGM Sen"}, kSensitivityNames,
          LowNibbleField([]() -> std::uint8_t& { return System().sensitivityAndKey; })},
-        {&m_phantom, 2503, 2600, {"后话筒幻像电源", "RearMic Phantom"}, kPhantomItems,
+        {&m_phantom, 2503, 2600, {"后话筒幻像电源", "RearMic Phantom"}, kPhantomPowerNames,
          ByteField([]() -> std::uint8_t& { return System().phantomPower; })},
-        {&m_remote, 2504, 2602, {"红外遥控", "IR Control"}, kRemoteItems,
+        {&m_remote, 2504, 2602, {"红外遥控", "IR Control"}, kRemoteControlNames,
          ByteField([]() -> std::uint8_t& { return System().remoteControl; })},
     };
     for (const ListSpec& spec : lists) {

@@ -347,6 +347,14 @@ bool NextChangeFrame() {
     return true;
 }
 
+bool ChangeDetectorWatches(bool inSystem, std::size_t offset, int effectiveSet) {
+    const Source source = inSystem ? Source::System : Source::Image;
+    const auto& candidates = CandidatesFor(effectiveSet);
+    return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+        return c.source == source && offset >= c.offset && offset < std::size_t(c.offset) + c.size;
+    });
+}
+
 void ConfirmChangeFrame() { Unanswered().pending = false; }
 
 void ForgetUnansweredChange() {

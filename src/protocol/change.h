@@ -3,6 +3,8 @@
 // nothing differs, so the link never idles.
 #pragma once
 
+#include <cstddef>
+
 namespace t6 {
 
 // Builds exactly one frame in ChangeFrame(): the first field that differs
@@ -10,6 +12,11 @@ namespace t6 {
 // meter poll (commands 12 and 24 in turn, index outputMode). Always true.
 // Called by the link threads with the link lock held.
 bool NextChangeFrame();
+
+// Whether the detector compares the byte at `offset` of SystemRecord
+// (inSystem) or ParamImage while output set `effectiveSet` (1..3) is in use.
+// An edit of any other byte never reaches the unit by itself.
+bool ChangeDetectorWatches(bool inSystem, std::size_t offset, int effectiveSet);
 
 // The unit answered the frame in flight: the change frame built last, if it
 // was one, counts as told. The parser calls it for every valid answer, with

@@ -9,7 +9,7 @@
 
 #include <sys/wait.h>
 
-#include "e2e/e2e_support.h"
+#include "e2e/tool_support.h"
 #include "model/fixed_text.h"
 #include "model/preset_file.h"
 
@@ -17,58 +17,6 @@
 
 namespace t6::test {
 namespace {
-
-struct Outcome {
-    int exit = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs t6ctl with the arguments (none of which holds a quote), stdout and
-// stderr captured apart.
-Outcome RunTool(const std::vector<std::string>& args) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto out = dir / ("t6ctl_out_" + std::to_string(::getpid()));
-    const auto err = dir / ("t6ctl_err_" + std::to_string(::getpid()));
-    std::string command = std::string("'") + T6CTL_PATH + "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadAll(out);
-    outcome.err = ReadAll(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return outcome;
-}
-
-class ToolTest : public EndToEndTest {
-protected:
-    void SetUp() override { unit_ = &AddUnit(DistinctUnitState()); }
-    Outcome Online(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--port", unit_->SlavePath()});
-        return RunTool(args);
-    }
-    std::filesystem::path Temp(const std::string& name) {
-        auto path = std::filesystem::temp_directory_path() / ("t6_e2e_" + std::to_string(::getpid()) + "_" + name);
-        made_.push_back(path);
-        return path;
-    }
-    void TearDown() override {
-        for (const auto& path : made_) std::filesystem::remove(path);
-        EndToEndTest::TearDown();
-    }
-
-    sim::VirtualUnit* unit_ = nullptr;
-    std::vector<std::filesystem::path> made_;
-};
 
 TEST(ToolUsageTest, HelpListsTheOnlineCommands) {
     const Outcome o = RunTool({"--help"});
@@ -88,9 +36,9 @@ TEST(ToolUsageTest, WrongArgumentsAndMissingUnitsAreReported) {
     const Case cases[] = {
         {{"get", "echoA.volum"}, 2, "echoA.volume"},
         {{"set", "musicLeft.bands[3].gainCod", "1"}, 2, "musicLeft.bands[3].gainCode"},
-        {{"set", "echoA.volume", "256"}, 2, "0..255"},
-        {{"set", "outputSets[1].channels[4].delay", "65536"}, 2, "0..65535"},
-        {{"set", "echoA.volume"}, 2, "usage: t6ctl set FIELD VALUE"},
+        {{"set", "echoA.volume", "256"}, 2, "0..100"},
+        {{"set", "outputSets[1].channels[4].delay", "1501"}, 2, "0..1500"},
+        {{"set", "echoA.volume"}, 2, "usage: t6ctl set [--shown] FIELD VALUE"},
         {{"recall", "22"}, 2, "1..21"},
         {{"recall", "0"}, 2, "1..21"},
         {{"meters", "--count", "x"}, 2, "usage: t6ctl meters"},
@@ -113,13 +61,21 @@ TEST(ToolUsageTest, WrongArgumentsAndMissingUnitsAreReported) {
 TEST(ToolUsageTest, FieldsListsEveryNameOfTheTable) {
     const Outcome o = RunTool({"fields"});
     EXPECT_EQ(o.exit, 0);
-    for (const char* name : {"echoA.volume\n", "musicLeft.bands[3].gainCode\n", "micRight.compressor.ratio\n",
-                             "outputSets[1].channels[4].delay  (u16)\n", "outputSets[0].channels[2].mix[1].level\n",
-                             "outputMode\n", "musicLink\n", "system.masterVolume[2]\n", "system.maxVolume[0]\n",
-                             "system.inputSelect\n"}) {
-        EXPECT_NE(o.out.find(name), std::string::npos) << name;
+    for (const char* line : {"echoA.volume  0..100  shown 0..100%\n",
+                             "musicLeft.bands[3].gainCode  0..180  shown -24.0..12.0dB in steps of 0.2\n",
+                             "micRight.compressor.ratio  0..40  shown 1.0, 1.2, 1.4",
+                             "outputSets[1].channels[4].delay  0..1500  shown 0.0..150.0ms\n",
+                             "outputSets[0].channels[2].mix[1].level  0..200  shown 0..200%\n",
+                             "outputMode  0..3  shown Auto, Sing, Disco, Decode\n", "musicLink  0..1  shown off, on\n",
+                             "system.masterVolume[2]  0..84, plus 128 when muted  shown 0..84, \"muted\" after it",
+                             "system.maxVolume[0]  0..70  shown 0..70\n", "system.inputSelect  0..8  shown Auto, VOD",
+                             "presetName[3]  0..255  (not sent to the unit)\n",
+                             "reverbSpare.volume  0..100  shown 0..100%  (not sent to the unit)\n",
+                             "musicRight.compressor.attack  0..19  shown 0.5, 0.7,"}) {
+        EXPECT_NE(o.out.find(line), std::string::npos) << line;
     }
     EXPECT_GT(std::count(o.out.begin(), o.out.end(), '\n'), 2000);
+    EXPECT_EQ(o.out.find("Password"), std::string::npos) << "password fields are not listed";
 }
 
 TEST_F(ToolTest, InfoShowsThePortTheModeAndTheNames) {

@@ -432,6 +432,30 @@ TEST_F(ChangeTest, RepeatGoesBeforeVolume) {
     EXPECT_EQ(Next(), (SentFrame{2, 1, {9}}));
 }
 
+// The question "would this byte ever be sent" answered without sending:
+// for every byte of both records in every output set, the answer matches
+// what the detector does when only that byte differs.
+TEST_F(ChangeTest, WatchedBytesAreExactlyTheOnesThatGetSent) {
+    for (const ModeCase& mode : kModes) {
+        for (const Rec rec : {Rec::Image, Rec::System}) {
+            SetUp();
+            SelectOutputMode(mode.outputMode);
+            const std::size_t size = Now(rec).size();
+            for (std::size_t at = 0; at < size; ++at) {
+                const std::uint8_t before = Now(rec)[at];
+                Now(rec)[at] = std::uint8_t(before ^ 0x01);
+                const bool sent = !IsPoll(Next());
+                EXPECT_EQ(ChangeDetectorWatches(rec == Rec::System, at, mode.setIndex + 1), sent)
+                    << (rec == Rec::System ? "system byte " : "image byte ") << at << ", output mode "
+                    << int(mode.outputMode);
+                // The detector took the change into the sent copy; put both back.
+                Now(rec)[at] = before;
+                (rec == Rec::System ? SentSystem() : SentImage())[at] = before;
+            }
+        }
+    }
+}
+
 TEST_F(ChangeTest, MusicRightCompressorAndGateAreNeverSent) {
     for (std::size_t i = 0; i < 7; ++i) Image()[kMusicRightAt + music::compressor + i] = 0x33;
     EXPECT_TRUE(IsPoll(Next()));

@@ -1,0 +1,396 @@
+// Settings by name: get, set, fields and apply read and write the fields of
+// the field table; passwd changes the unit's passwords, which the others
+// never touch.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include "cli/commands.h"
+#include "cli/session.h"
+#include "fields/field_table.h"
+#include "model/fixed_text.h"
+#include "protocol/change.h"
+
+namespace t6::cli {
+namespace {
+
+// The usage reason for a name that is no field: the closest names.
+std::string UnknownFieldReason(const std::string& name) {
+    std::string line = "no field \"" + name + "\"; close names:";
+    for (const std::string& close : CloseFieldNames(name)) line += " " + close;
+    return line + "; t6ctl fields lists them all";
+}
+
+std::string PasswordFieldReason(const FieldInfo& field) {
+    return field.name + " is a password; t6ctl passwd changes passwords";
+}
+
+// A field a user may read or write by name, or why the name is none.
+std::variant<const FieldInfo*, std::string> SettingField(const std::string& name) {
+    const FieldInfo* field = FindField(name);
+    if (!field) return UnknownFieldReason(name);
+    if (field->IsPassword()) return PasswordFieldReason(*field);
+    return field;
+}
+
+// "--shown" may stand anywhere among the arguments; the rest keep their order.
+bool TakeShownOption(std::vector<std::string>& words) {
+    const auto shown = std::remove(words.begin(), words.end(), std::string("--shown"));
+    const bool given = shown != words.end();
+    words.erase(shown, words.end());
+    return given;
+}
+
+ParsedValue ParseValue(const FieldInfo& field, std::string_view text, bool shown) {
+    return shown ? ParseShown(field, text) : ParseCode(field, text);
+}
+
+std::string NotSentReason(const FieldInfo& field) {
+    return field.name + " is not one of the settings the unit is sent";
+}
+
+// Whether the change detector sends the field at all, in one output set or another.
+bool IsSentToTheUnit(const FieldInfo& field) {
+    for (int set = 1; set <= 3; ++set)
+        if (ChangeDetectorWatches(field.inSystem, field.offset, set)) return true;
+    return false;
+}
+
+std::string OtherOutputSetReason(const FieldInfo& field, int effectiveSet, unsigned outputMode) {
+    return field.name.substr(0, field.name.find('.')) + " is not the output set in use (outputSets[" +
+           std::to_string(effectiveSet - 1) + "], outputMode " + std::to_string(outputMode) +
+           "); the unit is sent only that one";
+}
+
+// --- apply ---------------------------------------------------------------------
+
+struct ScriptLine {
+    int number = 0;  // in the file, from 1
+    const FieldInfo* field = nullptr;
+    unsigned value = 0;
+};
+
+// Splits "FIELD VALUE" lines; blank lines, "#" comments and the CR of CRLF
+// line ends are skipped. Every bad line is reported as "WHERE:LINE: reason".
+std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::string& where, bool shown) {
+    std::vector<ScriptLine> lines;
+    bool good = true;
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        // A comment runs to the end of the line; no name or shown value holds '#'.
+        if (const std::size_t hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+        const std::size_t nameAt = text.find_first_not_of(" \t");
+        if (nameAt == std::string::npos) continue;
+        const std::size_t nameEnd = std::min(text.find_first_of(" \t", nameAt), text.size());
+        const std::string name = text.substr(nameAt, nameEnd - nameAt);
+        std::string value = text.substr(nameEnd);
+        value.erase(0, std::min(value.find_first_not_of(" \t"), value.size()));
+        value.erase(value.find_last_not_of(" \t") + 1);
+
+        const auto report = [&](const std::string& reason) {
+            std::fprintf(stderr, "t6ctl: %s:%d: %s\n", where.c_str(), number, Printable(reason).c_str());
+            good = false;
+        };
+        const auto setting = SettingField(name);
+        if (const std::string* reason = std::get_if<std::string>(&setting)) {
+            report(*reason);
+            continue;
+        }
+        const FieldInfo& field = *std::get<const FieldInfo*>(setting);
+        if (value.empty()) {
+            report("no value for " + field.name);
+            continue;
+        }
+        const ParsedValue parsed = ParseValue(field, value, shown);
+        if (const std::string* reason = std::get_if<std::string>(&parsed)) {
+            report(*reason);
+            continue;
+        }
+        if (!IsSentToTheUnit(field)) {
+            report(NotSentReason(field));
+            continue;
+        }
+        lines.push_back({number, &field, std::get<unsigned>(parsed)});
+    }
+    if (in.bad()) {
+        std::fprintf(stderr, "t6ctl: %s: read error\n", where.c_str());
+        return std::nullopt;
+    }
+    if (!good) return std::nullopt;
+    return lines;
+}
+
+bool IsOutputModeField(const FieldInfo& field) {
+    return !field.inSystem && field.offset == offsetof(ParamImage, outputMode);
+}
+
+// Fields whose order the unit sees: the output mode chooses which output set
+// the following lines address, and a link switched on makes the unit copy
+// the left record over the right one, so what follows must come after it.
+bool OrdersTheUnit(const FieldInfo& field) {
+    if (field.inSystem) return false;
+    for (const std::size_t flag : {offsetof(ParamImage, micLink), offsetof(ParamImage, musicLink),
+                                   offsetof(ParamImage, mainLink), offsetof(ParamImage, spareLink),
+                                   offsetof(ParamImage, rearLink), offsetof(ParamImage, surroundLink)}) {
+        if (field.offset == flag) return true;
+    }
+    return IsOutputModeField(field);
+}
+
+// The output set in use once the lines before each line have been applied:
+// every line must address that set, as the unit is sent no other.
+bool CheckOutputSets(const std::vector<ScriptLine>& lines, const std::string& where, unsigned outputMode,
+                     int rememberedSet) {
+    bool good = true;
+    for (const ScriptLine& line : lines) {
+        const int effectiveSet = outputMode >= 1 && outputMode <= 3 ? int(outputMode) : rememberedSet;
+        if (!ChangeDetectorWatches(line.field->inSystem, line.field->offset, effectiveSet)) {
+            const std::string reason = OutputSetOf(*line.field) ? OtherOutputSetReason(*line.field, effectiveSet, outputMode)
+                                                                : NotSentReason(*line.field);
+            std::fprintf(stderr, "t6ctl: %s:%d: %s\n", where.c_str(), line.number, reason.c_str());
+            good = false;
+        }
+        if (IsOutputModeField(*line.field)) outputMode = line.value;
+    }
+    return good;
+}
+
+// Lines written to the image together. A field written twice within a run
+// goes out once with its last value; a line the unit must see after what
+// comes before it and before what follows is a run of its own.
+std::vector<std::vector<ScriptLine>> Runs(const std::vector<ScriptLine>& lines) {
+    std::vector<std::vector<ScriptLine>> runs;
+    bool open = false;
+    for (const ScriptLine& line : lines) {
+        const bool alone = OrdersTheUnit(*line.field);
+        if (!open || alone) runs.emplace_back();
+        runs.back().push_back(line);
+        open = !alone;
+    }
+    return runs;
+}
+
+// Applies one run and waits until every value of it has been answered by
+// the unit. `reached` counts the lines whose values the unit has confirmed.
+bool ApplyRun(Session& session, const std::vector<ScriptLine>& run, int& reached) {
+    Model& m = TheModel();
+    {
+        std::lock_guard lock(LinkLock());
+        for (const ScriptLine& line : run) WriteField(*line.field, line.value, m.image, m.system);
+    }
+    // A line counts once the change detector took its field's final value
+    // into the sent copy (it then builds the frame) and the frame in flight
+    // at that moment has since been answered. A link that gives up posts its
+    // failure before it moves on, so confirmations are kept back until the
+    // next round has seen the link still up.
+    std::map<const FieldInfo*, unsigned> lastValue;
+    for (const ScriptLine& line : run) lastValue[line.field] = line.value;
+    std::vector<bool> taken(run.size(), false), confirmed(run.size(), false), heldBack(run.size(), false);
+    std::array<std::uint8_t, 8> lastFrame{};
+    const auto countConfirmed = [&] { return int(std::count(confirmed.begin(), confirmed.end(), true)); };
+    const int before = reached;
+    const bool done = session.RunUntil(
+        [&] {
+            // RunUntil has just seen the link still up: what was held back stands.
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                if (!heldBack[i]) continue;
+                confirmed[i] = true;
+                heldBack[i] = false;
+            }
+            std::lock_guard lock(LinkLock());
+            std::array<std::uint8_t, 8> frame{};
+            std::copy_n(ChangeFrame().bytes.begin(), frame.size(), frame.begin());
+            const bool movedOn = frame != lastFrame;
+            lastFrame = frame;
+            bool allConfirmed = true;
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                if (taken[i] && movedOn && !confirmed[i]) heldBack[i] = true;
+                if (!taken[i] && ReadField(*run[i].field, m.sentImage, m.sentSystem) == lastValue[run[i].field]) taken[i] = true;
+                allConfirmed = allConfirmed && confirmed[i];
+            }
+            reached = before + countConfirmed();
+            return allConfirmed;
+        },
+        kStepTimeout);
+    reached = before + countConfirmed();
+    return done;
+}
+
+std::string LinesText(int count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
+
+// --- passwords -------------------------------------------------------------------
+
+struct PasswordKind {
+    std::string_view name;
+    std::size_t length;
+    int command;
+    void (*enter)(std::string_view text);  // puts the new password where the command takes it
+};
+constexpr PasswordKind kPasswords[] = {
+    {"system", kSystemPasswordLength, kCmdSystemPassword, &EnterNewSystemPassword},
+    {"panel", kPanelPasswordLength, kCmdPanelPassword, &EnterNewPanelPassword},
+};
+
+// Reads one line; from a terminal without echo, after a prompt on stderr.
+// The echo goes off before the prompt appears and nothing typed is flushed,
+// so an answer typed (or pasted) at once is neither shown nor lost.
+std::optional<std::string> ReadSecret(const char* prompt, bool terminal) {
+    std::optional<termios> saved;
+    if (terminal) {
+        termios quiet{};
+        if (::tcgetattr(STDIN_FILENO, &quiet) == 0) {
+            saved = quiet;
+            quiet.c_lflag &= tcflag_t(~ECHO);
+            quiet.c_lflag |= ECHONL;
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        }
+        std::fprintf(stderr, "%s", prompt);
+        std::fflush(stderr);
+    }
+    std::string line;
+    const bool read = bool(std::getline(std::cin, line));
+    if (saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &*saved);
+    if (!read) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+bool AllDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+int RunFields(const GlobalOptions&, Arguments arguments) {
+    if (!arguments.empty()) return kExitUsage;
+    for (const FieldInfo& field : AllFields()) {
+        if (field.IsPassword()) continue;
+        std::string line = field.name + "  " + CodeRangeText(field);
+        if (field.form.shown != Shown::Code) line += "  shown " + ShownRangeText(field);
+        if (!IsSentToTheUnit(field)) line += "  (not sent to the unit)";
+        std::printf("%s\n", line.c_str());
+    }
+    return kExitOk;
+}
+
+int RunGet(const GlobalOptions& options, Arguments arguments) {
+    std::vector<std::string> words(arguments.begin(), arguments.end());
+    const bool shown = TakeShownOption(words);
+    if (words.size() != 1) return kExitUsage;
+    const auto setting = SettingField(words[0]);
+    if (const std::string* reason = std::get_if<std::string>(&setting)) return BadUsage(*reason);
+    const FieldInfo& field = *std::get<const FieldInfo*>(setting);
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    std::lock_guard lock(LinkLock());
+    const unsigned value = ReadField(field, TheModel().image, TheModel().system);
+    std::printf("%s\n", shown ? ShownText(field, value).c_str() : std::to_string(value).c_str());
+    return kExitOk;
+}
+
+int RunSet(const GlobalOptions& options, Arguments arguments) {
+    std::vector<std::string> words(arguments.begin(), arguments.end());
+    const bool shown = TakeShownOption(words);
+    if (words.size() != 2) return kExitUsage;
+    const auto setting = SettingField(words[0]);
+    if (const std::string* reason = std::get_if<std::string>(&setting)) return BadUsage(*reason);
+    const FieldInfo& field = *std::get<const FieldInfo*>(setting);
+    const ParsedValue parsed = ParseValue(field, words[1], shown);
+    if (const std::string* reason = std::get_if<std::string>(&parsed)) return BadUsage(*reason);
+    const unsigned value = std::get<unsigned>(parsed);
+    if (!IsSentToTheUnit(field)) return Fail(NotSentReason(field));
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    Model& m = TheModel();
+    {
+        std::lock_guard lock(LinkLock());
+        // The change detector compares only the output set in use; a write
+        // to another set would wait for a frame that never comes.
+        if (!ChangeDetectorWatches(field.inSystem, field.offset, EffectiveOutputSet()))
+            return Fail(OtherOutputSetReason(field, EffectiveOutputSet(), m.image.outputMode));
+        WriteField(field, value, m.image, m.system);
+    }
+    const bool sent = session.WaitUntilSent([&] { return ReadField(field, m.sentImage, m.sentSystem) == value; });
+    return sent ? kExitOk : kExitFailure;
+}
+
+int RunApply(const GlobalOptions& options, Arguments arguments) {
+    std::vector<std::string> words(arguments.begin(), arguments.end());
+    const bool shown = TakeShownOption(words);
+    if (words.size() > 1) return kExitUsage;
+    const std::string source = words.empty() ? "-" : words[0];
+    std::optional<std::vector<ScriptLine>> lines;
+    if (source == "-") {
+        lines = ReadScript(std::cin, "stdin", shown);
+    } else {
+        std::ifstream file(source, std::ios::binary);
+        if (!file) return Fail(source + ": cannot be read");
+        lines = ReadScript(file, source, shown);
+    }
+    if (!lines) return BadInput();
+
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    {
+        std::lock_guard lock(LinkLock());
+        if (!CheckOutputSets(*lines, source == "-" ? "stdin" : source, TheModel().image.outputMode,
+                             TheModel().rememberedOutputSet))
+            return BadInput();
+    }
+    int reached = 0;
+    for (const auto& run : Runs(*lines)) {
+        if (!ApplyRun(session, run, reached)) {
+            return Fail("the link failed; " + LinesText(reached) + " of " + std::to_string(lines->size()) +
+                        " reached the unit");
+        }
+    }
+    return kExitOk;
+}
+
+int RunPasswd(const GlobalOptions& options, Arguments arguments) {
+    if (arguments.size() != 1) return kExitUsage;
+    const auto kind = std::find_if(std::begin(kPasswords), std::end(kPasswords),
+                                   [&](const PasswordKind& k) { return k.name == arguments[0]; });
+    if (kind == std::end(kPasswords)) return BadUsage("system or panel");
+
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    const auto old = ReadSecret("old password: ", terminal);
+    const auto fresh = ReadSecret("new password: ", terminal);
+    if (!old || !fresh) return Fail("the old and the new password are needed, one on each line");
+    // A terminal asks twice; a script may give the new password again on a third line.
+    const auto again = ReadSecret("new password again: ", terminal);
+    if (terminal && !again) return Fail("the new password was not repeated");
+    if (again && *again != *fresh) return BadInput("the new passwords differ");
+    if (fresh->size() != kind->length || !AllDigits(*fresh))
+        return BadInput("the new " + std::string(kind->name) + " password is " + std::to_string(kind->length) +
+                        " digits");
+
+    Session session(options);
+    if (!session.Connect()) return kExitFailure;
+    {
+        std::lock_guard lock(LinkLock());
+        Model& m = TheModel();
+        const auto stored = kind->command == kCmdSystemPassword ? std::span<const char>(m.system.systemPassword)
+                                                                  : std::span<const char>(m.system.panelPassword);
+        // The unit refuses a wrong old password, and its refusal ends the link:
+        // check against the password it reported before anything is sent.
+        if (ReadFixedText(stored) != *old) return Fail("the old " + std::string(kind->name) + " password is wrong");
+        kind->enter(*fresh);
+    }
+    session.connection().DeviceCommand(kind->command, 0);
+    return session.Drain() ? kExitOk : kExitFailure;
+}
+
+}  // namespace t6::cli
