@@ -72,6 +72,18 @@ inline constexpr BiText kSwitchToB{"切换到 B", "Switch to B"};
 inline constexpr BiText kCopyAToB{"复制 A → B", "Copy A → B"};
 inline constexpr BiText kCopyBToA{"复制 B → A", "Copy B → A"};
 inline constexpr BiText kAbStep{"A/B 切换", "A/B switch"};
+inline constexpr BiText kImportFileStep{"导入文件", "Import file"};
+
+// "Compare with file…" in the edit menu and its list. "%1" is the file's
+// name, then the number of differing settings.
+inline constexpr BiText kCompareWithFile{"与文件比较…", "Compare with file…"};
+inline constexpr BiText kCompareCaption{"与 %1 比较", "Compared with %1"};
+inline constexpr BiText kCompareSame{"文件与当前设置相同。", "The file holds the same settings as the window."};
+inline constexpr BiText kCompareCount{"%1 项设置不同。双击一项可转到其页面。",
+                                      "%1 settings differ. Double-click one to go to its page."};
+inline constexpr BiText kCompareSetting{"设置", "Setting"};
+inline constexpr BiText kCompareHere{"当前", "This window"};
+inline constexpr BiText kCompareFile{"文件", "File"};
 inline constexpr BiText kAbLiveA{"A 生效 · %2 项不同", "A live · %2 differ"};
 inline constexpr BiText kAbLiveB{"B 生效 · %2 项不同", "B live · %2 differ"};
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "app/CompareDlg.h"
 #include "app/LanguageTexts.h"
 #include "app/StepNames.h"
 #include "pages/EqExchange.h"
@@ -232,7 +233,11 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     fileHooks.ask = [this](const std::string& text, BoxIcon icon, BoxButtons buttons) {
         return Present({text, "T6", icon, buttons});
     };
-    fileHooks.showCurrentPage = [this] { ShowCurrentPage(); };
+    fileHooks.showCurrentPage = [this] {
+        ShowCurrentPage();
+        // A file loaded is one step that undo takes back as a whole.
+        m_edits->Checkpoint(Pick(text::kImportFileStep).toStdString());
+    };
     fileHooks.updateStatus = [this](bool full) { UpdateStatus(full); };
     m_presetFiles = std::make_unique<CPresetFiles>(*m_connection, std::move(fileHooks));
 
@@ -634,6 +639,9 @@ void CNodraDlg::SetupEditing() {
     m_switchAbAction = m_editMenu.addAction(QString());
     m_copyAToBAction = m_editMenu.addAction(QString());
     m_copyBToAAction = m_editMenu.addAction(QString());
+    m_editMenu.addSeparator();
+    m_compareAction = m_editMenu.addAction(QString());
+    connect(m_compareAction, &QAction::triggered, this, &CNodraDlg::CompareWithFile);
     connect(m_undoAction, &QAction::triggered, this, &CNodraDlg::Undo);
     connect(m_redoAction, &QAction::triggered, this, &CNodraDlg::Redo);
     connect(m_switchAbAction, &QAction::triggered, this, &CNodraDlg::SwitchAb);
@@ -675,6 +683,7 @@ void CNodraDlg::UpdateEditTexts() {
     m_switchAbAction->setText(Pick(aLive ? text::kSwitchToB : text::kSwitchToA));
     m_copyAToBAction->setText(Pick(text::kCopyAToB));
     m_copyBToAAction->setText(Pick(text::kCopyBToA));
+    m_compareAction->setText(Pick(text::kCompareWithFile));
     m_editButton.setText(Pick(text::kEditMenu));
     m_abButton.setText(Pick(aLive ? text::kAbLiveA : text::kAbLiveB)
                            .replace(QStringLiteral("%2"), QString::number(m_edits->AbDifferences())));
@@ -685,6 +694,20 @@ void CNodraDlg::Redo() { m_edits->Redo(); }
 void CNodraDlg::SwitchAb() { m_edits->SwitchAb(Pick(text::kAbStep).toStdString()); }
 void CNodraDlg::CopyAb(AbMemories::Slot to) {
     m_edits->CopyAb(to, Pick(to == AbMemories::Slot::B ? text::kCopyAToB : text::kCopyBToA).toStdString());
+}
+
+void CNodraDlg::CompareWithFile() {
+    QString name;
+    const std::optional<PresetRecords> file = m_presetFiles->ReadPresetToCompare(name);
+    if (!file) return;
+    const EditableState here = CaptureEditable();
+    auto* list = new CCompareDlg(this, name, DifferingFields(here.image, here.system, file->image, file->system));
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    connect(list, &CCompareDlg::showTab, this, [this](int tab) {
+        m_tabs.SetCurSel(tab);
+        SelectPage(tab);
+    });
+    list->show();
 }
 
 void CNodraDlg::SendStateToUnit() {

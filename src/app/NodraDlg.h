@@ -157,6 +157,8 @@ public:
     // The A/B memories: the other one is put back as one step.
     void SwitchAb();
     void CopyAb(AbMemories::Slot to);
+    // "Compare with file…": the differences from a preset file, by page.
+    void CompareWithFile();
 
     // --- UiServices ------------------------------------------------------------
     BoxAnswer MessageBox(const std::string& text, const std::string& title, BoxIcon icon,
@@ -281,6 +283,7 @@ private:
     QAction* m_switchAbAction = nullptr;
     QAction* m_copyAToBAction = nullptr;
     QAction* m_copyBToAAction = nullptr;
+    QAction* m_compareAction = nullptr;
     QToolButton m_abButton;
     CEditRecorder* m_edits = nullptr;  // a child of the window
     QToolButton m_portButton;

@@ -79,6 +79,15 @@ void CPresetFiles::AfterLoad() {
 
 bool CPresetFiles::SavePreset() { return Save(kDiaPattern, &PresetSavePath, &t6::SavePreset); }
 
+std::optional<PresetRecords> CPresetFiles::ReadPresetToCompare(QString& name) {
+    const QString chosen = ChooseOpenPath(kDiaPattern);
+    if (chosen.isEmpty()) return std::nullopt;
+    PresetRecords records;
+    if (!Report(ReadPresetFile(ToPath(chosen), records))) return std::nullopt;
+    name = QFileInfo(chosen).fileName();
+    return records;
+}
+
 bool CPresetFiles::LoadPreset() {
     const QString chosen = ChooseOpenPath(kDiaPattern);
     if (chosen.isEmpty()) return false;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "model/preset_file.h"
@@ -71,6 +72,9 @@ public:
     bool SaveBank();
     // Import all: a ".dat" file becomes the bank (and the unit's, after asking).
     bool LoadBank();
+    // A ".dia" file's records as stored, to compare with; nothing when
+    // cancelled or unreadable (the failure is shown). `name` gets the file's name.
+    std::optional<PresetRecords> ReadPresetToCompare(QString& name);
 
 private:
     using WrittenPath = std::filesystem::path (*)(const std::filesystem::path& chosen);

@@ -155,17 +155,13 @@ std::string ReadableParts(const std::vector<std::string_view>& parts, bool chine
         text += readable;
     }
     if (!set.empty()) text += " (" + set + ")";
+    // A name starts a line or a menu entry: "Input", "Maximum Mic volume".
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
     return text;
 }
 
 std::size_t EditableOffset(const FieldInfo& field) {
     return field.inSystem ? kEditableImageBytes + field.offset : field.offset;
-}
-
-bool IsPassword(const FieldInfo& field) {
-    for (std::size_t i = 0; i < field.width; ++i)
-        if (IsProtectedEditableByte(EditableOffset(field) + i)) return true;
-    return false;
 }
 
 // The fields whose bytes a run changed, in table order.
@@ -224,7 +220,7 @@ std::string StepName(const EditStep& step, bool chinese) {
 int CountDifferingValues(const EditableState& a, const EditableState& b) {
     int count = 0;
     for (const FieldInfo& field : AllFields()) {
-        if (IsPassword(field)) continue;
+        if (field.IsPassword()) continue;
         count += ReadField(field, a.image, a.system) != ReadField(field, b.image, b.system);
     }
     return count;
@@ -235,7 +231,7 @@ int ChangeFramesBetween(const EditableState& state, const EditableState& told) {
     int frames = 0;
     std::string_view lastRecord;
     for (const FieldInfo& field : AllFields()) {
-        if (IsPassword(field)) continue;
+        if (field.IsPassword()) continue;
         if (const auto set = OutputSetOf(field); set && *set != usedSet) continue;
         if (ReadField(field, state.image, state.system) == ReadField(field, told.image, told.system)) continue;
         std::string_view name = field.name;

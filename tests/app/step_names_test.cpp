@@ -19,7 +19,7 @@ TEST(StepNames, FieldsReadAsThePagesLabelThem) {
         {"echoA.delay", "Echo A delay", "回声A 延时"},
         {"outputSets[2].channels[4].mix[1].level", "Rear L mix Mic level (Decode)", "后置左 混音 话筒 电平 (解码)"},
         {"system.masterVolume[2]", "Music volume", "音乐音量"},
-        {"system.maxVolume[0]", "maximum Effect volume", "最大效果音量"},
+        {"system.maxVolume[0]", "Maximum Effect volume", "最大效果音量"},
         {"musicRight.dynBands[1].band.qIndex", "Music R dynamic band 2 Q", "音乐右 动态第2段 Q"},
         {"micLeft.someNewField", "Mic 1 someNewField", "话筒1 someNewField"},
     };

@@ -14,6 +14,7 @@
 
 #include "app/LanguageTexts.h"
 #include "fields/field_table.h"
+#include "model/preset_file.h"
 #include "protocol/link_lock.h"
 #include "pages/EqExchange.h"
 #include "pages/MusicDlg.h"
@@ -123,6 +124,29 @@ TEST_F(WindowUndoTest, UndoGoesBackToTheTabOfTheStep) {
     EXPECT_EQ(TheModel().view.currentPage, kMusicTab);
     EXPECT_EQ(window.Tabs().GetCurSel(), kMusicTab);
     EXPECT_EQ(MusicPage(window).Current().eqBypass, bypass);
+}
+
+TEST_F(WindowUndoTest, ALoadedPresetIsOneStepThatUndoTakesBack) {
+    // A file holding other settings than the window's.
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "undo-preset";
+    std::filesystem::create_directories(folder);
+    const EditableState before = Live();
+    TheModel().image.echoA.volume = 33;
+    TheModel().image.micLeft.bands[4].gainCode = 150;
+    ASSERT_EQ(SavePreset(folder / "other.dia"), PresetError::None);
+    TheModel().image = before.image;
+
+    Setup setup;
+    setup.files = [&](const FileRequest&) { return QString::fromStdString((folder / "other.dia").string()); };
+    CNodraDlg& window = Open(std::move(setup));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Failed; }, 2000));
+    window.LoadPreset();
+    EXPECT_EQ(TheModel().image.echoA.volume, 33);
+    ASSERT_EQ(window.Edits().History().UndoCount(), 1u);
+    EXPECT_EQ(window.Edits().UndoName(), "Import file");
+    window.Undo();
+    EXPECT_EQ(TheModel().image.echoA.volume, before.image.echoA.volume);
+    EXPECT_EQ(TheModel().image.micLeft.bands[4].gainCode, before.image.micLeft.bands[4].gainCode);
 }
 
 TEST_F(WindowUndoTest, AReadFromTheUnitStartsANewHistory) {
