@@ -17,7 +17,7 @@
 // waits until the unit has confirmed everything, and the unit's image and
 // system record must equal the program's byte for byte.
 //
-//   t6soak [--seconds N] [--faults P] [--seed N] [--racy-switches]
+//   t6soak [--seconds N] [--faults P] [--series N] [--racy-switches]
 // --racy-switches makes SYNC and output-mode switches without waiting for
 // the detector to catch up, which shows how the unit then ends up elsewhere.
 // Exit status 0 when nothing was lost, 1 when the records differ.
@@ -58,7 +58,7 @@ using namespace std::chrono_literals;
 struct Settings {
     double seconds = 60;
     double faults = 0.01;
-    std::uint64_t seed = 1;
+    std::uint64_t series = 1;  // which series of random edits
     bool racySwitches = false;
 };
 
@@ -75,7 +75,7 @@ std::optional<Settings> ParseArguments(int argc, char** argv) {
         try {
             if (option == "--seconds") settings.seconds = std::stod(argv[i + 1]);
             else if (option == "--faults") settings.faults = std::stod(argv[i + 1]);
-            else if (option == "--seed") settings.seed = std::stoull(argv[i + 1]);
+            else if (option == "--series") settings.series = std::stoull(argv[i + 1]);
             else return std::nullopt;
         } catch (const std::exception&) {
             return std::nullopt;
@@ -149,7 +149,7 @@ void SwitchLink(const Pair& pair) {
 class Soak {
 public:
     explicit Soak(const Settings& settings)
-        : settings_(settings), racySwitches_(settings.racySwitches), random_(settings.seed) {
+        : settings_(settings), racySwitches_(settings.racySwitches), random_(settings.series) {
         for (const FieldInfo& field : AllFields()) {
             if (field.role != FieldRole::Setting || field.name.ends_with("Link") || field.name == "outputMode") continue;
             if (ChangeDetectorWatches(field.inSystem, field.offset, 1) ||
@@ -484,7 +484,7 @@ private:
 int main(int argc, char** argv) {
     const auto settings = t6::ParseArguments(argc, argv);
     if (!settings) {
-        std::fprintf(stderr, "usage: t6soak [--seconds N] [--faults P (0..0.2)] [--seed N] [--racy-switches]\n");
+        std::fprintf(stderr, "usage: t6soak [--seconds N] [--faults P (0..0.2)] [--series N] [--racy-switches]\n");
         return 2;
     }
     return t6::Soak(*settings).Run();

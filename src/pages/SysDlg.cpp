@@ -107,11 +107,11 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
     const ValueFormat effectMax{DisplayKind::Integer, 0, 70, 1, 0, ""};
     const ValueFormat otherMax{DisplayKind::Integer, 0, 84, 1, 0, ""};
     const ValueFormat gain{DisplayKind::Real, 0, 40, 1, 0, "", 0.5, 10.0};
-    struct RowSpec {
+    struct RowTexts {
         CValueRow::Ids ids;
         BiText caption;
     };
-    const RowSpec maxima[] = {{{2500, 2570, 2550}, {"效果最大音量", "Effect max volume"}},
+    const RowTexts maxima[] = {{{2500, 2570, 2550}, {"效果最大音量", "Effect max volume"}},
                               {{2501, 2571, 2551}, {"话筒最大音量", "Mic max volume"}},
                               {{2502, 2572, 2552}, {"音乐最大音量", "Music max volume"}}};
     // maxVolume byte 4 effect, 5 microphone, 6 music.
@@ -124,7 +124,7 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
                                     maximumFields[i]);
         m_texts.emplace_back(m_maxima[i]->Caption(), maxima[i].caption);
     }
-    const RowSpec gains[] = {{{2507, 2573, 2553}, {"VOD 输入增益", "VOD input gain"}},
+    const RowTexts gains[] = {{{2507, 2573, 2553}, {"VOD 输入增益", "VOD input gain"}},
                              {{2508, 2574, 2554}, {"BGM 输入增益", "BGM input gain"}},
                              {{2509, 2575, 2555}, {"COAX 输入增益", "COAX input gain"}},
                              {{2510, 2576, 2556}, {"OPTI/HDMI1~3/ARC 输入增益", "OPTI/HDMI1~3/ARC input gain"}}};
@@ -140,14 +140,14 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
         part->hide();
 
     top += 8;
-    struct ListSpec {
+    struct ListRow {
         CCodeList** list;
         int captionId, id;
         BiText caption;
         std::span<const std::string_view> items;
         Field field;
     };
-    const ListSpec lists[] = {
+    const ListRow lists[] = {
         {&m_inputSelect, 2505, 2603, {"输入选择", "Music Input"}, kInputSelectNames,
          ByteField([]() -> std::uint8_t& { return System().inputSelect; })},
         {&m_sensitivity, 2506, 2601, {"模拟输入灵敏度", "VOD/BGM Sen"}, kSensitivityNames,
@@ -157,10 +157,10 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
         {&m_remote, 2504, 2602, {"红外遥控", "IR Control"}, kRemoteControlNames,
          ByteField([]() -> std::uint8_t& { return System().remoteControl; })},
     };
-    for (const ListSpec& spec : lists) {
-        Caption(spec.captionId, QRect(kRowsLeft, top + 2, kListCaptionWidth, 20), spec.caption);
-        *spec.list = new CCodeList(this, spec.id, QRect(kRowsLeft + kListCaptionWidth, top, kListWidth, 22),
-                                   spec.items, spec.field);
+    for (const ListRow& row : lists) {
+        Caption(row.captionId, QRect(kRowsLeft, top + 2, kListCaptionWidth, 20), row.caption);
+        *row.list = new CCodeList(this, row.id, QRect(kRowsLeft + kListCaptionWidth, top, kListWidth, 22),
+                                   row.items, row.field);
         top += kListRowPitch;
     }
 
@@ -235,7 +235,7 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
     m_permissionText.setGeometry(permissionLeft, permissionTop + 100, permissionWidth, 20);
 
     // --- passwords: the system group left, the panel group right ---
-    struct GroupSpec {
+    struct PasswordColumn {
         PasswordGroup* group;
         int left;
         int titleId;
@@ -247,7 +247,7 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
         void (CSysDlg::*change)();
     };
     const int passwordTop = kPasswordGroup.top() + 22, columnWidth = 176;
-    const GroupSpec groups[] = {
+    const PasswordColumn groups[] = {
         {&m_system, kPasswordGroup.left() + 6, 2513, {"系统密码修改", "System password modify"},
          {2592, 2593, 1370}, {kSystemOldId, kSystemNewId, kSystemConfirmId}, kSystemModifyId,
          kSystemPasswordLength, true, true, &CSysDlg::ChangeSystemPassword},
@@ -259,23 +259,23 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
                                           {"确认密码", "Confirm password"}}};
     const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     std::size_t next = 0;
-    for (const GroupSpec& spec : groups) {
-        Caption(spec.titleId, QRect(spec.left, passwordTop, columnWidth, 18), spec.title);
+    for (const PasswordColumn& column : groups) {
+        Caption(column.titleId, QRect(column.left, passwordTop, columnWidth, 18), column.title);
         std::array<CEnglishEdit*, 3> edits{};
         for (std::size_t i = 0; i < 3; ++i) {
             const int rowTop = passwordTop + 22 + int(i) * 40;
-            Caption(spec.captionIds[i], QRect(spec.left, rowTop, columnWidth, 16), captions[i]);
-            edits[i] = MakeEdit(m_passwordEdits[next++], spec.editIds[i], QRect(spec.left, rowTop + 17, columnWidth, 22),
-                                int(spec.length));
+            Caption(column.captionIds[i], QRect(column.left, rowTop, columnWidth, 16), captions[i]);
+            edits[i] = MakeEdit(m_passwordEdits[next++], column.editIds[i],
+                                QRect(column.left, rowTop + 17, columnWidth, 22), int(column.length));
             edits[i]->setEchoMode(QLineEdit::Password);
         }
-        if (spec.digitsOnlyOld) edits[0]->setValidator(digits);
-        if (spec.digitsOnlyNew) edits[1]->setValidator(digits);
+        if (column.digitsOnlyOld) edits[0]->setValidator(digits);
+        if (column.digitsOnlyNew) edits[1]->setValidator(digits);
         CBitButton* modify =
-            MakeButton(spec.modifyId, QRect(spec.left, passwordTop + 146, columnWidth, 28), spec.change);
+            MakeButton(column.modifyId, QRect(column.left, passwordTop + 146, columnWidth, 28), column.change);
         m_texts.emplace_back(modify, BiText{"修改", "Modify"});
-        *spec.group = {edits[0], edits[1], edits[2], modify, spec.length};
-        const bool isSystem = spec.group == &m_system;
+        *column.group = {edits[0], edits[1], edits[2], modify, column.length};
+        const bool isSystem = column.group == &m_system;
         // Typing, Backspace, Delete and pasting all change the text: the
         // chain is worked out again from all three edits each time.
         for (CEnglishEdit* edit : edits) {

@@ -23,22 +23,22 @@ EqualiserRecords ReadBack(const std::string& text, const EqualiserRecords& onto,
 }
 
 // Bands of every kind at spread-out values, the last ones bypassed, and the
-// crossover slopes chosen by `seed`.
-void Configure(EqualiserRecords& eq, int seed) {
+// crossover slopes chosen by `variant`.
+void Configure(EqualiserRecords& eq, int variant) {
     const int count = int(eq.bands.size());
     for (int i = 0; i < count; ++i) {
         EqBand& band = eq.bands[std::size_t(i)];
-        band.freqCode.set(std::uint16_t((seed * 37 + i * 53) % kFreqCodeCount));
-        band.qIndex = std::uint8_t((seed * 11 + i * 29) % kQIndexCount);
+        band.freqCode.set(std::uint16_t((variant * 37 + i * 53) % kFreqCodeCount));
+        band.qIndex = std::uint8_t((variant * 11 + i * 29) % kQIndexCount);
         const int span = eq.gainCodeMax - eq.gainCodeMin + 1;
-        band.gainCode = std::uint8_t(eq.gainCodeMin + (seed * 13 + i * 41) % span);
-        band.kind = std::uint8_t(i >= count - (count > 3 ? 2 : 1) ? kEqBypass : 1 + (seed + i) % 3);
+        band.gainCode = std::uint8_t(eq.gainCodeMin + (variant * 13 + i * 41) % span);
+        band.kind = std::uint8_t(i >= count - (count > 3 ? 2 : 1) ? kEqBypass : 1 + (variant + i) % 3);
     }
     if (eq.hasCrossover) {
-        eq.highPass.freqCode.set(std::uint16_t((seed * 19) % 120));
-        eq.highPass.slope = std::uint8_t(seed % kSlopeCount);
-        eq.lowPass.freqCode.set(std::uint16_t(kFreqCodeMax - (seed * 7) % 120));
-        eq.lowPass.slope = std::uint8_t((seed + 5) % kSlopeCount);
+        eq.highPass.freqCode.set(std::uint16_t((variant * 19) % 120));
+        eq.highPass.slope = std::uint8_t(variant % kSlopeCount);
+        eq.lowPass.freqCode.set(std::uint16_t(kFreqCodeMax - (variant * 7) % 120));
+        eq.lowPass.slope = std::uint8_t((variant + 5) % kSlopeCount);
     }
 }
 
@@ -63,15 +63,15 @@ TEST(ExportEqText, ReadsBackToTheSameRecordsOnEveryEqualiser) {
     ResetModelForTest();
     ParamImage image{};
     for (const EqualiserName& name : EqualiserNames()) {
-        for (int seed = 0; seed < kSlopeCount; ++seed) {
+        for (int variant = 0; variant < kSlopeCount; ++variant) {
             auto eq = ReadEqualiser(image, name.channel);
             ASSERT_TRUE(eq) << name.name;
-            Configure(*eq, seed + name.channel);
+            Configure(*eq, variant + name.channel);
             ASSERT_TRUE(WriteEqualiser(image, name.channel, *eq));
             const EqualiserRecords stored = *ReadEqualiser(image, name.channel);
             const ExportedText exported = ExportEqText(stored, name.name);
             const EqualiserRecords back = ReadBack(exported.text, stored, name.channel);
-            EXPECT_TRUE(SameRecords(back, stored)) << name.name << " seed " << seed << "\n"
+            EXPECT_TRUE(SameRecords(back, stored)) << name.name << " variant " << variant << "\n"
                                                    << exported.text << BandBytes(stored) << "\n"
                                                    << BandBytes(back);
         }
