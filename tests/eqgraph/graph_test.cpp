@@ -208,6 +208,33 @@ TEST_F(GraphTest, TheBannerShowsOnlyWhileBypassedWithTheCurveBeneath) {
     EXPECT_LT(CountColour(Render(graph), kBannerFill, bannerArea), 20) << "the right channel is not bypassed";
 }
 
+// The banner is drawn once per ratio and text anchor (at ratios that are
+// not whole numbers, per size) and kept: after any run of resizes and
+// ratios the graph shows what a graph made at that size draws.
+TEST_F(GraphTest, TheBannerKeptAcrossResizesIsTheOneAFreshGraphDraws) {
+    TheModel().image.musicLeft.eqBypass = 1;
+    struct Step {
+        QSize size;
+        qreal ratio;
+    } steps[] = {
+        {{645, 330}, 2}, {{646, 330}, 2},  // the anchor stays
+        {{652, 334}, 2}, {{645, 330}, 2},  // moves, and back
+        {{645, 330}, 1}, {{652, 334}, 1.5}, {{653, 334}, 1.5}, {{652, 334}, 2},
+    };
+    for (const Step& step : steps) {
+        graph.resize(step.size);
+        CFStatic fresh;
+        fresh.resize(step.size);
+        fresh.Init();
+        fresh.SetupSets(0);
+        fresh.SelectSet(0);
+        const QImage kept = Render(graph, step.ratio);
+        EXPECT_EQ(kept, Render(fresh, step.ratio)) << step.size.width() << "x" << step.size.height() << " at "
+                                                    << step.ratio;
+        EXPECT_GT(CountColour(kept, kBannerFill), 500 * step.ratio * step.ratio);
+    }
+}
+
 TEST_F(GraphTest, DraggingABandMovesItsFrequencyAndGainAndPostsToThePage) {
     Notices notices(&graph);
     const QPoint from = CentreOf(Band(4));
