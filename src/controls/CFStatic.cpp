@@ -136,10 +136,20 @@ QFont GraphFont(int pixels, bool bold = false) {
     return font;
 }
 
-// A rectangle with a 1-pixel border inside its edges, as the unit's tools
-// draw boxes: the border colour over the whole box, the fill inside.
+// A rectangle's 1-pixel border inside its edges, as the unit's tools draw
+// boxes.
+void FrameBorder(QPainter& p, const QRect& box, const QColor& border) {
+    if (box.width() <= 2 || box.height() <= 2) return p.fillRect(box, border);
+    p.fillRect(QRect(box.left(), box.top(), box.width(), 1), border);
+    p.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), border);
+    p.fillRect(QRect(box.left(), box.top() + 1, 1, box.height() - 2), border);
+    p.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 2), border);
+}
+
+// The border with the fill inside. Each pixel is filled once: the boxes of
+// the background span the whole graph.
 void FrameBox(QPainter& p, const QRect& box, const QColor& border, const QColor& fill) {
-    p.fillRect(box, border);
+    FrameBorder(p, box, border);
     p.fillRect(box.adjusted(1, 1, -1, -1), fill);
 }
 
@@ -150,13 +160,6 @@ Qt::Alignment QtAlignment(NameAlignment a) {
     case NameAlignment::Centre: break;
     }
     return Qt::AlignHCenter;
-}
-
-QPixmap TransparentPixmap(QSize size, qreal ratio) {
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
 }
 
 }  // namespace
@@ -216,15 +219,13 @@ const CFStatic::Layers& CFStatic::LayersFor(qreal ratio) {
     if (m_layers.size == size() && m_layers.ratio == ratio) return m_layers;
     m_layers.size = size();
     m_layers.ratio = ratio;
-    // Opaque: the frame covers every pixel, and an opaque pixmap is copied
-    // rather than blended.
+    // Opaque: the frame covers every pixel (so it needs no fill first), and
+    // an opaque pixmap is copied rather than blended.
     m_layers.background = QPixmap(size() * ratio);
     m_layers.background.setDevicePixelRatio(ratio);
-    m_layers.background.fill(Qt::black);
     m_layers.plot = QPixmap(size() * ratio);
     m_layers.plot.setDevicePixelRatio(ratio);
     m_layers.plotValid = false;
-    m_layers.fullBanner = {};
     {
         QPainter p(&m_layers.background);
         PaintBackground(p);
@@ -248,7 +249,8 @@ void CFStatic::PaintBackground(QPainter& p) const {
     p.setPen(kAxisText);
     for (const AxisText& t : AxisTexts(m_plot, m_gridX))
         p.drawText(QRect(t.topLeft.x, t.topLeft.y, 100, 100), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(t.text));
-    FrameBox(p, ToQRect(m_plot), kPlotBorder, Qt::black);
+    // Inside the plot's border the frame's black stays.
+    FrameBorder(p, ToQRect(m_plot), kPlotBorder);
 }
 
 void CFStatic::PaintGrid(QPainter& p) const {
@@ -259,18 +261,25 @@ void CFStatic::PaintGrid(QPainter& p) const {
 }
 
 QPainterPath CFStatic::BannerPath() const {
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(kBannerPixels);
-    // The text's line centred horizontally on (w / 2, h / 3) of the graph's
-    // client coordinates (the curve's too), its top on that point.
-    const QFontMetricsF metrics(font);
-    QPainterPath path;
-    path.addText(0, metrics.ascent(), font, QString::fromLatin1(kBannerText));
+    // The text's outline, its line's top on 0, made once: the glyphs'
+    // outlines cost more than moving them.
+    struct Text {
+        QPainterPath path;
+        double centreX;
+    };
+    static const Text text = [] {
+        QFont font(QStringLiteral("Arial"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(kBannerPixels);
+        QPainterPath path;
+        path.addText(0, QFontMetricsF(font).ascent(), font, QString::fromLatin1(kBannerText));
+        return Text{path, path.boundingRect().center().x()};
+    }();
+    // The line centred horizontally on (w / 2, h / 3) of the graph's client
+    // coordinates (the curve's too), its top on that point.
     const double centreX = m_plot.Width() / 2;
     const double top = m_plot.Height() / 3;
-    path.translate(centreX - path.boundingRect().center().x(), top);
-    return path;
+    return text.path.translated(centreX - text.centreX, top);
 }
 
 namespace {
@@ -287,37 +296,45 @@ constexpr int kBannerGlowReach = kBannerGlowPasses / 2 + 2;
 
 }  // namespace
 
+CFStatic::BannerKey CFStatic::BannerKeyFor(qreal ratio) const {
+    // At a whole ratio the image is just the text's size, placed on whole
+    // pixels, and a size whose text sits where the last one's did (the
+    // anchor moves every two or three pixels) reuses it. At other ratios a
+    // small image could not land on whole pixels wherever the plot puts it:
+    // it covers the whole graph.
+    const bool whole = ratio == std::floor(ratio);
+    return {ratio, QPoint(m_plot.Width() / 2, m_plot.Height() / 3), whole ? QSize() : size()};
+}
+
+void CFStatic::StartBanner(qreal ratio) {
+    const BannerKey key = BannerKeyFor(ratio);
+    if (m_banner.key == key) return;
+    const QPainterPath path = BannerPath();
+    m_banner.key = key;
+    m_banner.box = !key.graphSize.isEmpty() ? rect()
+                                           : path.boundingRect().toAlignedRect().adjusted(
+                                                 -kBannerGlowReach, -kBannerGlowReach, kBannerGlowReach, kBannerGlowReach);
+    m_banner.image = {};
+    // Seven strokes of the text cost more than the rest of a first paint
+    // together: they are drawn on other threads while this one draws the
+    // layers beneath. At a ratio of 1 the thinnest stroke is one device pixel
+    // wide, which strips would change: one strip.
+    const bool strips = ratio > 1;
+    m_banner.drawing = std::make_unique<StripPainting>(
+        m_banner.box, ratio, strips ? StripCountHere() : 1,
+        [subpaths = SplitSubpaths(path), fillRule = path.fillRule()](double left, double right) {
+            return [part = SubpathsNear(subpaths, left, right, kBannerGlowReach, fillRule)](QPainter& p) {
+                StrokeBanner(p, part);
+            };
+        });
+}
+
 void CFStatic::PaintBannerLayer(QPainter& p) {
-    const qreal ratio = m_layers.ratio;
-    if (ratio != std::floor(ratio)) {
-        // Built on the first bypassed paint only: seven strokes of a text path
-        // cost more than the rest of the layers together.
-        if (m_layers.fullBanner.isNull()) {
-            m_layers.fullBanner = TransparentPixmap(m_layers.size, ratio);
-            QPainter banner(&m_layers.fullBanner);
-            StrokeBanner(banner, BannerPath());
-        }
-        p.drawPixmap(0, 0, m_layers.fullBanner);
-        return;
+    if (m_banner.drawing) {
+        m_banner.image = m_banner.drawing->Take();
+        m_banner.drawing.reset();
     }
-    // At a whole ratio the text is drawn into a pixmap just its size, placed
-    // on whole pixels: the strokes meet the same coordinates as in place,
-    // so the pixels are the same, and a size whose text sits where the last
-    // one's did (the anchor moves every two or three pixels) reuses it.
-    const QPoint anchor(m_plot.Width() / 2, m_plot.Height() / 3);
-    if (m_banner.ratio != ratio || m_banner.anchor != anchor) {
-        const QPainterPath path = BannerPath();
-        const QRect box = path.boundingRect().toAlignedRect().adjusted(-kBannerGlowReach, -kBannerGlowReach,
-                                                                       kBannerGlowReach, kBannerGlowReach);
-        m_banner.ratio = ratio;
-        m_banner.anchor = anchor;
-        m_banner.topLeft = box.topLeft();
-        m_banner.pixmap = TransparentPixmap(box.size(), ratio);
-        QPainter banner(&m_banner.pixmap);
-        banner.translate(-box.topLeft());
-        StrokeBanner(banner, path);
-    }
-    p.drawPixmap(m_banner.topLeft, m_banner.pixmap);
+    p.drawImage(m_banner.box.topLeft(), m_banner.image);
 }
 
 void CFStatic::PaintCurve(QPainter& p) {
@@ -391,8 +408,9 @@ void CFStatic::PaintPlotLayer(QPainter& p) {
 
 void CFStatic::Paint(QPainter& p) {
     const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
-    LayersFor(ratio);
     const PlotKey key = CurrentPlotKey();
+    if (key.banner) StartBanner(ratio);
+    LayersFor(ratio);
     if (!m_layers.plotValid || !(m_layers.plotKey == key)) {
         m_layers.plotKey = key;
         QPainter layer(&m_layers.plot);

@@ -16,10 +16,12 @@
 // plot drawn over it (highlighted area, grid, curve, bypass banner) in a
 // second one that is drawn again only when the set, one of its sections or
 // the highlight changed; the markers are drawn over them on every paint. The
-// banner has a pixmap of its own, as small as its text.
+// banner has an image of its own, as small as its text, drawn on other
+// threads while the layers beneath it are painted.
 // User-interface thread only.
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
@@ -27,8 +29,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+#include "controls/StripPainting.h"
 #include "model/records.h"
 #include "response/filter.h"
 #include "response/geometry.h"
@@ -175,22 +179,30 @@ private:
         QPixmap plot;
         PlotKey plotKey;
         bool plotValid = false;
-        // The banner over the whole graph, for ratios that are not whole
-        // numbers (where a small pixmap could not land on whole pixels
-        // wherever the plot puts it); made when first shown.
-        QPixmap fullBanner;
     };
-    // "EQ BYPASS" with its glow on transparent, as small as the text, for
-    // the ratio and the text's anchor (w / 2, h / 3 of the plot).
-    struct Banner {
+    // What the banner was drawn for: the ratio, the text's anchor (w / 2,
+    // h / 3 of the plot) and, at ratios that are not whole numbers, the
+    // graph's size.
+    struct BannerKey {
         qreal ratio = 0;
         QPoint anchor;
-        QPoint topLeft;  // where the pixmap goes, client coordinates
-        QPixmap pixmap;
+        QSize graphSize;
+        bool operator==(const BannerKey&) const = default;
+    };
+    // "EQ BYPASS" with its glow on transparent over `box` (client
+    // coordinates); while `drawing`, being drawn on other threads.
+    struct Banner {
+        BannerKey key;
+        QRect box;
+        QImage image;
+        std::unique_ptr<StripPainting> drawing;
     };
     const Layers& LayersFor(qreal ratio);
     PlotKey CurrentPlotKey() const;
     void PaintPlotLayer(QPainter& p);
+    // Starts drawing the banner unless the one made last fits.
+    void StartBanner(qreal ratio);
+    BannerKey BannerKeyFor(qreal ratio) const;
     void PaintBannerLayer(QPainter& p);
     void PaintBackground(QPainter& p) const;
     void PaintGrid(QPainter& p) const;
