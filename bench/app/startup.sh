@@ -40,8 +40,8 @@ measure() {  # label, extra arguments
     END {
       median = t[int((nt + 1) / 2)]; worst = t[nt];
       peak = p[np] / 1024;
-      printf "%-14s %d starts: first frame median %.1f ms, worst %.1f ms (goal %d ms, worst/goal %.2f); whole run exec..exit median %.0f ms; peak RSS %.1f MB (goal %d MB, ratio %.2f)\n",
-             label, runs, median, worst, goal_ms, worst / goal_ms, w[int((nw + 1) / 2)], peak, goal_mb, peak / goal_mb
+      printf "%-14s %d starts: first frame median %.1f ms, worst %.1f ms (goal %d ms, worst/goal %.2f); whole run exec..exit median %.0f ms; peak RSS median %.1f MB, worst %.1f MB (goal %d MB, ratio %.2f)\n",
+             label, runs, median, worst, goal_ms, worst / goal_ms, w[int((nw + 1) / 2)], p[int((np + 1) / 2)] / 1024, peak, goal_mb, peak / goal_mb
     }' "$report.t" "$report.p" "$report.w"
   rm -f "$report.t" "$report.p" "$report.w"
 }

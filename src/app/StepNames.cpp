@@ -227,6 +227,12 @@ int CountDifferingValues(const EditableState& a, const EditableState& b) {
 }
 
 int ChangeFramesBetween(const EditableState& state, const EditableState& told) {
+    // Mostly nothing waits (the marker asks every 500 ms): equal bytes answer
+    // without the field table, which is then first built for a real
+    // difference rather than at start (0.4 MB before the window is shown).
+    if (std::memcmp(&state.image, &told.image, sizeof state.image) == 0 &&
+        std::memcmp(&state.system, &told.system, sizeof state.system) == 0)
+        return 0;
     const int usedSet = EffectiveOutputSet() - 1;
     int frames = 0;
     std::string_view lastRecord;

@@ -35,7 +35,9 @@ QImage LoadBitmap(int id, qreal devicePixelRatio) {
                                     : QStringLiteral(":/controls/%1.png").arg(id);
     QImage image(path);
     if (!image.isNull()) {
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Converted in place: a copy would hold the main background twice
+        // during the first paint (2.9 MB at 1x, 11 MB at 2x).
+        image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
     }
     loaded.insert(key, image);

@@ -7,6 +7,7 @@
 #include "controls/BitmapSlider.h"
 #include "controls/Bitmaps.h"
 #include "controls/CFStatic.h"
+#include "controls/DropList.h"
 #include "controls/FontStatic.h"
 #include "controls/ImageWrite.h"
 #include "controls/NumEdit.h"
@@ -41,7 +42,7 @@ void CEQDlg::SliderLink::SetValue(int gainCode) { m_slider->SetValue(gainCode); 
 CEQDlg::CEQDlg(QWidget* parent, StripUse use)
     : QWidget(parent),
       m_number(new CFontStatic(this, QStringLiteral("Static"))),
-      m_type(new QComboBox(this)),
+      m_type(new CDropList(this, kControlPixels)),
       m_gainEdit(new CNumEdit(this, kStripGainEditId)),
       m_gainSlider(new CBitmapSlider(this, kStripGainSliderId)),
       m_freqEdit(new CNumEdit(this, kStripFreqEditId)),
@@ -57,7 +58,6 @@ CEQDlg::CEQDlg(QWidget* parent, StripUse use)
     m_number->setGeometry(0, kNumberY, kStripWidth, kRowHeight);
 
     for (std::string_view name : kEqKindNames) m_type->addItem(QString::fromLatin1(name.data(), int(name.size())));
-    m_type->setFont(small);
     m_type->setGeometry(0, kTypeY, kStripWidth, 21);
     connect(m_type, &QComboBox::activated, this, &CEQDlg::OnTypeChosen);
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "controls/Bitmaps.h"
+#include "controls/DropList.h"
 #include "controls/ImageWrite.h"
 #include "controls/Notifications.h"
 #include "protocol/link_lock.h"
@@ -31,10 +32,9 @@ QFont ControlFont(const QWidget* w) {
     return font;
 }
 
-QComboBox* MakeList(QWidget* page, int id, QRect where) {
-    auto* list = new QComboBox(page);
+QComboBox* MakeList(QWidget* page, int id, QRect where, int pixelSize = kControlPixels) {
+    auto* list = new controls::CDropList(page, pixelSize);
     TagControl(list, id);
-    list->setFont(ControlFont(page));
     list->setGeometry(where);
     return list;
 }
@@ -267,14 +267,11 @@ void CFreqPair::SetEnabled(bool enabled) {
 CCrossoverGroup::CCrossoverGroup(QWidget* page, Ids ids, QPoint topLeft, BiText title)
     : QObject(page),
       m_title(MakeCaption(page, ids.title, QRect(topLeft + QPoint(0, 1), QSize(108, 20)))),
-      m_slope(MakeList(page, ids.slope, QRect(topLeft + QPoint(110, 0), QSize(124, kListHeight)))),
+      // The longest slope names need a size less than the other lists'.
+      m_slope(MakeList(page, ids.slope, QRect(topLeft + QPoint(110, 0), QSize(124, kListHeight)), kControlPixels - 1)),
       m_frequency(page, ids.edit, ids.slider, QRect(topLeft + QPoint(238, 1), QSize(56, kEditHeight)),
                   topLeft + QPoint(298, 1), [this](int code) { StoreFrequency(code); }),
       m_titleText(title) {
-    // The longest slope names need a size less than the other lists'.
-    QFont small = m_slope->font();
-    small.setPixelSize(kControlPixels - 1);
-    m_slope->setFont(small);
     Fill(*m_slope, kSlopeNames);
     connect(m_slope, &QComboBox::activated, this, [this](int slope) { StoreSlope(slope); });
 }

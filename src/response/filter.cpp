@@ -131,14 +131,20 @@ void CFilter::SetXoverSlope(int slope) {
 void CFilter::SetRect(const Rect& plot) {
     plotWidth_ = plot.Width();
     plotHeight_ = plot.Height();
+    plotPlaced_ = true;
+    if (curvePoints_) PlaceCurveColumns();
+    Recalculate();
+}
+
+void CFilter::PlaceCurveColumns() const {
+    std::array<Point, kCurvePolygonPoints>& points = *curvePoints_;
     const int zeroY = int(DbToY(0.0, plotHeight_)) + kPlotOrigin.y;
     const int rightEdge = plotWidth_ + kPlotOrigin.x;
-    curvePoints_.front() = {kPlotOrigin.x, zeroY};
-    curvePoints_.back() = {rightEdge, zeroY};
+    points.front() = {kPlotOrigin.x, zeroY};
+    points.back() = {rightEdge, zeroY};
     const ResponseGrid& grid = ResponseGrid::Get();
     for (int i = 0; i < kGridPoints; ++i)
-        curvePoints_[i + 1].x = std::min(int(FreqToX(grid.hz[i], plotWidth_)) + kPlotOrigin.x, rightEdge);
-    Recalculate();
+        points[std::size_t(i) + 1].x = std::min(int(FreqToX(grid.hz[i], plotWidth_)) + kPlotOrigin.x, rightEdge);
 }
 
 void CFilter::ReadBand() {
@@ -179,8 +185,13 @@ void CFilter::Recalculate() {
 }
 
 const std::array<Point, kCurvePolygonPoints>& CFilter::CurvePoints() const {
+    if (!curvePoints_) {
+        curvePoints_ = std::make_unique<std::array<Point, kCurvePolygonPoints>>();
+        if (plotPlaced_) PlaceCurveColumns();
+        rowsStale_.store(true, std::memory_order_release);
+    }
     if (rowsStale_.exchange(false, std::memory_order_acq_rel)) UpdateCurveLevels();
-    return curvePoints_;
+    return *curvePoints_;
 }
 
 T6_GRID_LOOP_VERSIONS
@@ -194,13 +205,14 @@ void CFilter::UpdateCurveLevels() const {
     // integer steps on the bits of the distance (positive doubles order as
     // their bits), so the loop stays plain vector code on every processor.
     const double* __restrict db = db_.data();
+    std::array<Point, kCurvePolygonPoints>& points = *curvePoints_;
     const auto marginBits = std::bit_cast<std::uint64_t>(kRowEdgeMargin);
     std::array<std::uint64_t, kGridPoints> nearEdge;
     std::uint64_t nearCount = 0;
     std::uint64_t nearIndexSum = 0;  // the entry itself when there is one
     for (int i = 0; i < kGridPoints; ++i) {
         const double y = DbToY(db[i], plotHeight_);
-        curvePoints_[std::size_t(i) + 1].y = int(y) + kPlotOrigin.y;
+        points[std::size_t(i) + 1].y = int(y) + kPlotOrigin.y;
         const double distance = std::fabs(y - ((y + kRoundingMagic) - kRoundingMagic));
         const std::uint64_t near = (std::bit_cast<std::uint64_t>(distance) - marginBits) >> 63;
         nearEdge[std::size_t(i)] = near;
@@ -211,7 +223,7 @@ void CFilter::UpdateCurveLevels() const {
     const std::span<const BiquadCoeffs> sections(sections_.data(), std::size_t(sectionCount_));
     auto settle = [&](int i) {
         const double db = sectionCount_ == 1 ? ReferenceSectionDb(sections[0], i) : ReferenceCascadeDb(sections, i);
-        curvePoints_[std::size_t(i) + 1].y = int(DbToY(db, plotHeight_)) + kPlotOrigin.y;
+        points[std::size_t(i) + 1].y = int(DbToY(db, plotHeight_)) + kPlotOrigin.y;
     };
     if (nearCount == 1) return settle(int(nearIndexSum));
     for (int i = 0; i < kGridPoints; ++i)

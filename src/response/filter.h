@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/records.h"
@@ -74,7 +75,9 @@ public:
     const Rect& LabelBox() const { return labelBox_; }
     // The polygon's rows follow the curve when first asked for after a
     // recomputation: the graph fills one section's polygon at a time, so a
-    // re-bind of a whole set computes none.
+    // re-bind of a whole set computes none. The polygon itself is made when
+    // first asked for: of the 408 sections the graph highlights a few, and
+    // all of them holding one would take 1.4 MB.
     const std::array<Point, kCurvePolygonPoints>& CurvePoints() const;
 
     double Frequency() const { return frequency_; }
@@ -121,6 +124,8 @@ private:
     // The y of every curve point from the dB curve; entries whose row the
     // last bits of their level could decide take it from the reference level.
     void UpdateCurveLevels() const;
+    // The polygon's anchors and the x of every curve point, from the plot size.
+    void PlaceCurveColumns() const;
 
     DbCurve db_{};
     std::atomic<std::uint64_t> revision_{0};
@@ -143,7 +148,8 @@ private:
     int plotHeight_ = 0;
     int number_ = -1;
     std::string name_;
-    mutable std::array<Point, kCurvePolygonPoints> curvePoints_{};
+    bool plotPlaced_ = false;  // SetRect was called: the polygon's columns follow the plot
+    mutable std::unique_ptr<std::array<Point, kCurvePolygonPoints>> curvePoints_;
     mutable std::atomic<bool> rowsStale_{true};
     Rect labelBox_;
     std::string label_;
