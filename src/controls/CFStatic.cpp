@@ -284,11 +284,19 @@ QPainterPath CFStatic::BannerPath() const {
 
 namespace {
 
-void StrokeBanner(QPainter& p, const QPainterPath& path) {
-    p.setRenderHint(QPainter::Antialiasing);
+// The glow's strokes, widest last, then the text's fill: each one layer.
+std::vector<StripPainting::Layer> BannerLayers(const QPainterPath& path) {
+    std::vector<StripPainting::Layer> layers;
     for (int width = 1; width <= kBannerGlowPasses; ++width)
-        p.strokePath(path, QPen(kBannerGlow, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.fillPath(path, kBannerFill);
+        layers.push_back([path, width](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.strokePath(path, QPen(kBannerGlow, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        });
+    layers.push_back([path](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(path, kBannerFill);
+    });
+    return layers;
 }
 
 // Room around the text for the widest glow stroke and its antialiased edge.
@@ -323,9 +331,7 @@ void CFStatic::StartBanner(qreal ratio) {
     m_banner.drawing = std::make_unique<StripPainting>(
         m_banner.box, ratio, strips ? StripCountHere() : 1,
         [subpaths = SplitSubpaths(path), fillRule = path.fillRule()](double left, double right) {
-            return [part = SubpathsNear(subpaths, left, right, kBannerGlowReach, fillRule)](QPainter& p) {
-                StrokeBanner(p, part);
-            };
+            return BannerLayers(SubpathsNear(subpaths, left, right, kBannerGlowReach, fillRule));
         });
 }
 

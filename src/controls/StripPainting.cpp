@@ -97,38 +97,78 @@ QPainterPath SubpathsNear(const std::vector<QPainterPath>& subpaths, double left
 
 int StripCountHere() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 8); }
 
+namespace {
+
+// The layers straight onto the image, as one painter.
+void PaintStraight(QImage& image, const QTransform& toDevice, const std::vector<StripPainting::Layer>& layers) {
+    QPainter painter(&image);
+    painter.setTransform(toDevice);
+    for (const StripPainting::Layer& paint : layers) paint(painter);
+}
+
+// Each layer onto transparent in the strip's columns of `layer`, then over
+// the image there.
+void PaintLayered(QImage& image, QImage& layer, const QRect& columns, const QTransform& toDevice,
+                  const std::vector<StripPainting::Layer>& layers) {
+    for (const StripPainting::Layer& paint : layers) {
+        for (int y = columns.top(); y <= columns.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(layer.scanLine(y)) + columns.left(), columns.width(), QRgb(0));
+        {
+            QPainter painter(&layer);
+            painter.setClipRect(columns);
+            painter.setTransform(toDevice);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            paint(painter);
+        }
+        QPainter painter(&image);
+        painter.drawImage(columns, layer, columns);
+    }
+}
+
+}  // namespace
+
 StripPainting::StripPainting(const QRect& client, qreal ratio, int strips, const MakeStrip& makeStrip)
     : m_image(client.size() * ratio, QImage::Format_ARGB32_Premultiplied), m_ratio(ratio) {
     m_image.fill(Qt::transparent);
     if (m_image.isNull()) return;
-    // The strips write into one buffer, each its own columns of every row.
-    uchar* const bits = m_image.bits();
-    const qsizetype bytesPerLine = m_image.bytesPerLine();
     const int width = m_image.width();
     const int height = m_image.height();
-    const double originX = client.left() * ratio;
-    const double originY = client.top() * ratio;
-    strips = std::clamp(strips, 1, std::max(1, width));
+    const QTransform toDevice(ratio, 0, 0, ratio, -client.left() * ratio, -client.top() * ratio);
+    strips = std::clamp(strips, 1, width);
     m_unfinished = strips;
+    if (strips == 1) {
+        // Alone, the strip queues behind no other, and a thin pen may touch
+        // a pixel twice in one stroke: straight onto the image.
+        StripWorkers::Here().Run([=, this, layers = makeStrip(client.left(), client.left() + width / ratio)] {
+            PaintStraight(m_image, toDevice, layers);
+            Finished();
+        });
+        return;
+    }
+    // The strips write into the two buffers, each its own columns of every
+    // row: the images up to a strip's right edge, painted through a clip of
+    // its columns with the whole image's transform, so that every point lands
+    // on the very coordinates it would for one painter, none left of the
+    // image's edge.
+    m_layer = QImage(m_image.size(), QImage::Format_ARGB32_Premultiplied);
+    uchar* const bits = m_image.bits();
+    uchar* const layerBits = m_layer.bits();
+    const qsizetype bytesPerLine = m_image.bytesPerLine();
     for (int s = 0; s < strips; ++s) {
         const int x0 = width * s / strips;
         const int x1 = width * (s + 1) / strips;
-        StripWorkers::Here().Run([=, this, draw = makeStrip(client.left() + x0 / ratio, client.left() + x1 / ratio)] {
-            {
-                // The image up to the strip's right edge, painted through a
-                // clip of the strip's columns, with the whole image's
-                // transform: every point lands on the very coordinates it
-                // would for one painter, none left of the image's edge.
-                QImage upToStrip(bits, x1, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
-                QPainter painter(&upToStrip);
-                painter.setClipRect(QRect(x0, 0, x1 - x0, height));
-                painter.setTransform(QTransform(ratio, 0, 0, ratio, -originX, -originY));
-                draw(painter);
-            }
-            std::lock_guard lock(m_mutex);
-            if (--m_unfinished == 0) m_finished.notify_all();
+        StripWorkers::Here().Run([=, this, layers = makeStrip(client.left() + x0 / ratio, client.left() + x1 / ratio)] {
+            QImage image(bits, x1, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
+            QImage layer(layerBits, x1, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
+            PaintLayered(image, layer, QRect(x0, 0, x1 - x0, height), toDevice, layers);
+            Finished();
         });
     }
+}
+
+void StripPainting::Finished() {
+    std::lock_guard lock(m_mutex);
+    if (--m_unfinished == 0) m_finished.notify_all();
 }
 
 StripPainting::~StripPainting() { Wait(); }

@@ -13,11 +13,18 @@ namespace {
 
 // Wide translucent round-joined strokes over a text, then its fill: the
 // kind of drawing strips are for, every overlap and antialiased edge in it.
-void GlowText(QPainter& p, const QPainterPath& path) {
-    p.setRenderHint(QPainter::Antialiasing);
+std::vector<StripPainting::Layer> GlowText(const QPainterPath& path) {
+    std::vector<StripPainting::Layer> layers;
     for (int width = 2; width <= 6; width += 2)
-        p.strokePath(path, QPen(QColor(90, 100, 110, 40), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.fillPath(path, QColor(150, 150, 150));
+        layers.push_back([path, width](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.strokePath(path, QPen(QColor(90, 100, 110, 40), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        });
+    layers.push_back([path](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(path, QColor(150, 150, 150));
+    });
+    return layers;
 }
 
 QPainterPath TextAt(QPointF at) {
@@ -35,14 +42,14 @@ QImage Whole(const QPainterPath& path, const QRect& client, qreal ratio) {
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.translate(-client.topLeft());
-    GlowText(p, path);
+    for (const StripPainting::Layer& layer : GlowText(path)) layer(p);
     return image;
 }
 
 QImage InStrips(const QPainterPath& path, const QRect& client, qreal ratio, int strips) {
     const std::vector<QPainterPath> subpaths = SplitSubpaths(path);
     StripPainting painting(client, ratio, strips, [&](double left, double right) {
-        return [part = SubpathsNear(subpaths, left, right, 4, path.fillRule())](QPainter& p) { GlowText(p, part); };
+        return GlowText(SubpathsNear(subpaths, left, right, 4, path.fillRule()));
     });
     return painting.Take();
 }
@@ -74,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Placements, StripPaintingTest,
                                          StripCase{2, {20.25, 30.5}, 1000}));
 
 TEST(StripPainting, AnEmptyRectangleGivesANullImage) {
-    StripPainting painting(QRect(5, 5, 0, 10), 2, 4, [](double, double) { return [](QPainter&) {}; });
+    StripPainting painting(QRect(5, 5, 0, 10), 2, 4, [](double, double) { return std::vector<StripPainting::Layer>{}; });
     EXPECT_TRUE(painting.Take().isNull());
 }
 
