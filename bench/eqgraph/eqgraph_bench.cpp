@@ -16,24 +16,10 @@
 #include "controls/CFStatic.h"
 #include "model/model.h"
 #include "response/curve_sets.h"
+#include "shaped_music.h"
 
 namespace t6 {
 namespace {
-
-// A shaped music equaliser, every band in use, the crossover at work.
-void ShapeMusicLeft() {
-    CKTVEQ& set = TheCurveSets().eqMusicL;
-    for (int i = 0; i < 15; ++i) {
-        CFilter& s = *set.GetAt(i);
-        s.SetKind(FilterKind(1 + i % 3));
-        s.SetGainCode(80 + 6 * i);
-        s.SetQIndex(4 * i);
-    }
-    set.GetHighPass()->SetXoverSlope(11);
-    set.GetHighPass()->SetXoverFreqCode(40);
-    set.GetLowPass()->SetXoverSlope(12);
-    set.GetLowPass()->SetXoverFreqCode(330);
-}
 
 struct Bench {
     controls::CFStatic graph;
