@@ -10,7 +10,6 @@
 
 namespace t6::app {
 
-using pages::BiText;
 using pages::Pick;
 
 // Tab texts by Tab (model.h): Music ... System. Kept for the whole run.

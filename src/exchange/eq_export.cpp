@@ -13,11 +13,11 @@ namespace {
 
 constexpr int kButterworth12 = 3;
 
-constexpr Phrase kBypassedWarning{"此均衡器在本机上处于旁通", "the equaliser is switched to bypass on the unit"};
-constexpr Phrase kOddSlopeWarning{"%s侧 %s（%s Hz）不在文本中（奇数斜率）",
+constexpr BiText kBypassedWarning{"此均衡器在本机上处于旁通", "the equaliser is switched to bypass on the unit"};
+constexpr BiText kOddSlopeWarning{"%s侧 %s（%s Hz）不在文本中（奇数斜率）",
                                   "%s side %s at %s Hz is not in the text (odd slope)"};
-constexpr Phrase kHighPass{"高通", "high-pass"};
-constexpr Phrase kLowPass{"低通", "low-pass"};
+constexpr BiText kHighPass{"高通", "high-pass"};
+constexpr BiText kLowPass{"低通", "low-pass"};
 
 // Below 100 Hz the frequency list has tenths, from there whole hertz: one
 // decimal or none, never the three the reader takes for thousands.

@@ -32,59 +32,59 @@ struct SingleSectionSlope {
 constexpr SingleSectionSlope kSingleSectionSlopes[] = {{2, 0.5773}, {3, 0.7071}, {4, 0.5}};
 
 // What the report says, in both languages.
-constexpr Phrase kBand{"频段 %d：%s %s Q %.2f %s", "band %d: %s %s Q %.2f %s"};
-constexpr Phrase kRead{"读取：", "read: "};
-constexpr Phrase kReadAsCorner{"按转折频率读取（此格式的读取程序如此）；较早的耳机校正结果指的是中心频率",
+constexpr BiText kBand{"频段 %d：%s %s Q %.2f %s", "band %d: %s %s Q %.2f %s"};
+constexpr BiText kRead{"读取：", "read: "};
+constexpr BiText kReadAsCorner{"按转折频率读取（此格式的读取程序如此）；较早的耳机校正结果指的是中心频率",
                                "read as the corner frequency, as the format's reader does; older headphone results "
                                "meant the centre"};
-constexpr Phrase kReadAsCentre{"按中心频率读取（较早的耳机校正结果）；此格式的读取程序取转折频率",
+constexpr BiText kReadAsCentre{"按中心频率读取（较早的耳机校正结果）；此格式的读取程序取转折频率",
                                "read as the centre frequency (older headphone results); the format's reader takes "
                                "the corner"};
-constexpr Phrase kNoBandPass{"本机没有带通滤波器", "the unit has no band-pass filter"};
-constexpr Phrase kNoNotch{"本机没有陷波滤波器", "the unit has no notch filter"};
-constexpr Phrase kNoAllPass{"本机没有全通滤波器", "the unit has no all-pass filter"};
-constexpr Phrase kBypassedWarning{"均衡器处于旁通：关闭 EQ 旁通后各频段才起作用",
+constexpr BiText kNoBandPass{"本机没有带通滤波器", "the unit has no band-pass filter"};
+constexpr BiText kNoNotch{"本机没有陷波滤波器", "the unit has no notch filter"};
+constexpr BiText kNoAllPass{"本机没有全通滤波器", "the unit has no all-pass filter"};
+constexpr BiText kBypassedWarning{"均衡器处于旁通：关闭 EQ 旁通后各频段才起作用",
                                   "the equaliser is switched to bypass: the bands act once EQ bypass is off"};
-constexpr Phrase kShelfWarning{"带 Q 的 \"LS\"/\"HS\"：按转折频率和按中心频率读取结果不同（见各行）",
+constexpr BiText kShelfWarning{"带 Q 的 \"LS\"/\"HS\"：按转折频率和按中心频率读取结果不同（见各行）",
                                "shelves \"LS\"/\"HS\" with a Q: corner and centre readings differ (see the lines)"};
-constexpr Phrase kSkipped{"跳过：", "skipped: "};
-constexpr Phrase kUnreadableLine{"无法读取：", "unreadable: "};
-constexpr Phrase kFcBelow{"已限制：Fc %s 低于本机的下限 %s", "clamped: Fc %s is below %s, the unit's end"};
-constexpr Phrase kFcAbove{"已限制：Fc %s 高于本机的上限 %s", "clamped: Fc %s is above %s, the unit's end"};
-constexpr Phrase kBandsTaken{"全部 %d 个频段已被上面的滤波器占用", "all %d bands are taken by the filters above"};
-constexpr Phrase kQBelow{"已限制：Q %.3g 低于本机的 %.2f", "clamped: Q %.3g is below the unit's %.2f"};
-constexpr Phrase kQAbove{"已限制：Q %.3g 高于本机的 %.2f", "clamped: Q %.3g is above the unit's %.2f"};
-constexpr Phrase kGainClamped{"已限制：增益 %s 超出本频段的 %s", "clamped: gain %s is beyond this band's %s"};
-constexpr Phrase kChanges{"Fc %s，Q %s，增益 %+.2f dB", "Fc %s, Q %s, gain %+.2f dB"};
-constexpr Phrase kFcChange{"Fc %s", "Fc %s"};
-constexpr Phrase kFcQChange{"Fc %s，Q %s", "Fc %s, Q %s"};
-constexpr Phrase kHighPass{"高通", "high-pass"};
-constexpr Phrase kLowPass{"低通", "low-pass"};
-constexpr Phrase kNoCrossover{"此均衡器没有分频器", "this equaliser has no crossover"};
-constexpr Phrase kSection{"%s：%s %s（第 %zu 节，共 %zu 节）", "%s: %s %s (section %zu of %zu)"};
-constexpr Phrase kSide{"%s：%s %s", "%s: %s %s"};
-constexpr Phrase kApproximated{"近似：没有斜率含 Q %.3g 的节；最接近的是 %s（Q %.4g）",
+constexpr BiText kSkipped{"跳过：", "skipped: "};
+constexpr BiText kUnreadableLine{"无法读取：", "unreadable: "};
+constexpr BiText kFcBelow{"已限制：Fc %s 低于本机的下限 %s", "clamped: Fc %s is below %s, the unit's end"};
+constexpr BiText kFcAbove{"已限制：Fc %s 高于本机的上限 %s", "clamped: Fc %s is above %s, the unit's end"};
+constexpr BiText kBandsTaken{"全部 %d 个频段已被上面的滤波器占用", "all %d bands are taken by the filters above"};
+constexpr BiText kQBelow{"已限制：Q %.3g 低于本机的 %.2f", "clamped: Q %.3g is below the unit's %.2f"};
+constexpr BiText kQAbove{"已限制：Q %.3g 高于本机的 %.2f", "clamped: Q %.3g is above the unit's %.2f"};
+constexpr BiText kGainClamped{"已限制：增益 %s 超出本频段的 %s", "clamped: gain %s is beyond this band's %s"};
+constexpr BiText kChanges{"Fc %s，Q %s，增益 %+.2f dB", "Fc %s, Q %s, gain %+.2f dB"};
+constexpr BiText kFcChange{"Fc %s", "Fc %s"};
+constexpr BiText kFcQChange{"Fc %s，Q %s", "Fc %s, Q %s"};
+constexpr BiText kHighPass{"高通", "high-pass"};
+constexpr BiText kLowPass{"低通", "low-pass"};
+constexpr BiText kNoCrossover{"此均衡器没有分频器", "this equaliser has no crossover"};
+constexpr BiText kSection{"%s：%s %s（第 %zu 节，共 %zu 节）", "%s: %s %s (section %zu of %zu)"};
+constexpr BiText kSide{"%s：%s %s", "%s: %s %s"};
+constexpr BiText kApproximated{"近似：没有斜率含 Q %.3g 的节；最接近的是 %s（Q %.4g）",
                                "approximated: no slope has a section of Q %.3g; the nearest is %s (Q %.4g)"};
-constexpr Phrase kSecondFilter{"%s 侧的第二个滤波器", "a second filter for the %s side"};
-constexpr Phrase kMarkApplied{"成功", "ok  "};
-constexpr Phrase kMarkAdjusted{"调整", "adj "};
-constexpr Phrase kMarkSkipped{"跳过", "skip"};
-constexpr Phrase kReportHead{"滤波器文本导入 %s\n", "Filter text onto %s\n"};
-constexpr Phrase kLine{"%s 第 %d 行：", "%s line %d: "};
-constexpr Phrase kCounts{"\n已应用 %d 个滤波器，跳过 %d 行；", "\n%d filter(s) applied, %d line(s) skipped; "};
-constexpr Phrase kBypassedBands{"频段 %d..%d 设为旁通\n", "bands %d..%d set to bypass\n"};
-constexpr Phrase kEveryBand{"所有频段都已使用\n", "every band in use\n"};
-constexpr Phrase kHighPassKept{"高通侧保持不变\n", "high-pass side left as it was\n"};
-constexpr Phrase kLowPassKept{"低通侧保持不变\n", "low-pass side left as it was\n"};
-constexpr Phrase kDifference{"与文本曲线的最大差值（20 Hz - 20 kHz）：%.2f dB",
+constexpr BiText kSecondFilter{"%s 侧的第二个滤波器", "a second filter for the %s side"};
+constexpr BiText kMarkApplied{"成功", "ok  "};
+constexpr BiText kMarkAdjusted{"调整", "adj "};
+constexpr BiText kMarkSkipped{"跳过", "skip"};
+constexpr BiText kReportHead{"滤波器文本导入 %s\n", "Filter text onto %s\n"};
+constexpr BiText kLine{"%s 第 %d 行：", "%s line %d: "};
+constexpr BiText kCounts{"\n已应用 %d 个滤波器，跳过 %d 行；", "\n%d filter(s) applied, %d line(s) skipped; "};
+constexpr BiText kBypassedBands{"频段 %d..%d 设为旁通\n", "bands %d..%d set to bypass\n"};
+constexpr BiText kEveryBand{"所有频段都已使用\n", "every band in use\n"};
+constexpr BiText kHighPassKept{"高通侧保持不变\n", "high-pass side left as it was\n"};
+constexpr BiText kLowPassKept{"低通侧保持不变\n", "low-pass side left as it was\n"};
+constexpr BiText kDifference{"与文本曲线的最大差值（20 Hz - 20 kHz）：%.2f dB",
                              "largest difference from the text's curve (20 Hz - 20 kHz): %.2f dB"};
-constexpr Phrase kAt{"，位于 %s", " at %s"};
-constexpr Phrase kHeadroom{"余量：曲线最高升至 %+.1f dB（%s）；请把电平降低 %.1f dB",
+constexpr BiText kAt{"，位于 %s", " at %s"};
+constexpr BiText kHeadroom{"余量：曲线最高升至 %+.1f dB（%s）；请把电平降低 %.1f dB",
                            "headroom: the curve rises to %+.1f dB at %s; lower the level by %.1f dB"};
-constexpr Phrase kNoHeadroom{"余量：曲线不高于 0 dB；无需调整电平",
+constexpr BiText kNoHeadroom{"余量：曲线不高于 0 dB；无需调整电平",
                              "headroom: the curve stays at or below 0 dB; no level change needed"};
-constexpr Phrase kPreampNotCopied{"（未采用文本中的 Preamp %+.1f dB）", " (the text's Preamp %+.1f dB is not copied)"};
-constexpr Phrase kWarning{"注意：", "warning: "};
+constexpr BiText kPreampNotCopied{"（未采用文本中的 Preamp %+.1f dB）", " (the text's Preamp %+.1f dB is not copied)"};
+constexpr BiText kWarning{"注意：", "warning: "};
 
 std::string Hz(double hz) { return hz < 100.0 ? FormatC("%.1f Hz", hz) : FormatC("%.0f Hz", hz); }
 std::string Db(double db) { return FormatC("%+.1f dB", db); }
@@ -363,7 +363,7 @@ private:
     }
 
     template <typename... Args>
-    std::string Say(const Phrase& phrase, Args... args) const {
+    std::string Say(const BiText& phrase, Args... args) const {
         return FormatC(phrase.In(chinese_), args...);
     }
 
@@ -372,7 +372,7 @@ private:
     ImportPlan plan_;
 };
 
-const Phrase& OutcomeMark(LineOutcome outcome) {
+const BiText& OutcomeMark(LineOutcome outcome) {
     switch (outcome) {
     case LineOutcome::Applied: return kMarkApplied;
     case LineOutcome::Adjusted: return kMarkAdjusted;
@@ -420,7 +420,7 @@ ImportPlan PlanImport(const ParsedText& text, const EqualiserRecords& current, b
 
 std::string FormatReport(const ImportPlan& plan, std::string_view title) {
     const bool zh = plan.chinese;
-    auto say = [zh](const Phrase& phrase, auto... args) { return FormatC(phrase.In(zh), args...); };
+    auto say = [zh](const BiText& phrase, auto... args) { return FormatC(phrase.In(zh), args...); };
     std::string report = say(kReportHead, std::string(title).c_str());
     for (const ReportLine& line : plan.lines) {
         report += say(kLine, OutcomeMark(line.outcome).In(zh), line.line) + line.source + "\n";

@@ -21,33 +21,33 @@ constexpr double kLeastQ = 0.001, kMostQ = 1000.0;
 constexpr double kMostOctaves = 10.0;
 
 // What the report says of a line, in both languages.
-constexpr Phrase kNothingAfterKey{"冒号后没有内容", "nothing after the key"};
-constexpr Phrase kSwitchedOff{"已关闭（OFF）", "switched OFF"};
-constexpr Phrase kNeitherOnNorOff{"既不是 ON 也不是 OFF", "neither ON nor OFF"};
-constexpr Phrase kNoType{"没有滤波器类型", "no filter type"};
-constexpr Phrase kEmptySlot{"空位（None）", "empty slot (None)"};
-constexpr Phrase kUnknownType{"未知的滤波器类型 \"%s\"", "unknown filter type \"%s\""};
-constexpr Phrase kBwWithoutOct{"BW 后缺少 Oct", "BW without Oct"};
-constexpr Phrase kUnexpected{"多余的 \"%s\"", "unexpected \"%s\""};
-constexpr Phrase kWithoutValue{"%s 缺少数值", "%s without a value"};
-constexpr Phrase kNotANumber{"%s \"%s\" 不是数字", "%s \"%s\" is not a number"};
-constexpr Phrase kNoFc{"缺少 Fc", "no Fc"};
-constexpr Phrase kNoFrequency{"Fc %g Hz 不是有效频率", "Fc %g Hz is no frequency"};
-constexpr Phrase kNoCentre{"转折频率 %g Hz 得不到有效的中心频率", "corner %g Hz gives no centre frequency"};
-constexpr Phrase kNoGain{"缺少 Gain", "no Gain"};
-constexpr Phrase kGainBeyond{"Gain %g dB 超出任何滤波器的范围", "Gain %g dB is beyond any filter"};
-constexpr Phrase kBothQAndBw{"同时给出了 Q 和 BW", "both Q and BW"};
-constexpr Phrase kQNoWidth{"Q %g 不是有效带宽", "Q %g is no filter width"};
-constexpr Phrase kBwNoWidth{"BW Oct %g 不是有效带宽", "BW Oct %g is no filter width"};
-constexpr Phrase kNoQOrBw{"缺少 Q 或 BW", "no Q or BW"};
-constexpr Phrase kOtherChannel{"属于其他声道", "for another channel"};
-constexpr Phrase kThousands{"Fc 按千位读取：%.10g Hz", "Fc read in thousands: %.10g Hz"};
-constexpr Phrase kBwIsQ{"BW Oct %g 即 Q %.3f", "BW Oct %g is Q %.3f"};
-constexpr Phrase kCornerIsCentre{"转折频率 %g Hz 即中心频率 %.1f Hz", "corner %g Hz is centre %.1f Hz"};
-constexpr Phrase kTooLarge{"大于 %zu KiB，不是滤波器文本", "larger than %zu KiB: no filter text"};
-constexpr Phrase kNotAText{"不是文本（偏移 %zu 处的字节 0x%02X）", "not a text (byte 0x%02X at offset %zu)"};
-constexpr Phrase kCannotOpen{"无法打开", "cannot be opened"};
-constexpr Phrase kCannotRead{"无法读到结尾", "cannot be read to its end"};
+constexpr BiText kNothingAfterKey{"冒号后没有内容", "nothing after the key"};
+constexpr BiText kSwitchedOff{"已关闭（OFF）", "switched OFF"};
+constexpr BiText kNeitherOnNorOff{"既不是 ON 也不是 OFF", "neither ON nor OFF"};
+constexpr BiText kNoType{"没有滤波器类型", "no filter type"};
+constexpr BiText kEmptySlot{"空位（None）", "empty slot (None)"};
+constexpr BiText kUnknownType{"未知的滤波器类型 \"%s\"", "unknown filter type \"%s\""};
+constexpr BiText kBwWithoutOct{"BW 后缺少 Oct", "BW without Oct"};
+constexpr BiText kUnexpected{"多余的 \"%s\"", "unexpected \"%s\""};
+constexpr BiText kWithoutValue{"%s 缺少数值", "%s without a value"};
+constexpr BiText kNotANumber{"%s \"%s\" 不是数字", "%s \"%s\" is not a number"};
+constexpr BiText kNoFc{"缺少 Fc", "no Fc"};
+constexpr BiText kNoFrequency{"Fc %g Hz 不是有效频率", "Fc %g Hz is no frequency"};
+constexpr BiText kNoCentre{"转折频率 %g Hz 得不到有效的中心频率", "corner %g Hz gives no centre frequency"};
+constexpr BiText kNoGain{"缺少 Gain", "no Gain"};
+constexpr BiText kGainBeyond{"Gain %g dB 超出任何滤波器的范围", "Gain %g dB is beyond any filter"};
+constexpr BiText kBothQAndBw{"同时给出了 Q 和 BW", "both Q and BW"};
+constexpr BiText kQNoWidth{"Q %g 不是有效带宽", "Q %g is no filter width"};
+constexpr BiText kBwNoWidth{"BW Oct %g 不是有效带宽", "BW Oct %g is no filter width"};
+constexpr BiText kNoQOrBw{"缺少 Q 或 BW", "no Q or BW"};
+constexpr BiText kOtherChannel{"属于其他声道", "for another channel"};
+constexpr BiText kThousands{"Fc 按千位读取：%.10g Hz", "Fc read in thousands: %.10g Hz"};
+constexpr BiText kBwIsQ{"BW Oct %g 即 Q %.3f", "BW Oct %g is Q %.3f"};
+constexpr BiText kCornerIsCentre{"转折频率 %g Hz 即中心频率 %.1f Hz", "corner %g Hz is centre %.1f Hz"};
+constexpr BiText kTooLarge{"大于 %zu KiB，不是滤波器文本", "larger than %zu KiB: no filter text"};
+constexpr BiText kNotAText{"不是文本（偏移 %zu 处的字节 0x%02X）", "not a text (byte 0x%02X at offset %zu)"};
+constexpr BiText kCannotOpen{"无法打开", "cannot be opened"};
+constexpr BiText kCannotRead{"无法读到结尾", "cannot be read to its end"};
 
 constexpr std::uint8_t kByteOrderMark8[] = {0xEF, 0xBB, 0xBF};
 
@@ -146,7 +146,7 @@ public:
 
 private:
     template <typename... Args>
-    std::string Say(const Phrase& phrase, Args... args) const {
+    std::string Say(const BiText& phrase, Args... args) const {
         return FormatC(phrase.In(options_.chinese), args...);
     }
 

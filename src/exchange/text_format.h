@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "model/bi_text.h"
+
 namespace t6::exchange {
 
 template <typename... Args>
@@ -24,14 +26,5 @@ std::string FormatC(const char* format, Args... args) {
     uselocale(previous);
     return std::string(buffer, std::size_t(n < 0 ? 0 : n < int(sizeof buffer) ? n : int(sizeof buffer) - 1));
 }
-
-// A text the user reads, in both languages (UTF-8). Reports and messages
-// take the window's language; the command-line tool speaks English. The
-// texts with printf fields keep the same fields in the same order.
-struct Phrase {
-    const char* chinese;
-    const char* english;
-    const char* In(bool inChinese) const { return inChinese ? chinese : english; }
-};
 
 }  // namespace t6::exchange

@@ -1,17 +1,14 @@
-// A user-visible text in both languages. Which one shows is decided when the
-// text is set, by the process-wide language flag (Model::uiChinese); nothing
-// is told when the flag changes, so every window sets its texts again in its
-// UpdateTexts.
+// Picking a user-visible text's language for the window. Which one shows is
+// decided when the text is set, by the process-wide language flag
+// (Model::uiChinese); nothing is told when the flag changes, so every window
+// sets its texts again in its UpdateTexts.
 #pragma once
 
 #include <QString>
 
-namespace t6::pages {
+#include "model/bi_text.h"
 
-struct BiText {
-    const char* chinese;  // UTF-8
-    const char* english;
-};
+namespace t6::pages {
 
 // The text in the language shown now.
 QString Pick(const BiText& text);
