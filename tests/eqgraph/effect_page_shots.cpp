@@ -55,9 +55,6 @@ void ShapeTheEffects() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString out = test::StartPictures(argc, argv);
-
-    InstallCurveSets();
-    LoadDefaults();
     ShapeTheEffects();
 
     pages::CEffect_Dlg page;

@@ -4,11 +4,11 @@
 //   QT_QPA_PLATFORM=offscreen eq_exchange_shots <out-dir>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QImage>
 
 #include <cstdio>
 
+#include "eqgraph/page_shots_support.h"
 #include "exchange/eq_import.h"
 #include "exchange/eq_text.h"
 #include "model/model.h"
@@ -34,36 +34,18 @@ constexpr const char* kCorrection =
     "Filter 9: ON HSC Fc 10000 Hz Gain -3.1 dB Q 0.70\n"
     "Filter 10: ON PK Fc 15200 Hz Gain -1.8 dB Q 1.10\n";
 
-bool Save(QWidget& widget, const QString& name) {
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    widget.render(&image);
-    if (!image.save(name)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(name));
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QFont font(QStringLiteral("Arial"), 9);
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("WenQuanYi Micro Hei")});
-    QApplication::setFont(font);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
-
-    InstallCurveSets();
-    LoadDefaults();
+    const QString out = test::StartPictures(argc, argv);
     pages::CMusicDlg page;
     page.resize(1125, 532);
     page.UpdateTexts();
     page.UpdateEnables();
     page.UpdateFromImage();
     page.show();
-    if (!Save(page.Graph(), out + QStringLiteral("/eq-exchange-before.png"))) return 1;
+    if (!test::SavePicture(page.Graph(), 1, out + QStringLiteral("/eq-exchange-before.png"))) return 1;
 
     exchange::ParseOptions options;
     options.channelNames = {"L"};
@@ -74,12 +56,12 @@ int main(int argc, char** argv) {
     auto dialog = pages::CreateReportDialog(nullptr, QStringLiteral("Import EQ"), QString::fromStdString(report), true);
     dialog->show();
     QApplication::processEvents();
-    if (!Save(*dialog, out + QStringLiteral("/eq-exchange-report.png"))) return 1;
+    if (!test::SavePicture(*dialog, 1, out + QStringLiteral("/eq-exchange-report.png"))) return 1;
 
     pages::ApplyEqImport(kEqMusicL, plan.after);
     page.UpdateFromImage();
     page.Graph().Redraw(-1, true);
-    if (!Save(page.Graph(), out + QStringLiteral("/eq-exchange-after.png"))) return 1;
-    if (!Save(page, out + QStringLiteral("/eq-exchange-page.png"))) return 1;
+    if (!test::SavePicture(page.Graph(), 1, out + QStringLiteral("/eq-exchange-after.png"))) return 1;
+    if (!test::SavePicture(page, 1, out + QStringLiteral("/eq-exchange-page.png"))) return 1;
     return 0;
 }

@@ -84,9 +84,6 @@ bool Shoot(pages::CPageDlg& page, const char* name, const std::function<void()>&
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString out = test::StartPictures(argc, argv);
-
-    InstallCurveSets();
-    LoadDefaults();
     ShapeTheMicrophone();
     ShapeTheDynamicEq();
 

@@ -49,9 +49,6 @@ void ShapeTheLeftChannel() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString out = test::StartPictures(argc, argv);
-
-    InstallCurveSets();
-    LoadDefaults();
     ShapeTheLeftChannel();
 
     pages::CMusicDlg page;

@@ -59,9 +59,6 @@ void FitTheRoom() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString out = test::StartPictures(argc, argv);
-
-    InstallCurveSets();
-    LoadDefaults();
     FitTheRoom();
 
     pages::CMainDlg page;

@@ -1,5 +1,6 @@
-// What the page picture tools share: the program's fonts, the folder the
-// pictures go to, and one picture of a widget at a device pixel ratio.
+// What the page picture tools share: the program's fonts and model, the
+// folder the pictures go to, and one picture of a widget at a device pixel
+// ratio.
 #pragma once
 
 #include <QApplication>
@@ -13,12 +14,16 @@
 
 #include "model/model.h"
 #include "pages/PageDlg.h"
+#include "response/curve_sets.h"
 
 namespace t6::test {
 
-// The fonts the program shows with; the folder named on the command line
-// (else the current one), created.
+// The fonts the program shows with, the model at its defaults with the
+// curve sets bound; the folder named on the command line (else the current
+// one), created.
 inline QString StartPictures(int argc, char** argv) {
+    InstallCurveSets();
+    LoadDefaults();
     QFont font(QStringLiteral("Arial"), 9);
     font.setFamilies({QStringLiteral("Arial"), QStringLiteral("WenQuanYi Micro Hei")});
     QApplication::setFont(font);
