@@ -169,6 +169,38 @@ TEST_F(MusicPageX11Test, TypingIntoBand6sFrequencyEditAfterAClickSendsTheTypedFr
     }
 }
 
+// A band strip's type list opened with a click, moved with the keyboard in
+// its popup and chosen with Return sends the band with its new kind; the
+// wheel over the closed list moves it on once more and sends that too.
+TEST_F(MusicPageX11Test, ABandsTypeListChosenWithTheKeyboardAndTheWheelSendsTheKind) {
+    constexpr int kBand = 2;
+    constexpr int kKind = 4;  // the band record's byte: EqKind
+    ShowTab(kMusicTab);
+    controls::CEQDlg* strip = nullptr;
+    for (int i = 0; i < TwinMusicPage().Strips().StripCount(); ++i)
+        if (TwinMusicPage().Strips().Strip(i)->BandIndex() == kBand) strip = TwinMusicPage().Strips().Strip(i);
+    ASSERT_TRUE(strip) << "band 3 has no strip on the page";
+    const int before = strip->Section()->Band()->kind;
+    ASSERT_LE(before, 1) << "two kinds follow it in the list";
+
+    std::size_t mark = Frames().size();
+    const int windows = VisibleWindows();
+    Click(CentreOnScreen(*strip->TypeList()));
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindows() > windows; }, 10s)) << "the list's popup did not open";
+    Key("Down");
+    Key("Return");
+    auto frame = WaitForFrame(mark, [&](const Frame& f) { return IsBandFrame(f, kBand); });
+    ASSERT_TRUE(frame) << "no frame for band 3 after Return";
+    EXPECT_EQ(frame->Payload(kKind), before + 1) << *frame;
+
+    mark = Barrier();
+    Click(CentreOnScreen(*strip->TypeList()), 5);  // the wheel, one notch down
+    frame = WaitForFrame(mark, [&](const Frame& f) { return IsBandFrame(f, kBand); });
+    ASSERT_TRUE(frame) << "no frame for band 3 after the wheel";
+    EXPECT_EQ(frame->Payload(kKind), before + 2) << *frame;
+    SaveScreen("type-list-wheeled");
+}
+
 // A left drag of the music master slider sends the volume byte (command 1)
 // while it moves, ends on the position of the release, and a move over the
 // slider after the release sends nothing.

@@ -182,6 +182,15 @@ std::string RealWindowTest::FindWindow(const std::string& titlePattern) const {
     return first;
 }
 
+int RealWindowTest::VisibleWindows() const {
+    const RunResult found =
+        x_.Client({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program_->Pid()), "--name", ""});
+    std::istringstream lines(found.output);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) count += !line.empty();
+    return count;
+}
+
 std::optional<QRect> RealWindowTest::WindowRect(const std::string& titlePattern) const {
     const std::string id = FindWindow(titlePattern);
     if (id.empty()) return std::nullopt;

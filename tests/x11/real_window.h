@@ -89,6 +89,9 @@ protected:
     // The client rectangle of a visible window of the program whose title
     // matches `titlePattern` (an extended regular expression).
     std::optional<QRect> WindowRect(const std::string& titlePattern) const;
+    // How many of the program's windows are mapped (the main window, a
+    // dialog, an open list's popup).
+    int VisibleWindows() const;
     // Saves the screen as <T6_X11_SHOTS>/<name>.xwd when that is set.
     void SaveScreen(const std::string& name) const;
 
