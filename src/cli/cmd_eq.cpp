@@ -31,6 +31,7 @@ struct ImportArguments {
     std::optional<std::string> preset, out;
     exchange::ShelfReading shelves = exchange::ShelfReading::Corner;
     bool dryRun = false;
+    exchange::UnreadableFilters onUnreadable = exchange::UnreadableFilters::Refuse;
 };
 
 std::string UnknownEqualiser(const std::string& word) {
@@ -58,6 +59,8 @@ int ReadImportArguments(Arguments arguments, ImportArguments& into) {
             into.shelves = *reading == "centre" ? exchange::ShelfReading::Centre : exchange::ShelfReading::Corner;
         } else if (word == "--dry-run") {
             into.dryRun = true;
+        } else if (word == "--skip-unreadable") {
+            into.onUnreadable = exchange::UnreadableFilters::Skip;
         } else if (word.size() > 1 && word.starts_with("--")) {
             return BadUsage("unknown option " + word);
         } else {
@@ -101,7 +104,8 @@ bool ReadText(const ImportArguments& arguments, exchange::ParsedText& parsed) {
 }
 
 // The plan for the equaliser inside `image`, with the report printed.
-// Nothing when the equaliser follows another or the text gave it nothing
+// Nothing when the equaliser follows another, when a filter line cannot be
+// read (unless such lines are skipped) or when the text gave it nothing
 // (the reason on stderr).
 std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& arguments, const exchange::ParsedText& parsed,
                                                   const ParamImage& image) {
@@ -112,12 +116,20 @@ std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& argumen
         return std::nullopt;
     }
     const auto current = exchange::ReadEqualiser(image, arguments.eq);
-    exchange::ImportPlan plan = exchange::PlanImport(parsed, *current);
+    exchange::ImportPlan plan = exchange::PlanImport(parsed, *current, false, arguments.onUnreadable);
     std::fputs(exchange::FormatReport(plan, Title(arguments.eq)).c_str(), stdout);
+    const std::string shownName = arguments.text == "-" ? std::string("standard input") : arguments.text;
+    if (plan.Refused()) {
+        std::string lines;
+        for (const int line : plan.unreadableFilters) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+        Fail(shownName + ": line(s) " + lines +
+             " hold a filter that cannot be read; nothing written (--skip-unreadable imports the others)");
+        return std::nullopt;
+    }
     if (!plan.Usable()) {
         const bool noFilterLines = parsed.filters.empty() && parsed.skipped.empty();
-        Fail((arguments.text == "-" ? std::string("standard input") : arguments.text) +
-             (noFilterLines ? ": no \"Filter:\" line" : ": no filter this equaliser can take") + "; nothing written");
+        Fail(shownName + (noFilterLines ? ": no \"Filter:\" line" : ": no filter this equaliser can take") +
+             "; nothing written");
         return std::nullopt;
     }
     return plan;

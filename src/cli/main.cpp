@@ -26,7 +26,8 @@ constexpr Command kCommands[] = {
      &RunCurve},
     {"import-eq", "TEXT EQ [OPTIONS]",
      "apply a correction tool's filter text (- reads stdin) to equaliser EQ of the unit, or with --preset IN.dia "
-     "--out OUT.dia of a file; --dry-run prints only the report, --shelves centre reads LS/HS with a Q as centres",
+     "--out OUT.dia of a file; --dry-run prints only the report, --shelves centre reads LS/HS with a Q as centres, "
+     "--skip-unreadable imports a text with filter lines that cannot be read",
      &RunImportEq},
     {"export-eq", "EQ [--preset IN.dia]", "print equaliser EQ of a preset file or of the unit as a filter text",
      &RunExportEq},

@@ -30,6 +30,8 @@ struct SingleSectionSlope {
     double q;
 };
 constexpr SingleSectionSlope kSingleSectionSlopes[] = {{2, 0.5773}, {3, 0.7071}, {4, 0.5}};
+// The slope of one first-order section: "6dB/ct".
+constexpr int kFirstOrderSlope = 1;
 
 // What the report says, in both languages.
 constexpr BiText kBand{"频段 %d：%s %s Q %.2f %s", "band %d: %s %s Q %.2f %s"};
@@ -72,6 +74,11 @@ constexpr BiText kMarkSkipped{"跳过", "skip"};
 constexpr BiText kReportHead{"滤波器文本导入 %s\n", "Filter text onto %s\n"};
 constexpr BiText kLine{"%s 第 %d 行：", "%s line %d: "};
 constexpr BiText kCounts{"\n已应用 %d 个滤波器，跳过 %d 行；", "\n%d filter(s) applied, %d line(s) skipped; "};
+constexpr BiText kNothingWritten{"未写入任何内容\n", "nothing written\n"};
+constexpr BiText kRefused{"\n未写入任何内容：第 %s 行的滤波器无法读取\n",
+                          "\nnothing written: line(s) %s hold a filter that cannot be read\n"};
+constexpr BiText kUnreadableCount{"%zu 行无法读取：第 %s 行\n", "%zu line(s) cannot be read: %s\n"};
+constexpr BiText kLeavesOut{"（文本曲线不含无法读取的第 %s 行）", " (the text's curve leaves out line(s) %s, which cannot be read)"};
 constexpr BiText kBypassedBands{"频段 %d..%d 设为旁通\n", "bands %d..%d set to bypass\n"};
 constexpr BiText kEveryBand{"所有频段都已使用\n", "every band in use\n"};
 constexpr BiText kHighPassKept{"高通侧保持不变\n", "high-pass side left as it was\n"};
@@ -85,6 +92,16 @@ constexpr BiText kNoHeadroom{"余量：曲线不高于 0 dB；无需调整电平
                              "headroom: the curve stays at or below 0 dB; no level change needed"};
 constexpr BiText kPreampNotCopied{"（未采用文本中的 Preamp %+.1f dB）", " (the text's Preamp %+.1f dB is not copied)"};
 constexpr BiText kWarning{"注意：", "warning: "};
+
+// Line numbers as a report lists them: the first dozen, then "...".
+constexpr std::size_t kMostListedLines = 12;
+std::string LineList(const std::vector<int>& lines) {
+    std::string list;
+    for (std::size_t i = 0; i < lines.size() && i < kMostListedLines; ++i)
+        list += (i ? ", " : "") + std::to_string(lines[i]);
+    if (lines.size() > kMostListedLines) list += ", ...";
+    return list;
+}
 
 std::string Hz(double hz) { return hz < 100.0 ? FormatC("%.1f Hz", hz) : FormatC("%.0f Hz", hz); }
 std::string Db(double db) { return FormatC("%+.1f dB", db); }
@@ -134,8 +151,12 @@ BiquadCoeffs DesignText(const TextFilter& f) {
     case TextFilterType::Peaking: return DesignBiquad(SectionType::Peaking, hz, f.q, f.gainDb);
     case TextFilterType::LowShelf: return DesignBiquad(SectionType::LowShelf, hz, f.q, f.gainDb);
     case TextFilterType::HighShelf: return DesignBiquad(SectionType::HighShelf, hz, f.q, f.gainDb);
-    case TextFilterType::LowPass: return DesignBiquad(SectionType::LowPass, hz, f.q, 0.0);
-    case TextFilterType::HighPass: return DesignBiquad(SectionType::HighPass, hz, f.q, 0.0);
+    case TextFilterType::LowPass:
+        return f.firstOrder ? DesignFirstOrder(CrossoverSide::LowPass, hz)
+                            : DesignBiquad(SectionType::LowPass, hz, f.q, 0.0);
+    case TextFilterType::HighPass:
+        return f.firstOrder ? DesignFirstOrder(CrossoverSide::HighPass, hz)
+                            : DesignBiquad(SectionType::HighPass, hz, f.q, 0.0);
     default: return DesignOther(f.type, hz, f.q);
     }
 }
@@ -184,8 +205,10 @@ void AddReadingNotes(const TextFilter& f, ReportLine& line, bool chinese) {
 
 class Planner {
 public:
-    Planner(const ParsedText& text, const EqualiserRecords& current, bool chinese) : text_(text), chinese_(chinese) {
+    Planner(const ParsedText& text, const EqualiserRecords& current, bool chinese, UnreadableFilters onUnreadable)
+        : text_(text), chinese_(chinese) {
         plan_.chinese = chinese;
+        plan_.onUnreadable = onUnreadable;
         plan_.before = current;
         plan_.after = current;
         plan_.preampDb = text.preampDb;
@@ -270,18 +293,28 @@ private:
         ++plan_.applied;
     }
 
-    // The slope whose sections are exactly these filters' Qs, all at one
-    // frequency (a cascade as an export writes it), or 0.
+    // The slope whose sections are exactly these filters (their Qs and a
+    // first-order one), all at one frequency (a cascade as an export writes
+    // it), or 0.
     static int CascadeSlope(const std::vector<const TextFilter*>& filters) {
         if (filters.size() < 2) return 0;
         for (const TextFilter* f : filters)
             if (std::fabs(f->hz / filters[0]->hz - 1.0) > kSameFrequencyTolerance) return 0;
         std::vector<double> qs;
-        for (const TextFilter* f : filters) qs.push_back(f->q);
+        bool firstOrder = false;
+        for (const TextFilter* f : filters) {
+            if (!f->firstOrder) {
+                qs.push_back(f->q);
+            } else if (firstOrder) {
+                return 0;  // no slope has two first-order sections
+            } else {
+                firstOrder = true;
+            }
+        }
         std::sort(qs.begin(), qs.end());
         for (int code = 1; code < kSlopeCount; ++code) {
             const CrossoverSlope slope = CrossoverSlope::OfCode(code);
-            if (slope.HasFirstOrder()) continue;
+            if (slope.HasFirstOrder() != firstOrder) continue;
             std::vector<double> sections(slope.SectionQs().begin(), slope.SectionQs().end());
             if (sections.size() != qs.size()) continue;
             std::sort(sections.begin(), sections.end());
@@ -319,6 +352,15 @@ private:
             return;
         }
 
+        if (first.firstOrder) {
+            record.slope = std::uint8_t(kFirstOrderSlope);
+            head.applied = Say(kSide, sideName, std::string(kSlopeNames[kFirstOrderSlope]).c_str(), Hz(hz).c_str());
+            head.changes = Say(kFcChange, Change(hz, first.hz).c_str());
+            ++plan_.applied;
+            for (std::size_t i = 1; i < lines.size(); ++i) Skip(plan_.lines[lines[i]], Say(kSecondFilter, sideName));
+            return;
+        }
+
         // One section: the slope of the nearest Q (on a log scale).
         const SingleSectionSlope* best = &kSingleSectionSlopes[0];
         for (const SingleSectionSlope& s : kSingleSectionSlopes)
@@ -341,6 +383,8 @@ private:
             line.reasons.push_back(Say(s.fate == LineFate::Unreadable ? kUnreadableLine : kSkipped) + s.reason);
             plan_.lines.push_back(std::move(line));
             ++plan_.skipped;
+            if (s.fate == LineFate::Unreadable) plan_.unreadable.push_back(s.line);
+            if (s.namesFilter) plan_.unreadableFilters.push_back(s.line);
         }
         std::stable_sort(plan_.lines.begin(), plan_.lines.end(),
                          [](const ReportLine& a, const ReportLine& b) { return a.line < b.line; });
@@ -414,8 +458,9 @@ CurvePoint HighestPoint(const DbCurve& db) {
     return highest;
 }
 
-ImportPlan PlanImport(const ParsedText& text, const EqualiserRecords& current, bool chinese) {
-    return Planner(text, current, chinese).Run();
+ImportPlan PlanImport(const ParsedText& text, const EqualiserRecords& current, bool chinese,
+                      UnreadableFilters onUnreadable) {
+    return Planner(text, current, chinese, onUnreadable).Run();
 }
 
 std::string FormatReport(const ImportPlan& plan, std::string_view title) {
@@ -428,14 +473,23 @@ std::string FormatReport(const ImportPlan& plan, std::string_view title) {
         for (const std::string& reason : line.reasons) report += "       " + reason + "\n";
     }
     const int bandCount = int(plan.after.bands.size());
-    report += say(kCounts, plan.applied, plan.skipped);
-    report += plan.bandsUsed < bandCount ? say(kBypassedBands, plan.bandsUsed + 1, bandCount) : say(kEveryBand);
-    if (plan.after.hasCrossover) {
-        if (!plan.highPassNamed) report += say(kHighPassKept);
-        if (!plan.lowPassNamed) report += say(kLowPassKept);
+    if (plan.Refused()) {
+        report += say(kRefused, LineList(plan.unreadableFilters).c_str());
+    } else if (!plan.Usable()) {
+        report += say(kCounts, plan.applied, plan.skipped) + say(kNothingWritten);
+    } else {
+        report += say(kCounts, plan.applied, plan.skipped);
+        report += plan.bandsUsed < bandCount ? say(kBypassedBands, plan.bandsUsed + 1, bandCount) : say(kEveryBand);
+        if (plan.after.hasCrossover) {
+            if (!plan.highPassNamed) report += say(kHighPassKept);
+            if (!plan.lowPassNamed) report += say(kLowPassKept);
+        }
     }
+    if (!plan.unreadable.empty())
+        report += say(kUnreadableCount, plan.unreadable.size(), LineList(plan.unreadable).c_str());
     report += say(kDifference, plan.largestDifference.db);
     if (plan.largestDifference.db > 0) report += say(kAt, Hz(plan.largestDifference.hz).c_str());
+    if (!plan.unreadable.empty()) report += say(kLeavesOut, LineList(plan.unreadable).c_str());
     report += "\n";
     if (plan.HeadroomDb() > 0)
         report += say(kHeadroom, plan.highest.db, Hz(plan.highest.hz).c_str(), plan.HeadroomDb());

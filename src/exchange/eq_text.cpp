@@ -1,6 +1,7 @@
 #include "exchange/eq_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +30,7 @@ constexpr BiText kEmptySlot{"空位（None）", "empty slot (None)"};
 constexpr BiText kUnknownType{"未知的滤波器类型 \"%s\"", "unknown filter type \"%s\""};
 constexpr BiText kBwWithoutOct{"BW 后缺少 Oct", "BW without Oct"};
 constexpr BiText kUnexpected{"多余的 \"%s\"", "unexpected \"%s\""};
+constexpr BiText kIgnored{"已忽略 %s", "%s ignored"};
 constexpr BiText kWithoutValue{"%s 缺少数值", "%s without a value"};
 constexpr BiText kNotANumber{"%s \"%s\" 不是数字", "%s \"%s\" is not a number"};
 constexpr BiText kNoFc{"缺少 Fc", "no Fc"};
@@ -91,14 +93,68 @@ bool IsBinaryByte(std::uint8_t byte) {
     return byte < 0x20 || byte == 0x7F;
 }
 
-// UTF-16 narrowed to ASCII; other characters become '?'.
+// A character beyond ASCII as the text keeps it: the spaces locales put
+// between digit groups are spaces, everything else is '?'.
+char Narrowed(char32_t c) {
+    if (c < 0x80) return char(c);
+    const bool groupSpace = c == 0x00A0 || c == 0x2007 || c == 0x2009 || c == 0x202F;
+    return groupSpace ? ' ' : '?';
+}
+
+// UTF-16 narrowed; a surrogate pair is one character.
 std::string NarrowUtf16(std::span<const std::uint8_t> bytes, bool bigEndian) {
     std::string text;
     text.reserve(bytes.size() / 2);
+    bool pairOpen = false;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         const unsigned unit = bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
-        text += unit < 0x80 ? char(unit) : '?';
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (!(low && pairOpen)) text += Narrowed(unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+        pairOpen = unit >= 0xD800 && unit <= 0xDBFF;
     }
+    return text;
+}
+
+// The length of the UTF-8 sequence at `i`, or 0 when it is none (a lone
+// continuation byte, a truncated or overlong sequence, a surrogate).
+std::size_t Utf8Length(std::span<const std::uint8_t> bytes, std::size_t i, char32_t& c) {
+    const std::uint8_t lead = bytes[i];
+    const std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > bytes.size()) return 0;
+    c = n == 1 ? lead : n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((bytes[i + k] & 0xC0) != 0x80) return 0;
+        c = c << 6 | (bytes[i + k] & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return n;
+}
+
+bool IsUtf8(std::span<const std::uint8_t> bytes) {
+    char32_t c = 0;
+    for (std::size_t i = 0, n = 0; i < bytes.size(); i += n)
+        if ((n = Utf8Length(bytes, i, c)) == 0) return false;
+    return true;
+}
+
+std::string NarrowUtf8(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    char32_t c = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = Utf8Length(bytes, i, c);
+        text += n ? Narrowed(c) : '?';
+        i += n ? n : 1;
+    }
+    return text;
+}
+
+// The 8-bit encodings of the writers' systems share 0xA0 as the no-break space.
+std::string Narrow8Bit(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const std::uint8_t byte : bytes) text += byte == 0xA0 ? ' ' : Narrowed(byte);
     return text;
 }
 
@@ -113,6 +169,27 @@ struct ShelfForm {
     std::optional<double> slope;  // from "6dB", "12dB" or "LSC x dB"
     bool corner = false;
 };
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The first digits of a number whose thousands are written apart: "1" of
+// "1 276", "-12" of "-12 500".
+bool IsLeadingGroup(std::string_view word) {
+    if (word.starts_with('+') || word.starts_with('-')) word.remove_prefix(1);
+    return !word.empty() && word.size() <= 3 && std::all_of(word.begin(), word.end(), IsDigit);
+}
+
+// A following group: three digits, then nothing, a decimal part or a unit.
+bool IsFollowingGroup(std::string_view word) {
+    return word.size() >= 3 && IsDigit(word[0]) && IsDigit(word[1]) && IsDigit(word[2]) &&
+           (word.size() == 3 || !IsDigit(word[3]));
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 class FilterLineReader {
 public:
@@ -135,12 +212,21 @@ public:
         if (!ReadType(type, shelf)) {
             return Fail(LineFate::Unreadable, Say(kUnknownType, Shown(type).c_str()), fate, reason);
         }
+        namesFilter_ = true;
         Fields fields;
         std::string why;
         if (!ReadFields(fields, why)) return Fail(LineFate::Unreadable, why, fate, reason);
-        if (!Complete(fields, shelf, why)) return Fail(LineFate::Unreadable, why, fate, reason);
+        if (!Complete(fields, shelf, why)) {
+            // A word the fields do not explain where a needed field should follow.
+            if (stray_ < words_.size() && Missing(fields)) why = Say(kUnexpected, Shown(words_[stray_]).c_str());
+            return Fail(LineFate::Unreadable, why, fate, reason);
+        }
+        if (stray_ < words_.size()) filter_.notes.push_back(Say(kIgnored, IgnoredName().c_str()));
         return true;
     }
+
+    // Whether the line got as far as naming a filter kind the format knows.
+    bool NamesFilter() const { return namesFilter_; }
 
     TextFilter Take() { return std::move(filter_); }
 
@@ -161,21 +247,34 @@ private:
         return false;
     }
 
+    bool Next(std::string_view word, std::size_t ahead = 0) const {
+        return next_ + ahead < words_.size() && words_[next_ + ahead] == word;
+    }
+
     bool ReadType(std::string_view type, ShelfForm& shelf) {
         using T = TextFilterType;
         if (type == "PK" || type == "PEQ" || type == "Modal") return Set(T::Peaking);
-        if (type == "LP" || type == "LPQ") return Set(T::LowPass);
-        if (type == "HP" || type == "HPQ") return Set(T::HighPass);
+        if (type == "LPQ" || type == "HPQ") return Set(type == "LPQ" ? T::LowPass : T::HighPass);
+        if (type == "LP1" || type == "HP1") {
+            filter_.firstOrder = true;
+            return Set(type == "LP1" ? T::LowPass : T::HighPass);
+        }
+        if (type == "LP" || type == "HP") {
+            Set(type == "LP" ? T::LowPass : T::HighPass);
+            SkipQOfType();
+            return ReadPassSlope();
+        }
         if (type == "BP") return Set(T::BandPass);
         if (type == "NO") return Set(T::Notch);
         if (type == "AP") return Set(T::AllPass);
         if (type == "LS" || type == "HS") {
             Set(type == "LS" ? T::LowShelf : T::HighShelf);
             plainShelf_ = true;
+            // "LS Q": the newer spelling of a shelf with a Q, read as "LS" with one.
+            if (SkipQOfType()) return true;
             // "LS 12dB", and "LS 12 dB" as some hands write it.
-            const bool joined = next_ < words_.size() && (words_[next_] == "6dB" || words_[next_] == "12dB");
-            const bool apart = next_ + 1 < words_.size() && (words_[next_] == "6" || words_[next_] == "12") &&
-                               words_[next_ + 1] == "dB";
+            const bool joined = Next("6dB") || Next("12dB");
+            const bool apart = (Next("6") || Next("12")) && Next("dB", 1);
             if (joined || apart) {
                 shelf.slope = words_[next_].starts_with("6") ? 0.5 : 1.0;
                 shelf.corner = true;
@@ -197,6 +296,44 @@ private:
         return true;
     }
 
+    // The "Q" of the type names "LS Q", "HS Q", "LP Q" and "HP Q": a "Q"
+    // right after the type that no number follows.
+    bool SkipQOfType() {
+        if (!Next("Q")) return false;
+        if (next_ + 1 < words_.size() && ParseFormatNumber(words_[next_ + 1], false)) return false;
+        ++next_;
+        return true;
+    }
+
+    // "6 dB/oct", "6dB/oct" or "12 dB/oct" at next_, as some tools write a
+    // pass's order; the slope in dB per octave, or 0 when the words are none.
+    int PassSlopeAt(std::size_t at, std::size_t& after) const {
+        if (at >= words_.size()) return 0;
+        std::string_view word = words_[at];
+        int perOctave = 0;
+        if (word.starts_with("12")) perOctave = 12, word.remove_prefix(2);
+        else if (word.starts_with("6")) perOctave = 6, word.remove_prefix(1);
+        else return 0;
+        if (word.empty()) {
+            if (++at >= words_.size()) return 0;
+            word = words_[at];
+        }
+        if (!SameIgnoringCase(word, "dB/oct") && !SameIgnoringCase(word, "dB/octave")) return 0;
+        after = at + 1;
+        return perOctave;
+    }
+
+    // A pass's order after its type or after its fields: 6 dB/oct is the
+    // first order, 12 dB/oct the second. Always true: no slope words, no change.
+    bool ReadPassSlope() {
+        std::size_t after = next_;
+        const int perOctave = PassSlopeAt(next_, after);
+        if (perOctave == 0) return true;
+        filter_.firstOrder = perOctave == 6;
+        next_ = after;
+        return true;
+    }
+
     // "LSC 12 dB" or "LSC 12dB": the slope in dB per octave.
     void ReadCentreShelfSlope(ShelfForm& shelf) {
         if (next_ >= words_.size()) return;
@@ -205,59 +342,101 @@ private:
         if (joined) word.remove_suffix(2);
         const std::optional<double> perOctave = ParseFormatNumber(word, false);
         if (!perOctave) return;
-        if (!joined && (next_ + 1 >= words_.size() || words_[next_ + 1] != "dB")) return;
+        if (!joined && !Next("dB", 1)) return;
         if (*perOctave > 0) shelf.slope = *perOctave / 12.0;
         next_ += joined ? 1 : 2;
     }
 
+    // The fields up to the first word that is none of them (stray_).
     bool ReadFields(Fields& fields, std::string& why) {
         while (next_ < words_.size()) {
             const std::string_view word = words_[next_++];
             if (word == "Fc") {
-                if (!Number(fields.hz, true, &fields.thousands, "Fc", why)) return false;
-                Skip("Hz");
+                if (!Value(fields.hz, true, "Hz", &fields.thousands, "Fc", why)) return false;
             } else if (word == "Gain") {
-                if (!Number(fields.gain, false, nullptr, "Gain", why)) return false;
-                Skip("dB");
+                if (!Value(fields.gain, false, "dB", nullptr, "Gain", why)) return false;
             } else if (word == "Q") {
-                if (!Number(fields.q, false, nullptr, "Q", why)) return false;
+                if (!Value(fields.q, false, "", nullptr, "Q", why)) return false;
             } else if (word == "BW") {
-                if (next_ >= words_.size() || words_[next_] != "Oct") {
+                if (!Next("Oct")) {
                     why = Say(kBwWithoutOct);
                     return false;
                 }
                 ++next_;
-                if (!Number(fields.octaves, false, nullptr, "BW Oct", why)) return false;
+                if (!Value(fields.octaves, false, "", nullptr, "BW Oct", why)) return false;
+            } else if (std::size_t after = 0; IsPass() && PassSlopeAt(next_ - 1, after)) {
+                filter_.firstOrder = PassSlopeAt(next_ - 1, after) == 6;
+                next_ = after;
             } else {
-                why = Say(kUnexpected, Shown(word).c_str());
-                return false;
+                stray_ = next_ - 1;
+                return true;
             }
         }
         return true;
     }
 
-    bool Number(std::optional<double>& into, bool frequency, bool* thousands, const char* name, std::string& why) {
+    // A number with its unit: "1250 Hz", "1250Hz", "100H z", the
+    // thousands apart ("1 276 Hz", "12 500,5 Hz").
+    bool Value(std::optional<double>& into, bool frequency, std::string_view unit, bool* thousands, const char* name,
+               std::string& why) {
         if (next_ >= words_.size()) {
             why = Say(kWithoutValue, name);
             return false;
         }
-        const std::string_view word = words_[next_++];
-        into = ParseFormatNumber(word, frequency, thousands);
+        const std::string_view first = words_[next_++];
+        std::string number(first);
+        bool grouped = false;
+        if (IsLeadingGroup(number)) {
+            while (next_ < words_.size() && IsFollowingGroup(words_[next_])) {
+                number += words_[next_++];
+                grouped = true;
+                if (!IsDigit(number.back())) break;  // a decimal part or a unit ends the groups
+            }
+        }
+        std::string_view rest = unit;  // what of the unit is still to come
+        for (std::size_t n = std::min(unit.size(), number.size() - 1); n > 0; --n) {
+            if (std::string_view(number).ends_with(unit.substr(0, n))) {
+                number.resize(number.size() - n);
+                rest = unit.substr(n);
+                break;
+            }
+        }
+        into = ParseFormatNumber(number, frequency && !grouped, thousands);
         if (!into) {
-            why = Say(kNotANumber, name, Shown(word).c_str());
+            why = Say(kNotANumber, name, Shown(first).c_str());
             return false;
+        }
+        if (grouped && thousands) *thousands = true;
+        while (!rest.empty() && next_ < words_.size() && rest.starts_with(words_[next_])) {
+            rest.remove_prefix(words_[next_].size());
+            ++next_;
         }
         return true;
     }
 
-    void Skip(std::string_view unit) {
-        if (next_ < words_.size() && words_[next_] == unit) ++next_;
+    // What the ignored words are called: those before the first number
+    // among them ("T60 target" of "T60 target 300 ms"), or the number itself.
+    std::string IgnoredName() const {
+        std::string name;
+        for (std::size_t i = stray_; i < words_.size(); ++i) {
+            if (ParseFormatNumber(words_[i], false) && i > stray_) break;
+            if (!name.empty()) name += ' ';
+            name += Shown(words_[i]);
+            if (ParseFormatNumber(words_[i], false) || name.size() >= kMostShownLineChars) break;
+        }
+        return name;
     }
 
     bool IsShelf() const {
         return filter_.type == TextFilterType::LowShelf || filter_.type == TextFilterType::HighShelf;
     }
+    bool IsPass() const { return filter_.type == TextFilterType::LowPass || filter_.type == TextFilterType::HighPass; }
     bool HasGain() const { return filter_.type == TextFilterType::Peaking || IsShelf(); }
+
+    bool Missing(const Fields& fields) const {
+        const bool noWidth = filter_.type == TextFilterType::Peaking && !fields.q && !fields.octaves;
+        return !fields.hz || (HasGain() && !fields.gain) || noWidth;
+    }
 
     bool Complete(const Fields& fields, const ShelfForm& shelf, std::string& why) {
         if (!fields.hz) return Refuse(why, Say(kNoFc));
@@ -284,7 +463,9 @@ private:
         }
         if (filter_.type == TextFilterType::Peaking && !q) return Refuse(why, Say(kNoQOrBw));
         if (!IsShelf()) {
-            filter_.q = q.value_or(kDefaultPassQ);
+            // A first-order pass has no Q; the reader's defaults fill the others.
+            const double byDefault = filter_.type == TextFilterType::Notch ? kDefaultNotchQ : kDefaultPassQ;
+            filter_.q = filter_.firstOrder ? kDefaultPassQ : q.value_or(byDefault);
             return true;
         }
         CompleteShelf(q, shelf);
@@ -321,7 +502,9 @@ private:
     std::vector<std::string_view> words_;
     const ParseOptions& options_;
     std::size_t next_ = 0;
+    std::size_t stray_ = std::size_t(-1);  // the first word no field explains
     bool plainShelf_ = false;
+    bool namesFilter_ = false;
     TextFilter filter_;
 };
 
@@ -424,23 +607,27 @@ std::optional<std::string> DecodeText(std::span<const std::uint8_t> bytes, std::
         error = FormatC(kTooLarge.In(chinese), kMostTextBytes / 1024);
         return std::nullopt;
     }
+    // The two languages name the offset and the byte in their own order.
+    auto binary = [&](std::size_t offset, std::uint8_t byte) {
+        error = chinese ? FormatC(kNotAText.chinese, offset, unsigned(byte))
+                        : FormatC(kNotAText.english, unsigned(byte), offset);
+        return std::nullopt;
+    };
     std::string text;
     if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
         text = NarrowUtf16(bytes.subspan(2), bytes[0] == 0xFE);
-    } else {
-        if (bytes.size() >= 3 && std::equal(std::begin(kByteOrderMark8), std::end(kByteOrderMark8), bytes.begin()))
-            bytes = bytes.subspan(3);
-        text.assign(bytes.begin(), bytes.end());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (IsBinaryByte(std::uint8_t(text[i]))) return binary(i, std::uint8_t(text[i]));
+        return text;
     }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<std::uint8_t>(text[i]);
-        if (IsBinaryByte(byte)) {
-            // The two languages name the offset and the byte in their own order.
-            error =
-                chinese ? FormatC(kNotAText.chinese, i, unsigned(byte)) : FormatC(kNotAText.english, unsigned(byte), i);
-            return std::nullopt;
-        }
-    }
+    const bool marked =
+        bytes.size() >= 3 && std::equal(std::begin(kByteOrderMark8), std::end(kByteOrderMark8), bytes.begin());
+    if (marked) bytes = bytes.subspan(3);
+    // Control bytes never stand inside a UTF-8 sequence: the bytes are checked as they are.
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (IsBinaryByte(bytes[i])) return binary(i, bytes[i]);
+    // A text with its mark and one without it that holds no invalid sequence are UTF-8.
+    text = marked || IsUtf8(bytes) ? NarrowUtf8(bytes) : Narrow8Bit(bytes);
     return text;
 }
 
@@ -458,8 +645,9 @@ ParsedText ParseEqText(std::string_view text, const ParseOptions& options) {
         const std::string_view body = line.substr(colon + 1);
         if (key == "Preamp") {
             const std::vector<std::string_view> words = Words(body);
-            if (!words.empty())
-                if (const auto db = ParseFormatNumber(words[0], false)) parsed.preampDb = *db;
+            std::string_view level = words.empty() ? std::string_view() : words[0];
+            if (level.size() > 2 && level.ends_with("dB")) level.remove_suffix(2);  // "-6.3dB"
+            if (const auto db = ParseFormatNumber(level, false)) parsed.preampDb = *db;
             continue;
         }
         if (key == "Channel") {
@@ -472,12 +660,16 @@ ParsedText ParseEqText(std::string_view text, const ParseOptions& options) {
         FilterLineReader reader(body, number, source, options);
         LineFate fate = LineFate::Unreadable;
         std::string reason;
-        if (!reader.Read(fate, reason)) {
-            parsed.skipped.push_back({number, source, fate, std::move(reason)});
+        const bool read = reader.Read(fate, reason);
+        if (!read && !(fate == LineFate::Unreadable && !selected)) {
+            parsed.skipped.push_back(
+                {number, source, fate, std::move(reason), fate == LineFate::Unreadable && reader.NamesFilter()});
             continue;
         }
         if (!selected) {
-            parsed.skipped.push_back({number, source, LineFate::OtherChannel, kOtherChannel.In(options.chinese)});
+            // An unreadable line for another channel is no filter of this equaliser either.
+            parsed.skipped.push_back(
+                {number, source, LineFate::OtherChannel, kOtherChannel.In(options.chinese), false});
             continue;
         }
         parsed.filters.push_back(reader.Take());

@@ -6,6 +6,7 @@
 //   Filter 3: ON PK Fc 1250 Hz Gain -3.5 dB Q 1.41
 //   Filter  4: ON  LS 12dB  Fc  50,0 Hz  Gain  4.0 dB
 //   Filter: ON HPQ Fc 80 Hz Q 0.707
+//   Filter  2: ON  Modal    Fc   1 276 Hz  Gain  -4,00 dB  Q 12,197  T60 target   300 ms
 //
 // A line's key is what stands before its first ':'. "Filter" (with or
 // without a number, which is never used: filters count in line order),
@@ -13,7 +14,11 @@
 // filters take part; OFF filters and "None" slots are counted and listed.
 // Numbers take ',' as the decimal point; a frequency of five or more
 // characters with '.' or ',' fourth from the end ("8.000", "12,500") is in
-// thousands, as the writers with a thousands separator meant it.
+// thousands, as the writers with a thousands separator meant it, and so
+// are groups of three digits apart ("1 276", with a plain, no-break or thin
+// space between them, as locales write them). A unit may be joined to its
+// number or spelled apart ("100Hz", "100H z"). Words after the fields a
+// filter needs are ignored and noted, as the format's reader ignores them.
 //
 // Plain C++: the command-line tool, the window and the fuzz target share it.
 #pragma once
@@ -32,8 +37,10 @@ namespace t6::exchange {
 // few kilobytes, and a megabyte holds some ten thousand filter lines.
 inline constexpr std::size_t kMostTextBytes = 1 << 20;
 
-// Width defaults of the format: Q of the passes, slope S of the shelves.
+// Width defaults of the format's reader: Q of the passes, band-pass and
+// all-pass, Q of the notch, slope S of the shelves.
 inline constexpr double kDefaultPassQ = 0.70710678118654752;
+inline constexpr double kDefaultNotchQ = 30.0;
 inline constexpr double kDefaultShelfSlope = 0.9;
 
 enum class TextFilterType { Peaking, LowShelf, HighShelf, LowPass, HighPass, BandPass, Notch, AllPass };
@@ -60,6 +67,8 @@ struct TextFilter {
     double writtenHz = 0;  // the frequency as written (after the thousands rule)
     double gainDb = 0;     // peaking and shelves
     double q = kDefaultPassQ;
+    // A first-order pass ("HP1", "LP1", "HP ... 6 dB/oct"); q is unused then.
+    bool firstOrder = false;
     // A shelf whose frequency was converted from the corner to the centre.
     bool cornerConverted = false;
     // "LS"/"HS" with a Q and a gain: corner and centre readings differ.
@@ -76,6 +85,9 @@ struct SkippedLine {
     std::string source;
     LineFate fate = LineFate::Unreadable;
     std::string reason;
+    // An unreadable line that names a filter kind the format knows: a
+    // filter of the text whose values could not be read.
+    bool namesFilter = false;
 };
 
 struct ParsedText {
@@ -92,10 +104,13 @@ struct ParseResult {
     ParsedText text;
 };
 
-// Bytes as text: a UTF-8 byte-order mark is dropped, UTF-16 with its mark is
-// narrowed (characters beyond ASCII become '?'). Nothing when the bytes are
-// binary (NUL or other control bytes) or longer than kMostTextBytes; `error`
-// then says which.
+// Bytes as ASCII text: UTF-16 with its mark, UTF-8 with or without its mark,
+// and otherwise the 8-bit encoding of the writer's system. The no-break and
+// thin spaces that locales put between digit groups (U+00A0, U+2007,
+// U+2009, U+202F; 0xA0 of the 8-bit encoding) become plain spaces, every
+// other character beyond ASCII becomes '?'. Bytes without a mark are UTF-8
+// when they are valid UTF-8. Nothing when the bytes are binary (NUL or
+// other control bytes) or longer than kMostTextBytes; `error` then says which.
 std::optional<std::string> DecodeText(std::span<const std::uint8_t> bytes, std::string& error, bool chinese = false);
 
 // Parses a whole text (after DecodeText). Never fails on a line: unreadable

@@ -37,6 +37,8 @@ constexpr BiText kClose{"关闭", "Close"};
 constexpr BiText kUnreadable{"无法读取文件：", "The file cannot be read: "};
 constexpr BiText kNothingUsable{"此文本中没有可用于本均衡器的滤波器，未做任何更改。",
                                 "No filter of this text fits the equaliser; nothing was changed."};
+constexpr BiText kFilterUnreadable{"此文本中有无法读取的滤波器行，未做任何更改。",
+                                   "A filter line of this text cannot be read; nothing was changed."};
 constexpr BiText kFollowsLeft{
     "联动打开时此均衡器跟随左声道，请导入到左声道。",
     "This equaliser follows the left channel while they are linked; import into the left channel."};
@@ -131,8 +133,11 @@ private:
         if (!current) return;
         const exchange::ImportPlan plan = exchange::PlanImport(parsed.text, *current, options.chinese);
         QString report = QString::fromStdString(exchange::FormatReport(plan, Title().toStdString()));
-        if (!plan.Usable()) {
-            Prompts().review(&m_graph, Pick(kImportTitle), Pick(kNothingUsable) + "\n\n" + report, false);
+        // As the command-line tool: a filter line that cannot be read leaves
+        // the report unable to say what the import loses.
+        if (!plan.Writes()) {
+            const QString why = Pick(plan.Refused() ? kFilterUnreadable : kNothingUsable);
+            Prompts().review(&m_graph, Pick(kImportTitle), why + "\n\n" + report, false);
             return;
         }
         if (!Prompts().review(&m_graph, Pick(kImportTitle), report, true)) return;
