@@ -78,7 +78,8 @@ constexpr BiText kNothingWritten{"未写入任何内容\n", "nothing written\n"}
 constexpr BiText kRefused{"\n未写入任何内容：第 %s 行的滤波器无法读取\n",
                           "\nnothing written: line(s) %s hold a filter that cannot be read\n"};
 constexpr BiText kUnreadableCount{"%zu 行无法读取：第 %s 行\n", "%zu line(s) cannot be read: %s\n"};
-constexpr BiText kLeavesOut{"（文本曲线不含无法读取的第 %s 行）", " (the text's curve leaves out line(s) %s, which cannot be read)"};
+constexpr BiText kLeavesOut{"（文本曲线不含无法读取的第 %s 行）",
+                            " (the text's curve leaves out line(s) %s, which cannot be read)"};
 constexpr BiText kBypassedBands{"频段 %d..%d 设为旁通\n", "bands %d..%d set to bypass\n"};
 constexpr BiText kEveryBand{"所有频段都已使用\n", "every band in use\n"};
 constexpr BiText kHighPassKept{"高通侧保持不变\n", "high-pass side left as it was\n"};

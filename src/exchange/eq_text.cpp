@@ -119,7 +119,11 @@ std::string NarrowUtf16(std::span<const std::uint8_t> bytes, bool bigEndian) {
 // continuation byte, a truncated or overlong sequence, a surrogate).
 std::size_t Utf8Length(std::span<const std::uint8_t> bytes, std::size_t i, char32_t& c) {
     const std::uint8_t lead = bytes[i];
-    const std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    const std::size_t n = lead < 0x80             ? 1
+                          : (lead & 0xE0) == 0xC0 ? 2
+                          : (lead & 0xF0) == 0xE0 ? 3
+                          : (lead & 0xF8) == 0xF0 ? 4
+                                                  : 0;
     if (n == 0 || i + n > bytes.size()) return 0;
     c = n == 1 ? lead : n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
     for (std::size_t k = 1; k < n; ++k) {
@@ -310,10 +314,9 @@ private:
     int PassSlopeAt(std::size_t at, std::size_t& after) const {
         if (at >= words_.size()) return 0;
         std::string_view word = words_[at];
-        int perOctave = 0;
-        if (word.starts_with("12")) perOctave = 12, word.remove_prefix(2);
-        else if (word.starts_with("6")) perOctave = 6, word.remove_prefix(1);
-        else return 0;
+        const int perOctave = word.starts_with("12") ? 12 : word.starts_with("6") ? 6 : 0;
+        if (perOctave == 0) return 0;
+        word.remove_prefix(perOctave == 12 ? 2 : 1);
         if (word.empty()) {
             if (++at >= words_.size()) return 0;
             word = words_[at];

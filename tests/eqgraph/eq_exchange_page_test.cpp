@@ -195,6 +195,24 @@ TEST_F(GraphMenuTest, ImportShowsTheReportAndAppliesItInOneStep) {
     EXPECT_GE(bandFrames, 3);
 }
 
+TEST_F(GraphMenuTest, ImportTakesTheTextsTheCommandLineToolTakes) {
+    // A measurement export in a locale's 8-bit encoding: no-break spaces
+    // between digit groups, decimal commas, words after the fields.
+    WriteText(
+        "Notes: s\xE9jour\r\n"
+        "Filter  1: ON  PK       Fc   1\xA0"
+        "276 Hz  Gain  -4,00 dB  Q  2,500\r\n"
+        "Filter  2: ON  Modal    Fc   89,40 Hz  Gain  -4,00 dB  Q 12,197  T60 target   300 ms\r\n"
+        "Filter  3: ON  HP1      Fc   25,0 Hz\r\n");
+    Choose(controls::GraphRequest::ImportEq);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reviewCouldApply) << reports[0].toStdString();
+    for (const char* part : {"band 1: P 1280 Hz Q 2.50 -4.0 dB", "read: T60 target ignored",
+                             "high-pass: 6dB/ct 24.8 Hz", "3 filter(s) applied, 0 line(s) skipped"})
+        EXPECT_TRUE(reports[0].contains(part)) << part << "\n" << reports[0].toStdString();
+    EXPECT_EQ(TheModel().image.musicLeft.highPass.slope, 1);
+}
+
 TEST_F(GraphMenuTest, TheMenuAndTheReportFollowTheLanguage) {
     TheModel().uiChinese = true;
     Graph().OpenMenu(QPoint(10, 10));
@@ -217,6 +235,15 @@ TEST_F(GraphMenuTest, AnUnusableOrUnreadableTextChangesNothing) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_FALSE(reviewCouldApply);
     EXPECT_TRUE(reports[0].startsWith("No filter of this text fits the equaliser"));
+    // A filter line that cannot be read refuses the import, as the command-line tool does.
+    WriteText("Filter 1: ON PK Fc 1000 Hz Gain 6 dB Q 1\nFilter 2: ON PK Fc 1x Hz Gain -9 dB Q 1\n");
+    Choose(controls::GraphRequest::ImportEq);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_FALSE(reviewCouldApply);
+    EXPECT_TRUE(reports[1].startsWith("A filter line of this text cannot be read; nothing was changed."));
+    EXPECT_TRUE(reports[1].contains("nothing written: line(s) 2 hold a filter that cannot be read"))
+        << reports[1].toStdString();
+    EXPECT_FALSE(reports[1].contains("set to bypass")) << reports[1].toStdString();
     WriteText(
         std::string("\x7F"
                     "ELF\0\0",

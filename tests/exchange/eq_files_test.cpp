@@ -225,6 +225,29 @@ TEST_F(EqTool, ImportWritesOnlyTheEqualiserAndExportReadsBackByteForByte) {
     EXPECT_EQ(ReadText(Path("a.dia")), ReadText(Path("b.dia")));
 }
 
+TEST_F(EqTool, AFilterLineThatCannotBeReadRefusesTheImportUnlessSkipped) {
+    Write("part.txt", "Filter 1: ON PK Fc 1000 Hz Gain 6 dB Q 1\nFilter 2: ON PK Fc 1x Hz Gain -9 dB Q 1\n");
+    const std::vector<std::string> words = {"import-eq", "part.txt", "musicL", "--preset",
+                                            "in.dia",    "--out",    "out.dia"};
+    const ToolResult refused = Run(words);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("part.txt: line(s) 2 hold a filter that cannot be read; nothing written"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.out.find("unreadable: Fc \"1x\" is not a number"), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.out.find("bypass"), std::string::npos) << refused.out;
+    EXPECT_FALSE(std::filesystem::exists(Path("out.dia")));
+
+    std::vector<std::string> skipping = words;
+    skipping.push_back("--skip-unreadable");
+    const ToolResult skipped = Run(skipping);
+    EXPECT_EQ(skipped.status, 0) << skipped.err;
+    for (const char* part : {"1 filter(s) applied, 1 line(s) skipped; bands 2..15 set to bypass",
+                             "1 line(s) cannot be read: 2", "leaves out line(s) 2, which cannot be read"})
+        EXPECT_NE(skipped.out.find(part), std::string::npos) << part << "\n" << skipped.out;
+    EXPECT_TRUE(std::filesystem::exists(Path("out.dia")));
+}
+
 TEST_F(EqTool, ARightEqualiserFollowingItsLinkedLeftIsRefused) {
     records_.image.musicLink = 1;
     WritePreset("linked.dia", records_);
@@ -248,6 +271,7 @@ TEST_F(EqTool, CurveTakesNamesAndWritesCsvWithItsHeader) {
     EXPECT_NE(help.out.find("0 musicL, 1 musicR"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("import-eq TEXT EQ"), std::string::npos);
     EXPECT_NE(help.out.find("export-eq EQ"), std::string::npos);
+    EXPECT_NE(help.out.find("--skip-unreadable"), std::string::npos);
 }
 
 #endif

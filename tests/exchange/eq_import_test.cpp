@@ -116,6 +116,15 @@ TEST(PlanImport, HighAndLowPassesBecomeCrossoverSlopes) {
          LineOutcome::Applied, 0},
         {"cascade_at_two_frequencies", "Filter: ON HPQ Fc 80 Hz Q 0.5412\nFilter: ON HPQ Fc 90 Hz Q 1.3065", 2, -1,
          LineOutcome::Adjusted, 1},
+        // A first-order pass is the 6 dB/oct slope; with a section at its
+        // frequency, the odd slope of that section.
+        {"first_order", "Filter: ON HP1 Fc 80 Hz", 1, -1, LineOutcome::Applied, 0},
+        {"first_order_by_its_slope", "Filter: ON LP Fc 12000 Hz 6 dB/oct", -1, 1, LineOutcome::Applied, 0},
+        {"butterworth_18_cascade", "Filter: ON HP1 Fc 80 Hz\nFilter: ON HPQ Fc 80 Hz Q 1.0", 6, -1,
+         LineOutcome::Applied, 0},
+        {"bessel_18_cascade", "Filter: ON LPQ Fc 2000 Hz Q 0.691\nFilter: ON LP1 Fc 2000 Hz", -1, 5,
+         LineOutcome::Applied, 0},
+        {"two_first_orders", "Filter: ON HP1 Fc 80 Hz\nFilter: ON HP1 Fc 80 Hz", 1, -1, LineOutcome::Applied, 1},
     };
     for (const Case& c : cases) {
         EqualiserRecords eq = Fresh(10);
@@ -211,8 +220,65 @@ TEST(PlanImport, WarnsWhenTheShelfReadingMatters) {
 
 TEST(PlanImport, ATextWithoutUsableFiltersIsNotUsable) {
     for (const char* text :
-         {"", "# nothing\n", "Filter: OFF PK Fc 100 Hz Gain 1 dB Q 1", "Filter: ON AP Fc 100 Hz", "Preamp: -3 dB"})
-        EXPECT_FALSE(Import(text, Fresh(10)).Usable()) << text;
+         {"", "# nothing\n", "Filter: OFF PK Fc 100 Hz Gain 1 dB Q 1", "Filter: ON AP Fc 100 Hz", "Preamp: -3 dB"}) {
+        const ImportPlan plan = Import(text, Fresh(10));
+        EXPECT_FALSE(plan.Usable()) << text;
+        EXPECT_FALSE(plan.Writes()) << text;
+        const std::string report = FormatReport(plan, "x");
+        EXPECT_NE(report.find("nothing written"), std::string::npos) << report;
+        EXPECT_EQ(report.find("bypass"), std::string::npos) << report;
+    }
+}
+
+TEST(PlanImport, AFilterLineThatCannotBeReadRefusesTheImportUnlessSkipped) {
+    const std::string text =
+        "Filter 1: ON PK Fc 1000 Hz Gain 6 dB Q 1\n"
+        "Filter 2: ON PK Fc 1x Hz Gain -9 dB Q 1\n"  // a filter kind: a filter of the text
+        "Filter 3: ON XYZ Fc 100 Hz\n"               // no kind the format knows
+        "Filter 4: OFF PK Fc 1x Hz\n";
+    const ImportPlan refused = Import(text, Fresh(10));
+    EXPECT_TRUE(refused.Usable());
+    EXPECT_TRUE(refused.Refused());
+    EXPECT_FALSE(refused.Writes());
+    EXPECT_EQ(refused.unreadable, (std::vector<int>{2, 3}));
+    EXPECT_EQ(refused.unreadableFilters, (std::vector<int>{2}));
+    const std::string refusal = FormatReport(refused, "x");
+    for (const char* part : {"nothing written: line(s) 2 hold a filter that cannot be read",
+                             "2 line(s) cannot be read: 2, 3", "the text's curve leaves out line(s) 2, 3"})
+        EXPECT_NE(refusal.find(part), std::string::npos) << part << "\n" << refusal;
+    for (const char* absent : {"bypass", "applied", "left as it was"})
+        EXPECT_EQ(refusal.find(absent), std::string::npos) << absent << "\n" << refusal;
+
+    const ImportPlan skipped = PlanImport(ParseEqText(text), Fresh(10), false, UnreadableFilters::Skip);
+    EXPECT_TRUE(skipped.Writes());
+    const std::string report = FormatReport(skipped, "x");
+    for (const char* part : {"1 filter(s) applied, 3 line(s) skipped; bands 2..10 set to bypass",
+                             "2 line(s) cannot be read: 2, 3", "leaves out line(s) 2, 3"})
+        EXPECT_NE(report.find(part), std::string::npos) << part << "\n" << report;
+    EXPECT_EQ(skipped.after.bands[0].kind, kEqPeaking);
+
+    // A line of no kind the format knows is named but refuses nothing.
+    EXPECT_TRUE(Import("Filter 1: ON PK Fc 1000 Hz Gain 6 dB Q 1\nFilter 2: ON XYZ Fc 100 Hz\n", Fresh(10)).Writes());
+    // Nor does an unreadable line for another channel.
+    EXPECT_TRUE(
+        Import("Filter 1: ON PK Fc 1000 Hz Gain 6 dB Q 1\nChannel: R\nFilter 2: ON PK Fc 1x Hz\n", Fresh(10)).Writes());
+}
+
+TEST(PlanImport, TheTextsCurveTakesTheReadersDefaults) {
+    // A notch without a Q is the reader's Q 30, narrow: the text's curve
+    // and so the report's difference are those of Q 30, not of Q 0.707.
+    auto difference = [](const char* notch) {
+        return Import(std::string(notch) + "\nFilter: ON PK Fc 100 Hz Gain 1 dB Q 1\n", Fresh(10)).largestDifference;
+    };
+    const CurvePoint byDefault = difference("Filter: ON NO Fc 800 Hz");
+    const CurvePoint q30 = difference("Filter: ON NO Fc 800 Hz Q 30");
+    EXPECT_DOUBLE_EQ(byDefault.db, q30.db);
+    EXPECT_DOUBLE_EQ(byDefault.hz, q30.hz);
+    EXPECT_GT(difference("Filter: ON NO Fc 800 Hz Q 0.7071").db, byDefault.db + 5.0);
+    // A first-order pass is in the text's curve as one: the unit's
+    // 6 dB/oct slope at the same frequency leaves nothing.
+    const ImportPlan firstOrder = Import("Filter: ON HP1 Fc 1000 Hz\n", Fresh(10));
+    EXPECT_LT(firstOrder.largestDifference.db, 1e-9);
 }
 
 }  // namespace
