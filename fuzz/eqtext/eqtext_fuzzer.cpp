@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(std::isfinite(f.hz) && f.hz > 0);
         Require(std::isfinite(f.q) && f.q > 0);
         Require(std::isfinite(f.gainDb));
+        Require(!f.firstOrder || f.type == TextFilterType::LowPass || f.type == TextFilterType::HighPass);
     }
 
     const EqualiserRecords target = Target(size > 0 ? data[0] : 0);
@@ -59,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(plan.after.highPass.slope < t6::kSlopeCount && plan.after.lowPass.slope < t6::kSlopeCount);
     Require(plan.applied + plan.skipped == int(plan.lines.size()));
+    // Lines that name a filter kind are among the unreadable ones; only they refuse.
+    Require(plan.unreadableFilters.size() <= plan.unreadable.size());
+    Require(plan.Refused() == !plan.unreadableFilters.empty());
     Require(!std::isnan(plan.largestDifference.db));
     (void)FormatReport(plan, "fuzz");
 
