@@ -378,8 +378,9 @@ private:
         return true;
     }
 
-    // A number with its unit: "1250 Hz", "1250Hz", "100H z", the
-    // thousands apart ("1 276 Hz", "12 500,5 Hz").
+    // A number with its unit: "1250 Hz", "1250Hz", "100H z"; a frequency
+    // also with its thousands apart ("1 276 Hz", "12 500,5 Hz"). Gains and
+    // widths never reach a thousand: a number after theirs is another word.
     bool Value(std::optional<double>& into, bool frequency, std::string_view unit, bool* thousands, const char* name,
                std::string& why) {
         if (next_ >= words_.size()) {
@@ -389,7 +390,7 @@ private:
         const std::string_view first = words_[next_++];
         std::string number(first);
         bool grouped = false;
-        if (IsLeadingGroup(number)) {
+        if (frequency && IsLeadingGroup(number)) {
             while (next_ < words_.size() && IsFollowingGroup(words_[next_])) {
                 number += words_[next_++];
                 grouped = true;

@@ -81,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                  1250000, 1, 2.5},
         ReadCase{"notch", "Filter: ON NO Fc 60 Hz Q 30", T::Notch, 60, 0, 30},
         ReadCase{"band_pass_default_q", "Filter: ON BP Fc 1000 Hz", T::BandPass, 1000, 0, 0.7071068},
-        ReadCase{"all_pass", "Filter: ON AP Fc 1000 Hz Q 0.5", T::AllPass, 1000, 0, 0.5}),
+        ReadCase{"all_pass", "Filter: ON AP Fc 1000 Hz Q 0.5", T::AllPass, 1000, 0, 0.5},
+        // Thousands apart are a frequency's only: a Q with words after it keeps its value.
+        ReadCase{"q_then_a_number", "Filter: ON PK Fc 1 000 Hz Gain 2 dB Q 4 300 ms", T::Peaking, 1000, 2, 4},
+        ReadCase{"notch_without_q_is_q_30", "Filter: ON NO Fc 800 Hz", T::Notch, 800, 0, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseEqText, ShelvesWithQCanBeReadAsCentresAndTheReadingIsFlagged) {
