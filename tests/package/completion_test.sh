@@ -92,7 +92,7 @@ exact "t6ctl curve one.dia mu" musicL musicR
 offers "t6ctl export-eq " 0 17 musicL echoA center deqR
 exact "t6ctl export-eq echoA --preset " one.dia TWO.DIA 'with blank.dia' folder
 offers "t6ctl import-eq " notes.txt one.dia folder
-exact "t6ctl import-eq notes.txt mainL --" --help --preset --out --dry-run --shelves
+exact "t6ctl import-eq notes.txt mainL --" --help --preset --out --dry-run --shelves --skip-unreadable
 exact "t6ctl import-eq notes.txt mainL --preset " one.dia TWO.DIA 'with blank.dia' folder
 exact "t6ctl import-eq notes.txt mainL --dry-run --out o" one.dia
 exact "t6ctl import-eq notes.txt mainL --preset one.dia "
