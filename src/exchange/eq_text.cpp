@@ -154,7 +154,7 @@ std::string NarrowUtf8(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-// The 8-bit encodings of the writers' systems share 0xA0 as the no-break space.
+// The 8-bit encodings of Windows and ISO 8859 put the no-break space at 0xA0.
 std::string Narrow8Bit(std::span<const std::uint8_t> bytes) {
     std::string text;
     text.reserve(bytes.size());
@@ -266,7 +266,8 @@ private:
         if (type == "LP" || type == "HP") {
             Set(type == "LP" ? T::LowPass : T::HighPass);
             SkipQOfType();
-            return ReadPassSlope();
+            ReadPassSlope(next_);
+            return true;
         }
         if (type == "BP") return Set(T::BandPass);
         if (type == "NO") return Set(T::Notch);
@@ -309,31 +310,22 @@ private:
         return true;
     }
 
-    // "6 dB/oct", "6dB/oct" or "12 dB/oct" at next_, as some tools write a
-    // pass's order; the slope in dB per octave, or 0 when the words are none.
-    int PassSlopeAt(std::size_t at, std::size_t& after) const {
-        if (at >= words_.size()) return 0;
+    // A pass's order as some tools write it after its type or its fields:
+    // "6 dB/oct" or "6dB/oct" is the first order, "12 dB/oct" the second.
+    // True, with next_ past them, when the words from `at` are such a slope.
+    bool ReadPassSlope(std::size_t at) {
+        if (at >= words_.size()) return false;
         std::string_view word = words_[at];
         const int perOctave = word.starts_with("12") ? 12 : word.starts_with("6") ? 6 : 0;
-        if (perOctave == 0) return 0;
+        if (perOctave == 0) return false;
         word.remove_prefix(perOctave == 12 ? 2 : 1);
         if (word.empty()) {
-            if (++at >= words_.size()) return 0;
+            if (++at >= words_.size()) return false;
             word = words_[at];
         }
-        if (!SameIgnoringCase(word, "dB/oct") && !SameIgnoringCase(word, "dB/octave")) return 0;
-        after = at + 1;
-        return perOctave;
-    }
-
-    // A pass's order after its type or after its fields: 6 dB/oct is the
-    // first order, 12 dB/oct the second. Always true: no slope words, no change.
-    bool ReadPassSlope() {
-        std::size_t after = next_;
-        const int perOctave = PassSlopeAt(next_, after);
-        if (perOctave == 0) return true;
+        if (!SameIgnoringCase(word, "dB/oct") && !SameIgnoringCase(word, "dB/octave")) return false;
         filter_.firstOrder = perOctave == 6;
-        next_ = after;
+        next_ = at + 1;
         return true;
     }
 
@@ -367,9 +359,8 @@ private:
                 }
                 ++next_;
                 if (!Value(fields.octaves, false, "", nullptr, "BW Oct", why)) return false;
-            } else if (std::size_t after = 0; IsPass() && PassSlopeAt(next_ - 1, after)) {
-                filter_.firstOrder = PassSlopeAt(next_ - 1, after) == 6;
-                next_ = after;
+            } else if (IsPass() && ReadPassSlope(next_ - 1)) {
+                continue;
             } else {
                 stray_ = next_ - 1;
                 return true;
