@@ -172,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(Files, DataFile,
                                            FileCase{"headphone-older-ParametricEQ.txt", 5, 5},
                                            FileCase{"measurement-filters-fr.txt", 8, 7},
                                            FileCase{"measurement-filters-de.txt", 6, 5},
-                                           FileCase{"system-equaliser-config.txt", 8, 5}),
+                                           FileCase{"system-equaliser-config.txt", 8, 5},
+                                           FileCase{"autoeq-Sennheiser-HD-650-ParametricEQ.txt", 10, 10},
+                                           FileCase{"autoeq-Apple-AirPods-ParametricEQ.txt", 10, 10},
+                                           FileCase{"autoeq-Sennheiser-HD-650-FixedBandEQ.txt", 10, 10}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              for (char& ch : name)
