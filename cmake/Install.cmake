@@ -12,6 +12,10 @@ include(GNUInstallDirs)
 # all follow it, so that a desktop finds one from the other. The project has
 # no home page yet: neither the metadata nor the package names one.
 set(T6_APP_ID "org.t6control.t6control" CACHE STRING "Desktop application id (lower-case reverse domain name)")
+# Build folders made before the id was lower case hold the old default.
+if(T6_APP_ID STREQUAL "org.t6control.T6Control")
+  set(T6_APP_ID "org.t6control.t6control" CACHE STRING "Desktop application id (lower-case reverse domain name)" FORCE)
+endif()
 # X11 ties a window to its desktop entry by the window's WM_CLASS, whose class
 # part Qt takes from the application name (Nodra.cpp).
 set(T6_WM_CLASS "t6-control")

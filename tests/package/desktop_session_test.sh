@@ -74,13 +74,14 @@ export DISPLAY=:$display
 
 # The virtual unit on the port the window remembers from an earlier run.
 coproc unit { exec t6sim --baud 0 --log "$scratch/unit.log"; }
+# shellcheck disable=SC2154 # unit_PID is set by coproc
 unit_pid=$unit_PID
 read -r -t 10 unit_port <&"${unit[0]}" || fail "t6sim printed no port"
 mkdir -p "$XDG_CONFIG_HOME/$id"
 printf '[lastPort]\nlink=serial\ntarget=%s\n' "$unit_port" >"$XDG_CONFIG_HOME/$id/last-port.conf"
 
 # Opened from the entry with the file, in a Chinese session.
-LANG=zh_CN.UTF-8 LANGUAGE= LC_ALL= gio launch "$desktop" "$preset" >"$scratch/launch.log" 2>&1 ||
+LANG=zh_CN.UTF-8 LANGUAGE='' LC_ALL='' gio launch "$desktop" "$preset" >"$scratch/launch.log" 2>&1 ||
   fail "gio launch: $(cat "$scratch/launch.log")"
 # The program's shown window whose title matches the pattern $1, waited for up to
 # $2 seconds; empty when none.
@@ -88,6 +89,7 @@ shown_window() {
   local wid
   for _ in $(seq 1 $(($2 * 5))); do
     for wid in $(xdotool search --onlyvisible --class t6-control 2>/dev/null); do
+      # shellcheck disable=SC2053 # $1 is a pattern
       [[ $(xdotool getwindowname "$wid" 2>/dev/null) == $1 ]] && echo "$wid" && return
     done
     sleep 0.2
