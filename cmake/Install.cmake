@@ -1,17 +1,24 @@
 # What `cmake --install` puts under the prefix: the three programs, the
-# desktop entry, the icon at the icon theme's sizes, the AppStream metadata,
+# desktop entry, the icon at the icon theme's sizes, the AppStream metadata, the file types,
 # the manual pages, the bash completion, the udev rule of the USB bridge and
 # the copyright and changelog files. A file added here goes into
-# packaging/debian/contents too: scripts/check-package.sh compares the
+# packaging/contents too: scripts/check-package.sh compares the
 # package's file list with it.
 include(GNUInstallDirs)
 
-# The reverse-DNS name the desktop knows the program by: the desktop entry's
-# and the AppStream component's file names, the icon's name and the window's
-# application id all follow it, so that a desktop finds one from the other.
-set(T6_APP_ID "org.t6control.T6Control" CACHE STRING "Desktop application id (reverse domain name)")
-# Where the project lives; the AppStream screenshots are fetched from below it.
-set(T6_HOMEPAGE_URL "https://t6-control.example" CACHE STRING "Project home page (AppStream, package)")
+# The reverse-DNS name the desktop knows the program by, in lower case: the
+# desktop entry's, the AppStream component's and the MIME definitions' file
+# names, the icon's name, the window's application id and its settings folder
+# all follow it, so that a desktop finds one from the other. The project has
+# no home page yet: neither the metadata nor the package names one.
+set(T6_APP_ID "org.t6control.t6control" CACHE STRING "Desktop application id (lower-case reverse domain name)")
+# Build folders made before the id was lower case hold the old default.
+if(T6_APP_ID STREQUAL "org.t6control.T6Control")
+  set(T6_APP_ID "org.t6control.t6control" CACHE STRING "Desktop application id (lower-case reverse domain name)" FORCE)
+endif()
+# X11 ties a window to its desktop entry by the window's WM_CLASS, whose class
+# part Qt takes from the application name (Nodra.cpp).
+set(T6_WM_CLASS "t6-control")
 # udev reads rules from lib/udev/rules.d below /usr and /usr/local (and from
 # /etc/udev/rules.d); under any other prefix the rule lands where udev does
 # not look, and is to be copied by hand (README) or this set to an absolute
@@ -39,7 +46,8 @@ foreach(program IN ITEMS t6-control t6ctl t6sim_tool)
   endif()
 endforeach()
 if(TARGET t6app)
-  # The window tells the desktop which entry it belongs to (Wayland app id).
+  # The window tells the desktop which entry it belongs to (Wayland app id)
+  # and keeps its settings in a folder of that name.
   target_compile_definitions(t6app PRIVATE T6_APP_ID="${T6_APP_ID}")
 endif()
 
@@ -70,6 +78,10 @@ if(TARGET t6-control)
   configure_file(${t6_packaging}/t6-control.metainfo.xml.in ${t6_generated}/${T6_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${t6_generated}/${T6_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${t6_generated}/${T6_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # The preset and bank file types; shared-mime-info's trigger rebuilds the
+  # database when the package is installed or removed.
+  install(FILES ${t6_packaging}/t6-control.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+          RENAME ${T6_APP_ID}.xml)
 
   # The icon at the theme's sizes, drawn by the program's own artwork code;
   # the scalable one is the same drawing by hand.
@@ -95,17 +107,18 @@ if(TARGET t6-control)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${T6_APP_ID}.svg)
 endif()
 
-# --- udev, copyright, changelog --------------------------------------------------
+# --- udev, licence, changelog ---------------------------------------------------
 
 install(FILES ${PROJECT_SOURCE_DIR}/res/udev/${t6_udev_rule} DESTINATION ${T6_UDEV_RULES_DIR})
 
-# The changelog of a native Debian package is doc/<package>/changelog.gz.
+# The changelog of a native Debian package is doc/<package>/changelog.gz;
+# debian/ holds it and the copyright file for dpkg-buildpackage as well.
 add_custom_command(
   OUTPUT ${t6_generated}/changelog.gz
-  COMMAND ${T6_GZIP} -9 -n -c ${t6_packaging}/debian/changelog > ${t6_generated}/changelog.gz
-  DEPENDS ${t6_packaging}/debian/changelog
+  COMMAND ${T6_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/debian/changelog > ${t6_generated}/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
   VERBATIM)
-install(FILES ${t6_packaging}/debian/copyright ${t6_generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${t6_generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Everything the rules above install that is made at build time, so that a
 # build of only the installed parts (scripts/package.sh) has them all.

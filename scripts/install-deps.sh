@@ -3,19 +3,31 @@
 #   install-deps.sh            to build and run the programs (scripts/run.sh)
 #   install-deps.sh --package  and to build the Debian package (scripts/package.sh)
 #   install-deps.sh --test     and everything the test command runs (scripts/test.sh)
+#   install-deps.sh --build-depends  installs nothing; prints the packages the
+#                              build needs besides the compiler, one a line:
+#                              debian/control's Build-Depends
 set -euo pipefail
 
-# Building and running the programs.
-run_packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-qpa-plugins
+# Building the programs: the source package's Build-Depends
+# (scripts/check-package.sh holds debian/control to this list).
+build_packages=(
+  cmake ninja-build pkg-config
+  qt6-base-dev qt6-serialport-dev
   libusb-1.0-0-dev
-  fonts-wqy-microhei
+)
+# The compiler, which Debian's builds have without asking (build-essential).
+compiler_packages=(g++)
+# Running them: the platform plugins, a font with the Chinese glyphs, Qt's
+# own translations (its buttons and file dialog in the window's language).
+run_packages=(
+  "${build_packages[@]}" "${compiler_packages[@]}"
+  qt6-qpa-plugins fonts-wqy-microhei qt6-translations-l10n
 )
 
-# Making the Debian package: shlibdeps and its look at the binaries.
+# Making the Debian package: CPack's shlibdeps and its look at the binaries,
+# and debhelper for dpkg-buildpackage.
 package_packages=(
-  dpkg-dev file
+  dpkg-dev file debhelper
 )
 
 # The test command, group by group; each group installs with the others.
@@ -29,16 +41,22 @@ test_packages=(
   # the real-window tests (tests/x11): an X server, a window manager, input
   # and window queries
   xvfb openbox xdotool x11-utils
-  # checks of the Debian package (scripts/check-package.sh)
+  # checks of the Debian package (scripts/check-package.sh): its validators,
+  # the file types as a desktop resolves them, the window's picture as PNG
   lintian desktop-file-utils appstream
+  xdg-utils shared-mime-info libglib2.0-bin x11-apps netpbm
 )
 
 case "${1:-}" in
+  --build-depends)
+    printf '%s\n' "${build_packages[@]}"
+    exit 0
+    ;;
   "") packages=("${run_packages[@]}") ;;
   --package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   --test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: install-deps.sh [--package | --test]" >&2
+    echo "usage: install-deps.sh [--package | --test | --build-depends]" >&2
     exit 2
     ;;
 esac

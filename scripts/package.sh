@@ -11,8 +11,9 @@ build=build/package
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # CMake reads CXXFLAGS and LDFLAGS from the environment, not CPPFLAGS.
 export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_STRIP="$(pwd)/packaging/debian/strip" -DT6_BENCH=OFF >/dev/null
+# The options debian/rules builds with as well (packaging/package-options.cmake).
+cmake -S . -B "$build" -G Ninja -C packaging/package-options.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_STRIP="$(pwd)/packaging/strip" >/dev/null
 # Only what the package holds; the tests are built and run by scripts/test.sh.
 cmake --build "$build" --target t6-installed >&2
 rm -rf "$build/deb"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (normal build, then
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer), then
-# builds the Debian package and checks it.
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer), runs
+# every fuzz target for a minute, then builds the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -15,4 +15,6 @@ done
 # A minute of random edits against the virtual unit with 1 % faults and
 # hang-ups: the unit must end up holding exactly what the program holds.
 build/dev/bench/soak/t6soak --seconds 60 --faults 0.01
+# Every fuzz target for a minute from its stored corpus, side by side.
+scripts/fuzz.sh 60
 scripts/check-package.sh

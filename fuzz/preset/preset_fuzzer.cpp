@@ -1,6 +1,7 @@
 // Arbitrary bytes as a ".dia" and as a ".dat" file: the parser must accept
 // exactly the complete lengths, give back the bytes it read, and the model
-// must take whatever records it produced without reaching outside them.
+// must take whatever records it produced without reaching outside them and
+// without taking a file's passwords in place of the unit's.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,10 +37,16 @@ void FuzzPreset(std::span<const std::uint8_t> bytes) {
     const auto again = t6::SerialisePreset(*records);
     Require(std::equal(again.begin(), again.end(), bytes.begin()));
 
-    t6::ApplyLoadedPreset(*records);
     t6::Model& model = t6::TheModel();
+    const t6::SystemRecord before = model.system;
+    t6::ApplyLoadedPreset(*records);
     Require(SameBytes(model.image, model.sentImage));
-    Require(SameBytes(model.system, records->system));
+    // The file's system record, but the passwords the unit had before.
+    t6::SystemRecord expected = records->system;
+    expected.panelPassword = before.panelPassword;
+    expected.systemPassword = before.systemPassword;
+    Require(SameBytes(model.system, expected));
+    Require(SameBytes(model.sentSystem, expected));
     // imageSum = the sum over the linked image with the stored sum byte as read.
     const std::uint8_t othersSum = std::uint8_t(t6::ImageSum(model.image) - model.image.imageSum);
     Require(model.image.imageSum == std::uint8_t(othersSum + records->image.imageSum));
@@ -55,11 +62,15 @@ void FuzzBank(std::span<const std::uint8_t> bytes) {
     const std::size_t read = records->hasSystemBank ? t6::kBankFileSize : t6::kOlderBankFileSize;
     Require(std::equal(again.begin(), again.begin() + std::ptrdiff_t(read), bytes.begin()));
 
+    t6::Model& model = t6::TheModel();
+    const t6::SystemRecord before = model.system;
     const int mode = t6::ApplyLoadedBank(*records, (bytes[0] & 1) != 0);
     Require(mode >= 1 && mode <= t6::kSlotCount);
-    t6::Model& model = t6::TheModel();
     Require(SameBytes(model.image, model.bank.slots[std::size_t(mode - 1)]));
     Require(SameBytes(model.system, model.sentSystem));
+    Require(model.system.panelPassword == before.panelPassword && model.system.systemPassword == before.systemPassword);
+    for (const t6::SystemRecord& record : model.systemBank)
+        Require(record.panelPassword == before.panelPassword && record.systemPassword == before.systemPassword);
     TouchEffectiveSet(model.image);
 }
 

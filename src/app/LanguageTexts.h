@@ -58,6 +58,9 @@ inline constexpr BiText kLookupCaption{"设备查找中", "Device lookup "};
 inline constexpr BiText kReplaceFile{"“%1”已存在。\n要替换它吗？", "\"%1\" already exists.\nDo you want to replace it?"};
 inline constexpr BiText kReplaceUnitBank{"导入所有将替换设备上的全部 21 个模式。\n是否继续？",
                                          "Import all replaces all 21 device modes on the unit.\nContinue?"};
+// A file opened from the desktop (the program's command line).
+inline constexpr BiText kOfferPreset{"要载入“%1”作为当前设置吗？", "Load \"%1\" as the current settings?"};
+inline constexpr BiText kOfferBank{"要载入预设库“%1”吗？", "Load the preset bank \"%1\"?"};
 
 // The edit menu at the right end of the tab row: undo, redo and the A/B
 // memories. "%1" is the step's name, "%2" the number of differing values.

@@ -3,8 +3,10 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "app/LanguageTexts.h"
 #include "app/NodraDlg.h"
 #include "app/PortMemory.h"
+#include "app/Settings.h"
 #include "link/discovery.h"
 #include "link/usb_discovery.h"
 #include "model/model.h"
@@ -66,6 +69,13 @@ void ArrangeScreenshot(CNodraDlg& window, const CommandLine& line, int& exitCode
                              window.progressDialog().CurrentFace() == CShow_Dlg::Face::Hidden;
         const bool patienceOver = waited.elapsed() > kScreenshotPatienceMs;
         if (!settled && !patienceOver) return;
+        if (phase == LinkPhase::Failed) {
+            // No unit: a picture of the off-line window is not what was asked for.
+            poll->stop();
+            exitCode = kExitFailure;
+            QCoreApplication::exit(exitCode);
+            return;
+        }
         if (line.page >= 0 && line.page < kTabCount) {
             window.Tabs().SetCurSel(line.page);
             window.SelectPage(line.page);
@@ -89,6 +99,47 @@ void ArrangeScreenshot(CNodraDlg& window, const CommandLine& line, int& exitCode
     });
     poll->start(kScreenshotPollMs);
 }
+
+// Once the connection has settled as it does at every start (read the unit,
+// or given up) and no other box is open, offers to load the file named on
+// the command line, as a file opened from the desktop.
+void ArrangeFileOffer(CNodraDlg& window, const QString& file) {
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, file, poll] {
+        const LinkPhase phase = window.Phase();
+        const bool settled = (phase == LinkPhase::Online || phase == LinkPhase::Failed) &&
+                             window.progressDialog().CurrentFace() == CShow_Dlg::Face::Hidden &&
+                             !QApplication::activeModalWidget();
+        if (!settled) return;
+        poll->stop();
+        poll->deleteLater();
+        window.OfferFile(file);
+    });
+    poll->start(kScreenshotPollMs);
+}
+
+// Qt's own texts (the standard buttons, the file dialog) in the window's
+// language, from Qt's translations (qt6-translations-l10n); English is Qt's own.
+class QtTexts {
+public:
+    void Follow(bool chinese) {
+        if (chinese == m_installed) return;
+        if (chinese) {
+            if (m_translator.isEmpty() &&
+                !m_translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                return;
+            m_installed = QCoreApplication::installTranslator(&m_translator);
+        } else {
+            QCoreApplication::removeTranslator(&m_translator);
+            m_installed = false;
+        }
+    }
+
+private:
+    QTranslator m_translator;
+    bool m_installed = false;
+};
 
 // Prints the time from the program's start to the first painted frame of the window, then
 // ends the event loop.
@@ -166,6 +217,9 @@ std::variant<CommandLine, int> ParseCommandLine(const QStringList& arguments) {
                                  QStringLiteral("N"));
     startPage.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({port, simulate, screenshot, page, measure, startPage});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A preset (.dia) or bank (.dat) file to offer to load once connected."),
+                                 QStringLiteral("[FILE]"));
 
     const auto usageError = [](const QString& message) {
         std::fprintf(stderr, "t6-control: %s\nTry 't6-control --help'.\n", qPrintable(message));
@@ -200,17 +254,19 @@ std::variant<CommandLine, int> ParseCommandLine(const QStringList& arguments) {
         if (!ok || line.startPage < 0 || line.startPage >= kTabCount)
             return usageError(QStringLiteral("--start-page takes a tab number 0..9"));
     }
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument ") + parser.positionalArguments().first());
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) return usageError(QStringLiteral("unexpected argument ") + files.at(1));
+    if (!files.isEmpty()) {
+        if (!line.screenshot.isEmpty() || line.measureStartup)
+            return usageError(QStringLiteral("a file to open goes without --screenshot"));
+        line.file = files.first();
+    }
     return line;
 }
 
 StartLanguage BuiltStartLanguage() { return StartLanguage(T6_START_LANGUAGE_VALUE); }
 
-bool SystemIsSimplifiedChinese() {
-    const QLocale system = QLocale::system();
-    return system.language() == QLocale::Chinese && system.territory() == QLocale::China;
-}
+bool SystemIsSimplifiedChinese() { return QLocale::system().language() == QLocale::Chinese; }
 
 void PrepareModel() {
     InstallCurveSets();
@@ -240,8 +296,9 @@ CNodraApp::CNodraApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {
     QCoreApplication::setApplicationName(QStringLiteral("t6-control"));
     QCoreApplication::setApplicationVersion(QStringLiteral(T6_VERSION));
     // The installed desktop entry's name: the desktop shows the entry's name
-    // and icon for the window (on Wayland it is the window's app id).
-    QGuiApplication::setDesktopFileName(QStringLiteral(T6_APP_ID));
+    // and icon for the window (on Wayland it is the window's app id; on X11
+    // the entry's StartupWMClass names the application name above).
+    QGuiApplication::setDesktopFileName(DesktopId());
 }
 
 int CNodraApp::InitInstance() {
@@ -291,6 +348,17 @@ int CNodraApp::InitInstance() {
     options.systemIsSimplifiedChinese = SystemIsSimplifiedChinese();
     const bool unattended = !line->screenshot.isEmpty() || line->measureStartup;
     if (unattended) options.boxes = PrintBox;
+    // The settings of the first release, kept below the program's name.
+    if (!unattended) MoveOldSettings(OldSettingsFolder(), SettingsFolder());
+    // Runs nobody watches draw in the language of the build and the system
+    // alone, and keep no choice.
+    LanguageMemory languageMemory(unattended ? QString() : LanguageMemory::DefaultFile());
+    options.chosenChinese = languageMemory.Load();
+    QtTexts qtTexts;
+    options.languageShown = [&qtTexts, &languageMemory](bool chinese, bool byUser) {
+        qtTexts.Follow(chinese);
+        if (byUser) languageMemory.Save(chinese);
+    };
     // The program's own virtual unit and runs nobody watches leave the
     // remembered port alone; ports named on the command line go before it.
     if (!line->simulate && !unattended) options.portMemoryFile = PortMemory::DefaultFile();
@@ -302,6 +370,7 @@ int CNodraApp::InitInstance() {
     StartupClock clock(g_processStart);
     if (line->measureStartup) window.Client().installEventFilter(&clock);
     if (!line->screenshot.isEmpty()) ArrangeScreenshot(window, *line, exitCode);
+    if (!line->file.isEmpty()) ArrangeFileOffer(window, line->file);
     if (line->startPage >= 0) {
         window.Tabs().SetCurSel(line->startPage);
         window.SelectPage(line->startPage);

@@ -24,6 +24,7 @@ struct CommandLine {
     int page = -1;                   // the tab shown in the screenshot; -1: the start tab
     bool measureStartup = false;     // print the time to the first painted frame and exit
     int startPage = -1;              // the tab shown from the start (bench/app/idle_cpu.sh); -1: the usual one
+    QString file;                    // a preset or bank file to offer to load once connected (the desktop's "open with")
 };
 
 // Parses the program's arguments (the program's name first). Needs no
@@ -34,7 +35,8 @@ std::variant<CommandLine, int> ParseCommandLine(const QStringList& arguments);
 
 // The start language the program was built with (T6_START_LANGUAGE).
 StartLanguage BuiltStartLanguage();
-// The system's default locale is Chinese as written in the PRC.
+// The system's default locale is Chinese (any region: the window's Chinese
+// texts are the nearest it has).
 bool SystemIsSimplifiedChinese();
 
 // The model, the curve sets and the protocol's buffers at their start values:

@@ -277,9 +277,11 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     m_status.addAction(&m_about);
     m_status.setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    const LanguageChoice language = ChooseStartLanguage(m_options.startLanguage, m_options.systemIsSimplifiedChinese);
+    const LanguageChoice language =
+        ChooseStartLanguage(m_options.startLanguage, m_options.systemIsSimplifiedChinese, m_options.chosenChinese);
     TheModel().uiChinese = language.chinese;
     m_language.setVisible(language.languageButtonVisible);
+    if (m_options.languageShown) m_options.languageShown(language.chinese, false);
 
     SetupControls();
     SetupEditing();
@@ -422,6 +424,7 @@ void CNodraDlg::UpdateTexts() {
 
 void CNodraDlg::SwitchLanguage() {
     TheModel().uiChinese = !TheModel().uiChinese;
+    if (m_options.languageShown) m_options.languageShown(TheModel().uiChinese, true);
     UpdateTexts();
 }
 

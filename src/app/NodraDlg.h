@@ -24,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ public:
         // The candidate families, tried in order (serial first, then USB).
         std::vector<CandidateSource> sources;
         StartLanguage startLanguage = StartLanguage::EnglishOnly;
-        // The system's default locale is Chinese (PRC); read once at start-up.
+        // The system's default locale is Chinese; read once at start-up.
         bool systemIsSimplifiedChinese = false;
         // The size of the screen the window opens on; empty: the primary
         // screen's.
@@ -118,6 +119,12 @@ public:
         // The remembered port leads the searches (not when the command line
         // names the ports to try).
         bool rememberedPortFirst = true;
+        // The language last chosen with the language button (true: Chinese);
+        // empty: none yet, the system's.
+        std::optional<bool> chosenChinese;
+        // Told the language the window shows, at the start and after every
+        // switch (`byUser`): Qt's own texts follow it, the choice is kept.
+        std::function<void(bool chinese, bool byUser)> languageShown;
     };
 
     // Creates and initialises the window: controls, pages, texts, the hidden
@@ -141,6 +148,8 @@ public:
     void LoadPreset() override { m_presetFiles->LoadPreset(); }
     void ExportBank() override { m_presetFiles->ExportBank(); }
     void LoadBank() override { m_presetFiles->LoadBank(); }
+    // A preset or bank file named on the command line: asks whether to load it.
+    bool OfferFile(const QString& path) { return m_presetFiles->OfferFile(path); }
     // The language button.
     void SwitchLanguage();
     // The mode list: 0 easy, 1 full.

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
+
+#include "app/Settings.h"
 
 namespace t6::app {
 
@@ -17,7 +18,7 @@ const QString kUsbName = QStringLiteral("usb");
 }  // namespace
 
 QString PortMemory::DefaultFile() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString folder = SettingsFolder();
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/last-port.conf");
 }
 

@@ -1,8 +1,6 @@
-// The one thing the program keeps between runs: the port the unit last
-// answered on, so that the next start tries it before the usual search.
-// A small settings file in the user's configuration folder
-// ($XDG_CONFIG_HOME/t6-control/last-port.conf on Linux); nothing else is
-// written there.
+// The port the unit last answered on, kept between runs so that the next
+// start tries it before the usual search. A small settings file of its own
+// in the settings folder (app/Settings.h: last-port.conf).
 #pragma once
 
 #include <QString>
@@ -16,7 +14,7 @@ public:
     // `file` empty: nothing is remembered or read.
     explicit PortMemory(QString file = {}) : m_file(std::move(file)) {}
 
-    // The file in the user's configuration folder.
+    // The file in the settings folder.
     static QString DefaultFile();
 
     // What was remembered; empty when nothing (or the file is unreadable or

@@ -124,4 +124,28 @@ bool CPresetFiles::LoadBank() {
     return true;
 }
 
+bool CPresetFiles::OfferFile(const QString& path) {
+    const std::filesystem::path file = ToPath(path);
+    const QString name = QFileInfo(path).fileName();
+    const auto offered = [&](QString question) {
+        return m_hooks.ask(question.toStdString(), BoxIcon::Information, BoxButtons::YesNo) == BoxAnswer::Yes;
+    };
+    if (IsBankPath(file)) {
+        auto probe = std::make_unique<BankRecords>();
+        if (!Report(ReadBankFile(file, *probe))) return false;
+        QString question = Pick(text::kOfferBank).arg(name);
+        if (TheModel().connected) question += QStringLiteral("\n\n") + Pick(text::kReplaceUnitBank);
+        if (!offered(question) || !Report(t6::LoadBank(file, m_connection.Files()))) return false;
+    } else {
+        // A bank's name without ".dat" exactly is refused as Import refuses it.
+        if (IsBankFileName(file)) return Report(PresetError::BankFile);
+        PresetRecords probe;
+        if (!Report(ReadPresetFile(file, probe))) return false;
+        if (!offered(Pick(text::kOfferPreset).arg(name)) || !Report(t6::LoadPreset(file, m_connection.Files())))
+            return false;
+    }
+    AfterLoad();
+    return true;
+}
+
 }  // namespace t6::app

@@ -72,6 +72,12 @@ public:
     bool SaveBank();
     // Import all: a ".dat" file becomes the bank (and the unit's, after asking).
     bool LoadBank();
+    // A file named on the command line (opened from the desktop): a bank
+    // when its path has ".dat", else a preset. Unreadable files are reported
+    // before the question whether to load it (for a bank while connected,
+    // with Import all's question whether to replace the unit's modes), then
+    // it is loaded as Import or Import all would.
+    bool OfferFile(const QString& path);
     // A ".dia" file's records as stored, to compare with; nothing when
     // cancelled or unreadable (the failure is shown). `name` gets the file's name.
     std::optional<PresetRecords> ReadPresetToCompare(QString& name);

@@ -37,12 +37,12 @@ std::string ModeStatusText(int presetNumber, std::span<const char> presetName) {
     return number + ReadFixedText(presetName);
 }
 
-LanguageChoice ChooseStartLanguage(StartLanguage setting, bool systemIsSimplifiedChinese) {
+LanguageChoice ChooseStartLanguage(StartLanguage setting, bool systemIsSimplifiedChinese, std::optional<bool> chosen) {
     switch (setting) {
         case StartLanguage::ChineseOnly:
             return {true, false};
         case StartLanguage::FollowSystem:
-            return {systemIsSimplifiedChinese, true};
+            return {chosen.value_or(systemIsSimplifiedChinese), true};
         case StartLanguage::EnglishOnly:
             break;
     }

@@ -64,8 +64,11 @@ struct LanguageChoice {
     bool languageButtonVisible;
 };
 
-// `systemIsSimplifiedChinese`: the system's default locale is Chinese (PRC).
-LanguageChoice ChooseStartLanguage(StartLanguage setting, bool systemIsSimplifiedChinese);
+// `systemIsSimplifiedChinese`: the system's default locale is Chinese.
+// `chosen`: the language last chosen with the button (true: Chinese), which
+// wins over the system's where the button is shown.
+LanguageChoice ChooseStartLanguage(StartLanguage setting, bool systemIsSimplifiedChinese,
+                                   std::optional<bool> chosen = std::nullopt);
 
 // --- small screens --------------------------------------------------------------
 

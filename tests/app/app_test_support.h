@@ -7,7 +7,9 @@
 #include <QTest>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,8 @@ protected:
         // The file dialogs' answers; empty: Qt's dialog.
         FileChooser files = {};
         QString portMemoryFile{};
+        std::optional<bool> chosenChinese{};
+        std::function<void(bool chinese, bool byUser)> languageShown{};
     };
 
     void SetUp() override { StartModelAfresh(); }
@@ -65,6 +69,8 @@ protected:
             return answer;
         };
         options.portMemoryFile = setup.portMemoryFile;
+        options.chosenChinese = setup.chosenChinese;
+        options.languageShown = std::move(setup.languageShown);
         window_ = std::make_unique<CNodraDlg>(std::move(options));
         window_->show();
         return *window_;

@@ -45,6 +45,13 @@ TEST(CommandLine, StartPageNeedsNoScreenshot) {
     EXPECT_EQ(std::get<CommandLine>(parsed).page, -1);
 }
 
+TEST(CommandLine, AFileToOfferAsTheDesktopOpensIt) {
+    const auto parsed = ParseCommandLine(Args({"/home/user/My Presets/hall.dia"}));
+    ASSERT_TRUE(std::holds_alternative<CommandLine>(parsed));
+    EXPECT_EQ(std::get<CommandLine>(parsed).file, "/home/user/My Presets/hall.dia");
+    EXPECT_TRUE(std::get<CommandLine>(ParseCommandLine(Args({}))).file.isEmpty());
+}
+
 TEST(CommandLine, HelpVersionAndUsageErrorsEndWithTheirExitCodes) {
     struct Case {
         std::initializer_list<const char*> arguments;
@@ -59,7 +66,8 @@ TEST(CommandLine, HelpVersionAndUsageErrorsEndWithTheirExitCodes) {
         {{"--start-page", "10"}, 2},
         {{"--start-page", "-1"}, 2},
         {{"--no-such-option"}, 2},
-        {{"stray"}, 2},
+        {{"a.dia", "b.dia"}, 2},                        // one file at a time
+        {{"--screenshot", "a.png", "a.dia"}, 2},
         {{"--port"}, 2},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "app/NodraDlg.h"
 #include "app/PortMemory.h"
 #include "app/ReconnectWatch.h"
+#include "app/Settings.h"
 #include "model/model.h"
 
 namespace t6::app {
@@ -174,18 +177,63 @@ TEST(ChooserEntriesTest, NothingFoundAndNothingRememberedLeavesTheSearch) {
     EXPECT_EQ(entries[1].kind, ChooserEntry::Kind::SearchAll);
 }
 
+// XDG_CONFIG_HOME pointed at a folder of the test's own while it lives.
+class ConfigHome {
+public:
+    ConfigHome() : before_(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8()); }
+    ~ConfigHome() {
+        if (before_.isNull()) qunsetenv("XDG_CONFIG_HOME");
+        else qputenv("XDG_CONFIG_HOME", before_);
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray before_;
+};
+
+TEST(SettingsFolderTest, NamedByTheDesktopIdAndTheFirstReleasesFolderMovedOnce) {
+    const ConfigHome config;
+    EXPECT_EQ(SettingsFolder(), config.Path("org.t6control.t6control"));
+    EXPECT_EQ(OldSettingsFolder(), config.Path("t6-control"));
+
+    ASSERT_TRUE(QDir().mkpath(OldSettingsFolder()));
+    PortMemory(OldSettingsFolder() + "/last-port.conf").Save({Link::Serial, "/dev/ttyUSB1"});
+    MoveOldSettings(OldSettingsFolder(), SettingsFolder());
+    EXPECT_FALSE(QFileInfo::exists(OldSettingsFolder()));
+    EXPECT_EQ(PortMemory(PortMemory::DefaultFile()).Load(), (LinkTarget{Link::Serial, "/dev/ttyUSB1"}));
+
+    // Both there (a folder made again by hand, an older program run since):
+    // neither is touched.
+    ASSERT_TRUE(QDir().mkpath(OldSettingsFolder()));
+    PortMemory(OldSettingsFolder() + "/last-port.conf").Save({Link::Serial, "/dev/ttyS0"});
+    MoveOldSettings(OldSettingsFolder(), SettingsFolder());
+    EXPECT_EQ(PortMemory(OldSettingsFolder() + "/last-port.conf").Load(), (LinkTarget{Link::Serial, "/dev/ttyS0"}));
+    EXPECT_EQ(PortMemory(PortMemory::DefaultFile()).Load(), (LinkTarget{Link::Serial, "/dev/ttyUSB1"}));
+}
+
+TEST(SettingsFolderTest, TheLanguageChosenIsKeptBesideThePort) {
+    const ConfigHome config;
+    EXPECT_EQ(LanguageMemory::DefaultFile(), config.Path("org.t6control.t6control/language.conf"));
+    LanguageMemory memory(LanguageMemory::DefaultFile());
+    EXPECT_EQ(memory.Load(), std::nullopt);
+    memory.Save(true);
+    EXPECT_EQ(LanguageMemory(LanguageMemory::DefaultFile()).Load(), true);
+    memory.Save(false);
+    EXPECT_EQ(LanguageMemory(LanguageMemory::DefaultFile()).Load(), false);
+
+    QFile odd(config.Path("odd.conf"));
+    ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+    odd.write("[window]\nlanguage=klingon\n");
+    odd.close();
+    EXPECT_EQ(LanguageMemory(odd.fileName()).Load(), std::nullopt);
+    EXPECT_EQ(LanguageMemory().Load(), std::nullopt) << "no file: nothing remembered";
+}
+
 TEST(PortMemoryTest, KeepsOnePortInTheUsersConfigFolder) {
-    QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
-    const QString name = QCoreApplication::applicationName();
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QCoreApplication::setApplicationName(QStringLiteral("t6-control"));
+    const ConfigHome config;
     const QString file = PortMemory::DefaultFile();
-    QCoreApplication::setApplicationName(name);
-    if (before.isNull()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", before);
-    EXPECT_EQ(file, config.path() + "/t6-control/last-port.conf");
+    EXPECT_EQ(file, config.Path("org.t6control.t6control/last-port.conf"));
 
     PortMemory memory(file);
     EXPECT_TRUE(memory.Load().Empty());
@@ -194,7 +242,7 @@ TEST(PortMemoryTest, KeepsOnePortInTheUsersConfigFolder) {
     memory.Save({Link::Serial, "/dev/ttyUSB0"});
     EXPECT_EQ(PortMemory(file).Load(), (LinkTarget{Link::Serial, "/dev/ttyUSB0"}));
     // Nothing else is written there.
-    EXPECT_EQ(QDir(config.path() + "/t6-control").entryList(QDir::Files), QStringList{"last-port.conf"});
+    EXPECT_EQ(QDir(SettingsFolder()).entryList(QDir::Files), QStringList{"last-port.conf"});
 
     EXPECT_TRUE(PortMemory().Load().Empty()) << "no file: nothing remembered";
     PortMemory().Save({Link::Serial, "/dev/ttyUSB0"});

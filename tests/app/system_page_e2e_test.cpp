@@ -236,6 +236,55 @@ TEST_P(SystemPageE2eTest, ImportWritesTheFileToTheUnitKeepingItsPasswords) {
     EXPECT_EQ(saved.system.inputSelect, 8);
 }
 
+TEST_P(SystemPageE2eTest, AFileOpenedFromTheDesktopIsOfferedThenLoadedAsImportLoadsIt) {
+    CNodraDlg& window = Open();
+    PresetRecords file{TheModel().system, TheModel().image};
+    file.image.reverb.volume = 37;
+    WriteFixedText(file.system.systemPassword, "999999");
+    const auto bytes = SerialisePreset(file);
+    std::ofstream(DataPath("hall.dia"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(DataPath("short.dia"), std::ios::binary).write("T6", 2);
+    ASSERT_TRUE(Settled());
+
+    // Unreadable or cut short: the message, no question, nothing sent.
+    for (const char* name : {"missing.dia", "short.dia"}) {
+        SCOPED_TRACE(name);
+        boxes_.clear();
+        EXPECT_FALSE(window.OfferFile(InData(name)));
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].buttons, BoxButtons::Ok);
+    }
+    boxes_.clear();
+    answers_ = {BoxAnswer::No};
+    EXPECT_FALSE(window.OfferFile(InData("hall.dia")));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].buttons, BoxButtons::YesNo);
+    EXPECT_EQ(boxes_[0].text, "Load \"hall.dia\" as the current settings?");
+    EXPECT_NE(TheModel().image.reverb.volume, 37) << "answered No: nothing changed";
+
+    answers_ = {BoxAnswer::Yes};
+    EXPECT_TRUE(window.OfferFile(InData("hall.dia")));
+    ASSERT_TRUE(WaitForUnit([](const UnitState& u) { return u.image.reverb.volume == 37; }));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Received(), (std::vector<std::string>{"132:0", "131:0"}));
+    EXPECT_EQ(Text(unit_->State().system.systemPassword), "135799") << "the unit keeps its passwords";
+
+    // A bank while connected: its own question with Import all's.
+    BankRecords bank;
+    ASSERT_EQ(ReadBankFile(DataPath("none.dat"), bank), PresetError::OpenFailed);
+    bank.bankSystem = TheModel().system;
+    const auto bankBytes = SerialiseBank(bank);
+    std::ofstream(DataPath("all.dat"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bankBytes.data()), std::streamsize(bankBytes.size()));
+    boxes_.clear();
+    answers_ = {BoxAnswer::No};
+    EXPECT_FALSE(window.OfferFile(InData("all.dat")));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text,
+              "Load the preset bank \"all.dat\"?\n\nImport all replaces all 21 device modes on the unit.\nContinue?");
+}
+
 TEST_P(SystemPageE2eTest, ExportAllReadsTheUnitsModesAndImportAllWritesThemBack) {
     CNodraDlg& window = Open();
     paths_ = {InData("unit")};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -93,22 +94,27 @@ TEST(MasterStrips, EachControlReachesItsOwnBytes) {
     EXPECT_EQ(StripOfMute(3820), nullptr);
 }
 
-TEST(StartLanguageChoice, BuildSettingAndSystemLocale) {
+TEST(StartLanguageChoice, BuildSettingSystemLocaleAndTheUsersChoice) {
     struct Case {
         StartLanguage setting;
         bool systemChinese;
+        std::optional<bool> chosen;
         bool chinese;
         bool buttonVisible;
     };
     const Case cases[] = {
-        {StartLanguage::EnglishOnly, false, false, false}, {StartLanguage::EnglishOnly, true, false, false},
-        {StartLanguage::ChineseOnly, false, true, false},  {StartLanguage::ChineseOnly, true, true, false},
-        {StartLanguage::FollowSystem, false, false, true}, {StartLanguage::FollowSystem, true, true, true},
+        {StartLanguage::EnglishOnly, false, {}, false, false},   {StartLanguage::EnglishOnly, true, {}, false, false},
+        {StartLanguage::ChineseOnly, false, {}, true, false},    {StartLanguage::ChineseOnly, true, {}, true, false},
+        {StartLanguage::FollowSystem, false, {}, false, true},   {StartLanguage::FollowSystem, true, {}, true, true},
+        // The button's last choice wins over the system, only where there is a button.
+        {StartLanguage::FollowSystem, true, false, false, true}, {StartLanguage::FollowSystem, false, true, true, true},
+        {StartLanguage::EnglishOnly, false, true, false, false}, {StartLanguage::ChineseOnly, true, false, true, false},
     };
     for (const Case& c : cases) {
-        const LanguageChoice choice = ChooseStartLanguage(c.setting, c.systemChinese);
-        EXPECT_EQ(choice.chinese, c.chinese) << int(c.setting) << c.systemChinese;
-        EXPECT_EQ(choice.languageButtonVisible, c.buttonVisible) << int(c.setting) << c.systemChinese;
+        const LanguageChoice choice = ChooseStartLanguage(c.setting, c.systemChinese, c.chosen);
+        const auto where = testing::Message() << int(c.setting) << c.systemChinese << c.chosen.value_or(2);
+        EXPECT_EQ(choice.chinese, c.chinese) << where;
+        EXPECT_EQ(choice.languageButtonVisible, c.buttonVisible) << where;
     }
 }
 

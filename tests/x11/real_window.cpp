@@ -144,6 +144,7 @@ void RealWindowTest::SetUp() {
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     SpawnOptions program;
     program.argv = {T6CONTROL_PATH, "--port", *pty};
+    for (const std::string& argument : ProgramArguments()) program.argv.push_back(argument);
     program.env = x_.Env();
     program.env.push_back("QT_QPA_PLATFORM=xcb");
     program.env.push_back("XDG_RUNTIME_DIR=" + runtime.string());

@@ -75,6 +75,8 @@ protected:
     virtual std::vector<std::string> UnitOptions() const { return {"--still-meters"}; }
     // Whether SetUp waits until the program has read the unit and is idle.
     virtual bool WaitsForTheUnit() const { return true; }
+    // Arguments of the program after "--port <the unit>".
+    virtual std::vector<std::string> ProgramArguments() const { return {}; }
 
     void SetUp() override;
     void TearDown() override;
@@ -130,8 +132,10 @@ protected:
     std::unique_ptr<app::CNodraDlg> twin_;
     bool effectMuted_ = false;
 
-private:
+    // The id of a visible window of the program whose title matches; empty when none.
     std::string FindWindow(const std::string& titlePattern) const;
+
+private:
     void StartTwin();
     void WaitForTheUnit();
 };
