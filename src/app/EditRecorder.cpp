@@ -143,7 +143,18 @@ void CEditRecorder::ScheduleCheckpoint() {
 
 bool CEditRecorder::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !m_window || widget->window() != m_window) return false;
+    if (!widget || !m_window) return false;
+    // A press that opens a popup (the edit menu, a list) has its release
+    // delivered to the popup: the drag ends there all the same, before the
+    // popup acts on the release (an entry chosen with it is undo itself).
+    if (widget->window() != m_window) {
+        if (m_dragging && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+            m_dragging = false;
+            ScheduleCheckpoint();
+        }
+        return false;
+    }
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -112,6 +113,18 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
 constexpr int kBulkWriteAbove = 360;
 
 bool IsCommitKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
+
+// A line edit claims Ctrl+Z and its kin for its own text. A committed value
+// leaves it none to take back (the commit rewrote the text): the key is then
+// the window's undo or redo, although the focus stayed in the edit.
+bool EditYieldsKey(const QKeyEvent& key, const QAction& undo, const QAction& redo) {
+    const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    if (!edit || edit->isReadOnly()) return false;
+    const QKeySequence pressed(key.keyCombination());
+    if (undo.shortcuts().contains(pressed)) return !edit->isUndoAvailable();
+    if (redo.shortcuts().contains(pressed)) return !edit->isRedoAvailable();
+    return false;
+}
 
 }  // namespace
 
@@ -838,9 +851,12 @@ bool CNodraDlg::event(QEvent* event) {
 }
 
 bool CNodraDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
+    // Stopped here, the override stays unclaimed and the shortcut fires.
+    if (event->type() == QEvent::ShortcutOverride)
+        return EditYieldsKey(*static_cast<QKeyEvent*>(event), *m_undoAction, *m_redoAction);
+    if (event->type() != QEvent::KeyPress) return false;
     if (!IsCommitKey(static_cast<QKeyEvent*>(event)->key())) return false;
     // A key the control left alone travels on up to its parents. The focus
     // already rests here, where the rule puts it: no page or band strip on

@@ -92,6 +92,9 @@ protected:
     // How many of the program's windows are mapped (the main window, a
     // dialog, an open list's popup).
     int VisibleWindows() const;
+    // The rectangle of a mapped window of the program other than the main
+    // window (an open menu or list popup, a dialog).
+    std::optional<QRect> PopupRect() const;
     // Saves the screen as <T6_X11_SHOTS>/<name>.xwd when that is set.
     void SaveScreen(const std::string& name) const;
 
@@ -132,6 +135,7 @@ protected:
 
 private:
     std::string FindWindow(const std::string& titlePattern) const;
+    std::optional<QRect> RectOf(const std::string& windowId) const;
     void StartTwin();
     void WaitForTheUnit();
 };
