@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <cstring>
 #include <mutex>
 
 #include "model/model.h"
@@ -26,6 +27,16 @@ void RestoreEditable(const EditableState& state) {
     model.system = state.system;
     model.system.panelPassword = kept.panelPassword;
     model.system.systemPassword = kept.systemPassword;
+}
+
+bool DiffersBeyondChanges(const EditableState& state, const EditableState& told) {
+    const int used = EffectiveOutputSet() - 1;
+    for (std::size_t set = 0; set < state.image.outputSets.size(); ++set) {
+        if (int(set) != used &&
+            std::memcmp(&state.image.outputSets[set], &told.image.outputSets[set], sizeof(OutputSet)) != 0)
+            return true;
+    }
+    return state.system.presetNumber != told.system.presetNumber || state.image.presetName != told.image.presetName;
 }
 
 CEditRecorder::CEditRecorder(QWidget* window, Hooks hooks)

@@ -731,12 +731,16 @@ void CNodraDlg::SendStateToUnit() {
         std::lock_guard lock(LinkLock());
         told = {model.sentImage, model.sentSystem};
     }
-    if (ChangeFramesBetween(CaptureEditable(), told) > kBulkWriteAbove) m_connection->WriteCurrentState();
+    const EditableState now = CaptureEditable();
+    if (DiffersBeyondChanges(now, told) || ChangeFramesBetween(now, told) > kBulkWriteAbove)
+        m_connection->WriteCurrentState();
 }
 
 void CNodraDlg::ShowRestored(const EditStep& step) {
     RebindCurveSets();
     SendStateToUnit();
+    // The state put back may name another mode (the undo of a file load).
+    UpdateStatus(true);
     Model& model = TheModel();
     if (step.tab >= 0 && step.tab < kTabCount && step.tab != model.view.currentPage) {
         m_tabs.SetCurSel(step.tab);
