@@ -134,6 +134,8 @@ BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
     if (request.buttons == BoxButtons::YesNo) buttons = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(QtIcon(request.icon), QString::fromStdString(request.title), QString::fromStdString(request.text),
                     buttons, parent);
+    // OK and Cancel ask whether to go on with something doubtful: Enter keeps out of it.
+    if (request.buttons == BoxButtons::OkCancel) box.setDefaultButton(QMessageBox::Cancel);
     if (request.buttons == BoxButtons::YesNo && !request.yesText.empty()) {
         box.button(QMessageBox::Yes)->setText(QString::fromStdString(request.yesText));
         box.button(QMessageBox::No)->setText(QString::fromStdString(request.noText));
