@@ -21,6 +21,7 @@
 #include "app/CompareDlg.h"
 #include "app/LanguageTexts.h"
 #include "app/StepNames.h"
+#include "fields/field_range.h"
 #include "pages/EqExchange.h"
 #include "controls/Palette.h"
 #include "controls/Bitmaps.h"
@@ -608,7 +609,15 @@ void CNodraDlg::SystemRecordArrived() {
     m_edits->Absorb();
 }
 
-void CNodraDlg::UnitImageArrived() { m_edits->StartNewHistory(); }
+void CNodraDlg::UnitImageArrived() {
+    m_edits->StartNewHistory();
+    // The pages show such a value at the nearest end and leave it alone;
+    // the user is told which it is.
+    const EditableState unit = CaptureEditable();
+    if (const auto found = FirstFieldOutOfRange(unit.image, unit.system))
+        NotifyBox(Pick(text::kUnitOutOfRange).arg(QString::fromStdString(OutOfRangeText(*found))).toStdString(), "T6",
+                  BoxIcon::Warning);
+}
 
 void CNodraDlg::RefreshSystemPage() {
     if (SystemPageShown()) m_sysPage.UpdateFromImage();

@@ -143,6 +143,54 @@ TEST_F(PresetRangeTest, CancelLeavesEverythingAsItWas) {
     EXPECT_FALSE(window.Edits().CanUndo());
 }
 
+// A unit that answers with such a value is named once it is read, and the
+// pages that show it send nothing back.
+TEST_F(PresetRangeTest, AUnitHoldingAValueOutOfRangeIsNamedAndLeftAlone) {
+    sim::UnitState state = sim::FactoryState(TheModel().image, TheModel().system);
+    state.image.musicLeft.bands[0].qIndex = 150;
+    CNodraDlg& window = OpenOnUnit(state);
+    ASSERT_TRUE(WaitOnline(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes_.empty(); }, kSyncMs));
+    EXPECT_NE(boxes_.front().text.find("In the unit's settings, field musicLeft.bands[0].qIndex holds 150"),
+              std::string::npos)
+        << boxes_.front().text;
+    const std::size_t from = unit_->FrameLog().size();
+    window.Tabs().SetCurSel(0);
+    window.SelectPage(0);
+    ASSERT_TRUE(WaitForPolls(from, 3));
+    EXPECT_TRUE(SentSince(from).empty());
+    EXPECT_EQ(unit_->State().image.musicLeft.bands[0].qIndex, 150);
+}
+
+// A bank names the mode whose record holds the value; Cancel loads nothing.
+TEST_F(PresetRangeTest, ABankIsAskedAboutWithTheModeOfItsValue) {
+    const std::filesystem::path bankFile =
+        std::filesystem::path(::testing::TempDir()) / ("range-" + std::to_string(::getpid()) + ".dat");
+    auto bank = std::make_unique<BankRecords>();
+    bank->bankSystem = TheModel().system;
+    bank->slots.fill(TheModel().image);
+    bank->systemBank.fill(TheModel().system);
+    bank->hasSystemBank = true;
+    bank->systemBank[11].maxVolume[1] = 99;
+    {
+        const auto bytes = SerialiseBank(*bank);
+        std::ofstream(bankFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    Setup setup;
+    setup.files = [&](const FileRequest&) { return QString::fromStdString(bankFile.string()); };
+    CNodraDlg& window = Open(std::move(setup));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Failed; }, 2000));
+    boxes_.clear();
+    answers_ = {BoxAnswer::Cancel};
+    window.LoadBank();
+    std::filesystem::remove(bankFile);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_.front().text.find("mode 12: field system.maxVolume[1] holds 99, outside 0..84"), std::string::npos)
+        << boxes_.front().text;
+    EXPECT_FALSE(TheModel().bank.bankLoaded);
+}
+
 // The question's default answer is Cancel: Enter keeps what the user has.
 TEST(PresetRangeQuestionTest, EnterOnTheQuestionCancels) {
     QTimer::singleShot(0, [] {
