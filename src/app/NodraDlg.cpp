@@ -866,12 +866,12 @@ bool CNodraDlg::event(QEvent* event) {
 }
 
 bool CNodraDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
     // Stopped here, the override stays unclaimed and the shortcut fires.
     if (event->type() == QEvent::ShortcutOverride)
         return EditYieldsKey(*static_cast<QKeyEvent*>(event), *m_undoAction, *m_redoAction);
-    if (event->type() != QEvent::KeyPress) return false;
     if (!IsCommitKey(static_cast<QKeyEvent*>(event)->key())) return false;
     // A key the control left alone travels on up to its parents. The focus
     // already rests here, where the rule puts it: no page or band strip on
