@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <cstring>
 #include <mutex>
 
 #include "model/model.h"
@@ -26,6 +27,16 @@ void RestoreEditable(const EditableState& state) {
     model.system = state.system;
     model.system.panelPassword = kept.panelPassword;
     model.system.systemPassword = kept.systemPassword;
+}
+
+bool DiffersBeyondChanges(const EditableState& state, const EditableState& told) {
+    const int used = EffectiveOutputSet() - 1;
+    for (std::size_t set = 0; set < state.image.outputSets.size(); ++set) {
+        if (int(set) != used &&
+            std::memcmp(&state.image.outputSets[set], &told.image.outputSets[set], sizeof(OutputSet)) != 0)
+            return true;
+    }
+    return state.system.presetNumber != told.system.presetNumber || state.image.presetName != told.image.presetName;
 }
 
 CEditRecorder::CEditRecorder(QWidget* window, Hooks hooks)
@@ -143,7 +154,18 @@ void CEditRecorder::ScheduleCheckpoint() {
 
 bool CEditRecorder::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !m_window || widget->window() != m_window) return false;
+    if (!widget || !m_window) return false;
+    // A press that opens a popup (the edit menu, a list) has its release
+    // delivered to the popup: the drag ends there all the same, before the
+    // popup acts on the release (an entry chosen with it is undo itself).
+    if (widget->window() != m_window) {
+        if (m_dragging && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+            m_dragging = false;
+            ScheduleCheckpoint();
+        }
+        return false;
+    }
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

@@ -30,6 +30,11 @@ namespace t6::app {
 // and the sent copies untouched).
 EditableState CaptureEditable();
 void RestoreEditable(const EditableState& state);
+// Whether `state` differs from `told` (what the unit was told) where the
+// change detector never looks: in an output set other than the one in use,
+// or in the mode's number or name. Such a state put back must reach the unit
+// whole, or the unit keeps what it had there.
+bool DiffersBeyondChanges(const EditableState& state, const EditableState& told);
 
 class CEditRecorder : public QObject {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include "app/CompareDlg.h"
 #include "app/LanguageTexts.h"
 #include "app/StepNames.h"
+#include "fields/field_range.h"
 #include "pages/EqExchange.h"
 #include "controls/Palette.h"
 #include "controls/Bitmaps.h"
@@ -113,6 +115,18 @@ constexpr int kBulkWriteAbove = 360;
 
 bool IsCommitKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
 
+// A line edit claims Ctrl+Z and its kin for its own text. A committed value
+// leaves it none to take back (the commit rewrote the text): the key is then
+// the window's undo or redo, although the focus stayed in the edit.
+bool EditYieldsKey(const QKeyEvent& key, const QAction& undo, const QAction& redo) {
+    const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    if (!edit || edit->isReadOnly()) return false;
+    const QKeySequence pressed(key.keyCombination());
+    if (undo.shortcuts().contains(pressed)) return !edit->isUndoAvailable();
+    if (redo.shortcuts().contains(pressed)) return !edit->isRedoAvailable();
+    return false;
+}
+
 }  // namespace
 
 BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
@@ -121,6 +135,8 @@ BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
     if (request.buttons == BoxButtons::YesNo) buttons = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(QtIcon(request.icon), QString::fromStdString(request.title), QString::fromStdString(request.text),
                     buttons, parent);
+    // OK and Cancel ask whether to go on with something doubtful: Enter keeps out of it.
+    if (request.buttons == BoxButtons::OkCancel) box.setDefaultButton(QMessageBox::Cancel);
     if (request.buttons == BoxButtons::YesNo && !request.yesText.empty()) {
         box.button(QMessageBox::Yes)->setText(QString::fromStdString(request.yesText));
         box.button(QMessageBox::No)->setText(QString::fromStdString(request.noText));
@@ -596,7 +612,15 @@ void CNodraDlg::SystemRecordArrived() {
     m_edits->Absorb();
 }
 
-void CNodraDlg::UnitImageArrived() { m_edits->StartNewHistory(); }
+void CNodraDlg::UnitImageArrived() {
+    m_edits->StartNewHistory();
+    // The pages show such a value at the nearest end and leave it alone;
+    // the user is told which it is.
+    const EditableState unit = CaptureEditable();
+    if (const auto found = FirstFieldOutOfRange(unit.image, unit.system))
+        NotifyBox(Pick(text::kUnitOutOfRange).arg(QString::fromStdString(OutOfRangeText(*found))).toStdString(), "T6",
+                  BoxIcon::Warning);
+}
 
 void CNodraDlg::RefreshSystemPage() {
     if (SystemPageShown()) m_sysPage.UpdateFromImage();
@@ -721,12 +745,16 @@ void CNodraDlg::SendStateToUnit() {
         std::lock_guard lock(LinkLock());
         told = {model.sentImage, model.sentSystem};
     }
-    if (ChangeFramesBetween(CaptureEditable(), told) > kBulkWriteAbove) m_connection->WriteCurrentState();
+    const EditableState now = CaptureEditable();
+    if (DiffersBeyondChanges(now, told) || ChangeFramesBetween(now, told) > kBulkWriteAbove)
+        m_connection->WriteCurrentState();
 }
 
 void CNodraDlg::ShowRestored(const EditStep& step) {
     RebindCurveSets();
     SendStateToUnit();
+    // The state put back may name another mode (the undo of a file load).
+    UpdateStatus(true);
     Model& model = TheModel();
     if (step.tab >= 0 && step.tab < kTabCount && step.tab != model.view.currentPage) {
         m_tabs.SetCurSel(step.tab);
@@ -841,9 +869,12 @@ bool CNodraDlg::event(QEvent* event) {
 }
 
 bool CNodraDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;
+    // Stopped here, the override stays unclaimed and the shortcut fires.
+    if (event->type() == QEvent::ShortcutOverride)
+        return EditYieldsKey(*static_cast<QKeyEvent*>(event), *m_undoAction, *m_redoAction);
     if (!IsCommitKey(static_cast<QKeyEvent*>(event)->key())) return false;
     // A key the control left alone travels on up to its parents. The focus
     // already rests here, where the rule puts it: no page or band strip on

@@ -72,6 +72,12 @@ bool CPresetFiles::Report(PresetError error) {
     return error == PresetError::None;
 }
 
+bool CPresetFiles::MayLoad(const std::optional<FieldOutOfRange>& found) {
+    if (!found) return true;
+    const QString question = Pick(text::kFileOutOfRange).arg(QString::fromStdString(OutOfRangeText(*found)));
+    return m_hooks.ask(question.toStdString(), BoxIcon::Warning, BoxButtons::OkCancel) == BoxAnswer::Ok;
+}
+
 void CPresetFiles::AfterLoad() {
     m_hooks.showCurrentPage();
     m_hooks.updateStatus(true);
@@ -91,6 +97,10 @@ std::optional<PresetRecords> CPresetFiles::ReadPresetToCompare(QString& name) {
 bool CPresetFiles::LoadPreset() {
     const QString chosen = ChooseOpenPath(kDiaPattern);
     if (chosen.isEmpty()) return false;
+    // A bank file is refused before its bytes are judged as a preset's.
+    PresetRecords probe;
+    const PresetError read = IsBankFileName(ToPath(chosen)) ? PresetError::BankFile : ReadPresetFile(ToPath(chosen), probe);
+    if (!Report(read) || !MayLoad(FirstFieldOutOfRange(probe))) return false;
     if (!Report(t6::LoadPreset(ToPath(chosen), m_connection.Files()))) return false;
     AfterLoad();
     return true;
@@ -110,11 +120,11 @@ bool CPresetFiles::SaveBank() { return Save(kDatPattern, &BankSavePath, &t6::Sav
 bool CPresetFiles::LoadBank() {
     const QString chosen = ChooseOpenPath(kDatPattern);
     if (chosen.isEmpty() || !IsBankPath(ToPath(chosen))) return false;
+    // A file that cannot be loaded is reported before the user is asked
+    // to let it replace the unit's modes.
+    auto probe = std::make_unique<BankRecords>();
+    if (!Report(ReadBankFile(ToPath(chosen), *probe)) || !MayLoad(FirstFieldOutOfRange(*probe))) return false;
     if (TheModel().connected) {
-        // A file that cannot be loaded is reported before the user is asked
-        // to let it replace the unit's modes.
-        auto probe = std::make_unique<BankRecords>();
-        if (!Report(ReadBankFile(ToPath(chosen), *probe))) return false;
         if (m_hooks.ask(Pick(text::kReplaceUnitBank).toStdString(), BoxIcon::Warning, BoxButtons::YesNo) !=
             BoxAnswer::Yes)
             return false;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "fields/field_range.h"
 #include "model/preset_file.h"
 #include "protocol/ui_services.h"
 
@@ -92,6 +93,9 @@ private:
     QString ChooseOpenPath(const QString& pattern);
     // Shows the failure's message; true when there was none.
     bool Report(PresetError error);
+    // A file holding a value no page could set is named, and loaded only
+    // when the user says so; true when it may load.
+    bool MayLoad(const std::optional<FieldOutOfRange>& found);
     void AfterLoad();
 
     Connection& m_connection;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "cli/session.h"
+#include "fields/field_range.h"
 #include "link/discovery.h"
 #include "link/usb_discovery.h"
 #include "model/fixed_text.h"
@@ -39,6 +41,19 @@ std::optional<unsigned> ParseNumber(const std::string& text, unsigned maximum) {
 
 // More meter lines than anyone waits for: about an hour at the poll rate.
 constexpr unsigned kMostMeterLines = 100000;
+
+// "[--force] FILE": the file, and whether --force came before it.
+std::optional<std::pair<std::string, bool>> FileMaybeForced(Arguments arguments) {
+    if (arguments.size() == 1) return std::pair{arguments[0], false};
+    if (arguments.size() == 2 && arguments[0] == "--force") return std::pair{arguments[1], true};
+    return std::nullopt;
+}
+
+// A file holding a value no page could set goes to the unit only with
+// --force; the first such field is named.
+int RefuseOutOfRange(const std::string& path, const std::optional<FieldOutOfRange>& found) {
+    return Fail(path + ": " + OutOfRangeText(*found) + " (--force writes it all the same)");
+}
 
 std::string ModeLabel(int number) {
     // Modes 17..21 are the F modes.
@@ -78,14 +93,19 @@ int RunPull(const GlobalOptions& options, Arguments arguments) {
 }
 
 int RunPush(const GlobalOptions& options, Arguments arguments) {
-    if (arguments.size() != 1) return kExitUsage;
+    const auto given = FileMaybeForced(arguments);
+    if (!given) return kExitUsage;
+    const auto& [path, force] = *given;
     // A bank read as a single preset is 2778 bytes of its first modes: the
     // unit would be sent nonsense for every setting.
-    if (IsBankFileName(arguments[0])) return Fail(arguments[0] + ": a bank file; push-bank writes a whole bank");
+    if (IsBankFileName(path)) return Fail(path + ": a bank file; push-bank writes a whole bank");
+    PresetRecords probe;
+    if (const PresetError error = ReadPresetFile(path, probe); error != PresetError::None) return FileFailure(path, error);
+    if (const auto found = FirstFieldOutOfRange(probe); found && !force) return RefuseOutOfRange(path, found);
     Session session(options);
     if (!session.Connect()) return kExitFailure;
-    if (const PresetError error = LoadPreset(arguments[0], session.Files()); error != PresetError::None)
-        return FileFailure(arguments[0], error);
+    if (const PresetError error = LoadPreset(path, session.Files()); error != PresetError::None)
+        return FileFailure(path, error);
     return session.Drain() ? kExitOk : kExitFailure;
 }
 
@@ -104,12 +124,17 @@ int RunPullBank(const GlobalOptions& options, Arguments arguments) {
 }
 
 int RunPushBank(const GlobalOptions& options, Arguments arguments) {
-    if (arguments.size() != 1) return kExitUsage;
-    if (!IsBankPath(arguments[0])) return Fail(arguments[0] + ": a bank file's name contains \".dat\"");
+    const auto given = FileMaybeForced(arguments);
+    if (!given) return kExitUsage;
+    const auto& [path, force] = *given;
+    if (!IsBankPath(path)) return Fail(path + ": a bank file's name contains \".dat\"");
+    auto probe = std::make_unique<BankRecords>();
+    if (const PresetError error = ReadBankFile(path, *probe); error != PresetError::None) return FileFailure(path, error);
+    if (const auto found = FirstFieldOutOfRange(*probe); found && !force) return RefuseOutOfRange(path, found);
     Session session(options);
     if (!session.Connect()) return kExitFailure;
-    if (const PresetError error = LoadBank(arguments[0], session.Files()); error != PresetError::None)
-        return FileFailure(arguments[0], error);
+    if (const PresetError error = LoadBank(path, session.Files()); error != PresetError::None)
+        return FileFailure(path, error);
     return session.Drain() ? kExitOk : kExitFailure;
 }
 

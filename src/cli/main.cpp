@@ -33,7 +33,9 @@ constexpr Command kCommands[] = {
      &RunExportEq},
     {"info", "", "connect and print the port, the current mode, the 21 mode names and the unit's flags", &RunInfo},
     {"pull", "OUT.dia", "save the unit's current mode and system settings as a single preset file", &RunPull},
-    {"push", "IN.dia", "load a single preset file and write it to the unit", &RunPush},
+    {"push", "[--force] IN.dia",
+     "load a single preset file and write it to the unit (a value outside its field's range only with --force)",
+     &RunPush},
     {"get", "[--shown] FIELD", "print one setting of the unit (t6ctl fields lists the names)", &RunGet},
     {"set", "[--shown] FIELD VALUE", "change one setting of the unit", &RunSet},
     {"apply", "[--shown] [FILE|-]", "check a script of FIELD VALUE lines whole, then apply it in order to the unit",
@@ -43,7 +45,9 @@ constexpr Command kCommands[] = {
     {"passwd", "system|panel", "change the unit's system or front-panel password", &RunPasswd},
     {"recall", "N", "make stored mode N (1..21) current and print its name", &RunRecall},
     {"pull-bank", "OUT.dat", "read all 21 modes from the unit and save them as a bank file", &RunPullBank},
-    {"push-bank", "IN.dat", "load a bank file and write all 21 modes to the unit", &RunPushBank},
+    {"push-bank", "[--force] IN.dat",
+     "load a bank file and write all 21 modes to the unit (a value outside its field's range only with --force)",
+     &RunPushBank},
     {"meters", "[--count N]", "print the unit's level and limiter readings as they arrive (10 lines)", &RunMeters},
 };
 

@@ -69,8 +69,8 @@ void CFilter::SetBand(EqBand* band) {
     band_ = band;
     crossover_ = nullptr;
     if (band_) {
-        // As SetQIndex would: an index beyond the list is written back clamped.
-        band_->qIndex = std::uint8_t(QIndexOfRecord(*band_));
+        // An index beyond the list (a damaged file, the unit) is read as the
+        // list's last entry and left in the record as stored: binding is no edit.
         kind_ = BandSectionKind(band_->kind);
     }
     Recalculate();
@@ -331,7 +331,7 @@ const std::string& CFilter::GetLabelText() {
 
 void CFilter::BeginDrag(Point client) { grabOffset_ = client - marker_.Center(); }
 
-void CFilter::BeginQDrag() { qIndexAtDragStart_ = band_ ? band_->qIndex : NearestQIndex(q_); }
+void CFilter::BeginQDrag() { qIndexAtDragStart_ = band_ ? QIndexOfRecord(*band_) : NearestQIndex(q_); }
 
 bool CFilter::DragBand(Point client) {
     if (IsCrossoverKind() || plotWidth_ <= 0 || plotHeight_ <= 0) return false;

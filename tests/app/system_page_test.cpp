@@ -498,7 +498,11 @@ TEST_F(SystemPageTest, ImportRefusesABankFileAndReportsAShortFile) {
 
 TEST_F(SystemPageTest, ImportAllOffLineTakesBothFormsAndRefusesShortFiles) {
     OpenOffLine();
+    // A bank as the program saves one: every record starts from the defaults.
     BankRecords bank;
+    bank.bankSystem = TheModel().system;
+    bank.slots.fill(TheModel().image);
+    bank.systemBank.fill(TheModel().system);
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         bank.slots[std::size_t(slot - 1)].echoA.volume = std::uint8_t(20 + slot);
         WriteFixedText(bank.slots[std::size_t(slot - 1)].presetName, "B" + std::to_string(slot));

@@ -14,6 +14,7 @@
 
 #include "app/LanguageTexts.h"
 #include "fields/field_table.h"
+#include "model/fixed_text.h"
 #include "model/preset_file.h"
 #include "protocol/link_lock.h"
 #include "pages/EqExchange.h"
@@ -242,6 +243,92 @@ TEST_F(WindowUndoTest, AbSwitchSendsOnlyTheDifferencesOrEverythingInBulk) {
     EXPECT_EQ(FramesTo(bulkFrom, kCmdWriteImages).size(), 1u);
     EXPECT_TRUE(FramesTo(bulkFrom, kCmdEqBand).empty()) << "no single changes beside the bulk write";
     EXPECT_EQ(std::string(TheModel().system.panelPassword.data(), 10), passwords);
+}
+
+// Undo and redo of a preset load, and an A/B switch back to the state read
+// from the unit, put back the mode's number and name too: the status line,
+// the system page and the unit all show the state put back.
+TEST_F(WindowUndoTest, AfterUndoRedoOrAbOfAPresetLoadTheStatusLineTheSystemPageAndTheUnitAgree) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "undo-party";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "party.dia";
+    const sim::UnitState unit = Unit();
+    PresetRecords party{unit.system, unit.image};
+    party.system.presetNumber = 5;
+    WriteFixedText(party.image.presetName, "PARTY");
+    party.image.echoA.volume = std::uint8_t(unit.image.echoA.volume ^ 8);
+    party.image.imageSum = ImageSum(party.image);
+    {
+        const auto bytes = SerialisePreset(party);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    CNodraDlg& window = OpenOnUnit(Unit(), std::chrono::milliseconds(1),
+                                   [&](const FileRequest&) { return QString::fromStdString(file.string()); });
+    ASSERT_TRUE(WaitSynced(window));
+    ShowTab(window, kSystemTab);
+    const EditableState read = Live();
+    const QString readStatus = window.StatusLabel().Text();
+    const QString readMode = window.SystemPage().ModeList().currentText();
+
+    window.LoadPreset();
+    const EditableState loaded = Live();
+    ASSERT_EQ(loaded.system.presetNumber, 5);
+    ASSERT_TRUE(UnitHolds(loaded));
+    const QString loadedStatus = window.StatusLabel().Text();
+    const QString loadedMode = window.SystemPage().ModeList().currentText();
+    ASSERT_TRUE(loadedStatus.contains("PARTY")) << loadedStatus.toStdString();
+
+    const auto expectShown = [&](const EditableState& state, const QString& status, const QString& mode,
+                                 const char* after) {
+        EXPECT_TRUE(Same(Live(), state)) << after;
+        EXPECT_EQ(window.StatusLabel().Text(), status) << after;
+        EXPECT_EQ(window.SystemPage().ModeList().currentText(), mode) << after;
+        EXPECT_TRUE(UnitHolds(state)) << "the unit after " << after;
+    };
+    window.Undo();
+    expectShown(read, readStatus, readMode, "undo");
+    window.Redo();
+    expectShown(loaded, loadedStatus, loadedMode, "redo");
+    window.SwitchAb();
+    expectShown(read, readStatus, readMode, "the switch to B");
+}
+
+// A switch puts back all three output sets, not only the one in use: the
+// unit ends with the state switched to, byte for byte.
+TEST_F(WindowUndoTest, AbSwitchPutsBackEveryOutputSetOnTheUnit) {
+    CNodraDlg& window = OpenOnUnit(Unit());
+    ASSERT_TRUE(WaitSynced(window));
+    const EditableState b = Live();
+    const int used = EffectiveOutputSet();
+    const int other = used == kOutputDisco ? kOutputDecode : kOutputDisco;
+
+    // A: the other set made current, a delay of its main channel changed,
+    // and the set in use before made current again, each step as the
+    // output page takes it.
+    Model& model = TheModel();
+    const std::uint8_t mode = model.image.outputMode;
+    model.image.outputMode = std::uint8_t(other);
+    window.Edits().Checkpoint();
+    U16le& delay = model.image.outputSets[other - 1].channels[kMainL].delay;
+    {
+        std::lock_guard lock(LinkLock());
+        delay.set(std::uint16_t(delay.get() + 40));
+    }
+    window.Edits().Checkpoint();
+    ASSERT_TRUE(UnitHolds(Live()));
+    model.image.outputMode = mode;
+    window.Edits().Checkpoint();
+    ASSERT_EQ(EffectiveOutputSet(), used);
+    const EditableState a = Live();
+    ASSERT_TRUE(UnitHolds(a));
+
+    window.SwitchAb();
+    EXPECT_TRUE(Same(Live(), b));
+    EXPECT_TRUE(UnitHolds(b)) << "the other set's delay stayed on the unit";
+    window.SwitchAb();
+    EXPECT_TRUE(Same(Live(), a));
+    EXPECT_TRUE(UnitHolds(a)) << "the other set's delay did not come back to the unit";
 }
 
 }  // namespace

@@ -198,6 +198,59 @@ TEST_F(ToolTest, APulledPresetPushedBackGoesOutAs132Then131) {
     EXPECT_EQ(commands, (std::vector<std::string>{"132:0", "131:0"}));
 }
 
+// A file holding a value no page could set is refused, naming the field,
+// and goes out only with --force: as its bytes, with no frame after them.
+TEST_F(ToolTest, PushAndPushBankRefuseAValueOutOfRangeUnlessForced) {
+    const auto file = Temp("odd.dia");
+    ASSERT_EQ(Online({"pull", file.string()}).exit, 0);
+    PresetRecords records;
+    ASSERT_EQ(ReadPresetFile(file, records), PresetError::None);
+    records.image.musicLeft.bands[0].qIndex = 150;
+    {
+        const auto bytes = SerialisePreset(records);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    const auto writes = [this] {
+        auto commands = CommandsReceived(*unit_);
+        std::erase_if(commands, [](const std::string& c) { return !c.starts_with("13") && !c.starts_with("3:"); });
+        return commands;
+    };
+    const auto before = writes();
+    Outcome refused = Online({"push", file.string()});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_NE(refused.err.find("field musicLeft.bands[0].qIndex holds 150, outside 0..100"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(writes(), before) << "nothing was written";
+
+    const Outcome forced = Online({"push", "--force", file.string()});
+    ASSERT_EQ(forced.exit, 0) << forced.err;
+    EXPECT_EQ(unit_->State().image.musicLeft.bands[0].qIndex, 150);
+    auto after = writes();
+    after.erase(after.begin(), after.begin() + std::ptrdiff_t(before.size()));
+    std::erase_if(after, [](const std::string& c) { return c.starts_with("130") || c.starts_with("129"); });
+    EXPECT_EQ(after, (std::vector<std::string>{"132:0", "131:0"})) << "the file's own frames and nothing after them";
+
+    // The unit's own bank with one value out of range in mode 4.
+    const sim::UnitState unit = unit_->State();
+    auto bank = std::make_unique<BankRecords>();
+    bank->bankSystem = unit.system;
+    bank->slots = unit.slots;
+    bank->systemBank = unit.slotSystems;
+    bank->hasSystemBank = true;
+    bank->slots[3].echoB.repeat = 255;
+    const auto bankFile = Temp("odd.dat");
+    {
+        const auto bytes = SerialiseBank(*bank);
+        std::ofstream(bankFile, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    const auto beforeBank = writes();
+    refused = Online({"push-bank", bankFile.string()});
+    EXPECT_EQ(refused.exit, 1);
+    EXPECT_NE(refused.err.find("mode 4: field echoB.repeat holds 255"), std::string::npos) << refused.err;
+    EXPECT_EQ(writes(), beforeBank) << "nothing was written";
+}
+
 // A pulled file carries the start values where the unit's passwords are; a
 // pushed file's passwords go nowhere, and its settings become the unit's
 // current ones whether or not the unit keeps a system record per mode.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <span>
 
@@ -265,15 +266,19 @@ TEST_F(CurveSetsTest, ResetEqSevenAndUnknownNumbersTouchNoSet) {
     for (const Expected& e : AllSets()) ExpectFollowsRecords(e);
 }
 
-TEST_F(CurveSetsTest, AnyBytesInTheImageGiveFiniteCurvesAndLabels) {
-    // A damaged file or dump: codes past the lists, undefined kinds and slopes.
+// A damaged file or dump: codes past the lists, undefined kinds and slopes.
+// Binding reads them as the nearest values a section has and writes none
+// back: a load is no edit.
+TEST_F(CurveSetsTest, AnyBytesInTheImageGiveFiniteCurvesAndLabelsAndStayAsStored) {
     std::uint32_t n = 99;
     for (int round = 0; round < 20; ++round) {
         for (std::uint8_t& byte : Bytes(TheModel().image)) {
             n = n * 1103515245u + 12345u;
             byte = std::uint8_t(n >> 16);
         }
+        const ParamImage stored = TheModel().image;
         CommitImage(false);
+        EXPECT_EQ(std::memcmp(&stored, &TheModel().image, sizeof stored), 0) << "round " << round;
         for (const Expected& e : AllSets()) {
             e.set->SetRect({0, 0, 600, 300});
             e.set->SumCurve();
@@ -281,7 +286,8 @@ TEST_F(CurveSetsTest, AnyBytesInTheImageGiveFiniteCurvesAndLabels) {
             for (int s = 0; s < e.set->GetSize(); ++s) {
                 CFilter* section = e.set->GetAt(s);
                 EXPECT_FALSE(section->GetLabelText().empty());
-                EXPECT_LE(section->Band() ? section->Band()->qIndex : 0, kQIndexCount - 1);
+                if (const EqBand* band = section->Band(); band && band->qIndex >= kQIndexCount)
+                    EXPECT_EQ(section->Q(), QOfIndex(kQIndexCount - 1));
             }
         }
     }

@@ -109,16 +109,19 @@ TEST_F(BandFixture, CurveMatchesTheRecordAfterEverySetter) {
     EXPECT_EQ(band.kind, kEqLowShelf);
 }
 
-TEST_F(BandFixture, QIndexIsClampedAndWrittenBack) {
+// A Q set is held to the list; a stored index beyond it (a damaged file)
+// is read as the list's end and left as stored, so binding sends nothing.
+TEST_F(BandFixture, QIndexSetIsClampedAndAStoredOneIsLeftAlone) {
     filter.SetQIndex(-5);
     EXPECT_EQ(band.qIndex, 0);
     EXPECT_EQ(filter.Q(), 0.4);
     filter.SetQIndex(150);
     EXPECT_EQ(band.qIndex, 100);
     EXPECT_EQ(filter.Q(), 128);
-    band.qIndex = 200;  // as a damaged file could hold it
+    band.qIndex = 200;
     filter.SetBand(&band);
-    EXPECT_EQ(band.qIndex, 100);
+    EXPECT_EQ(band.qIndex, 200);
+    EXPECT_EQ(filter.Q(), 128);
 }
 
 TEST_F(BandFixture, BypassBandIsFlatAndItsPolygonLiesOnTheZeroLine) {

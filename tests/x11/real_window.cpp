@@ -192,9 +192,23 @@ int RealWindowTest::VisibleWindows() const {
     return count;
 }
 
+std::optional<QRect> RealWindowTest::PopupRect() const {
+    const RunResult found =
+        x_.Client({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program_->Pid()), "--name", ""});
+    std::istringstream lines(found.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line != windowId_) return RectOf(line);
+    }
+    return std::nullopt;
+}
+
 std::optional<QRect> RealWindowTest::WindowRect(const std::string& titlePattern) const {
     const std::string id = FindWindow(titlePattern);
     if (id.empty()) return std::nullopt;
+    return RectOf(id);
+}
+
+std::optional<QRect> RealWindowTest::RectOf(const std::string& id) const {
     const std::string info = x_.Client({"xwininfo", "-id", id}).output;
     const auto x = Field(info, "Absolute upper-left X:");
     const auto y = Field(info, "Absolute upper-left Y:");

@@ -94,6 +94,9 @@ protected:
     // How many of the program's windows are mapped (the main window, a
     // dialog, an open list's popup).
     int VisibleWindows() const;
+    // The rectangle of a mapped window of the program other than the main
+    // window (an open menu or list popup, a dialog).
+    std::optional<QRect> PopupRect() const;
     // Saves the screen as <T6_X11_SHOTS>/<name>.xwd when that is set.
     void SaveScreen(const std::string& name) const;
 
@@ -134,6 +137,7 @@ protected:
 
     // The id of a visible window of the program whose title matches; empty when none.
     std::string FindWindow(const std::string& titlePattern) const;
+    std::optional<QRect> RectOf(const std::string& windowId) const;
 
 private:
     void StartTwin();
