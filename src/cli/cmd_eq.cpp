@@ -124,6 +124,7 @@ std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& argumen
 }
 
 int ImportIntoFile(const ImportArguments& arguments, const exchange::ParsedText& parsed) {
+    if (const auto problem = InputFileProblem(*arguments.preset, FileForm::Preset)) return Fail(*problem);
     PresetRecords records;
     if (const PresetError error = ReadPresetFile(*arguments.preset, records); error != PresetError::None)
         return FileFailure(*arguments.preset, error);
@@ -137,17 +138,18 @@ int ImportIntoFile(const ImportArguments& arguments, const exchange::ParsedText&
     if (!plan) return kExitFailure;
     if (arguments.dryRun) return kExitOk;
     exchange::WriteEqualiser(model.image, arguments.eq, plan->after);
-    const std::filesystem::path chosen(*arguments.out);
-    if (const PresetError error = SavePreset(chosen); error != PresetError::None)
-        return FileFailure(PresetSavePath(chosen), error);
-    std::printf("%s\n", PresetSavePath(chosen).c_str());
+    const auto path = OutputPath(*arguments.out, FileForm::Preset);
+    if (const std::string* why = std::get_if<std::string>(&path)) return Fail(*why);
+    const std::filesystem::path& out = std::get<std::filesystem::path>(path);
+    if (const PresetError error = SavePresetTo(out); error != PresetError::None) return FileFailure(out, error);
+    std::printf("%s\n", Printable(out.string()).c_str());
     return kExitOk;
 }
 
 int ImportIntoUnit(const GlobalOptions& options, const ImportArguments& arguments, const exchange::ParsedText& parsed) {
     if (arguments.eq == kUnsentEqualiser) return Fail("reverbSpare is never sent to the unit; use --preset");
     return EditOnUnit(
-        options,
+        options, "the imported filters of " + Title(arguments.eq),
         [&]() -> UnitEdit {
             Model& model = TheModel();
             const auto plan = PlanAndReport(arguments, parsed, model.image);
@@ -166,7 +168,7 @@ int ImportIntoUnit(const GlobalOptions& options, const ImportArguments& argument
 void PrintExport(EqChannel eq, const ParamImage& image) {
     const exchange::ExportedText exported = exchange::ExportEqText(*exchange::ReadEqualiser(image, eq), Title(eq));
     std::fputs(exported.text.c_str(), stdout);
-    for (const std::string& warning : exported.warnings) std::fprintf(stderr, "t6ctl: warning: %s\n", warning.c_str());
+    for (const std::string& warning : exported.warnings) std::fprintf(stderr, "t6ctl: warning: %s\n", Printable(warning).c_str());
 }
 
 }  // namespace
@@ -186,6 +188,7 @@ int RunExportEq(const GlobalOptions& options, Arguments arguments) {
     if (!eq) return BadUsage(UnknownEqualiser(arguments[0]));
     if (arguments.size() == 3) {
         if (arguments[1] != "--preset") return BadUsage("unknown option " + arguments[1]);
+        if (const auto problem = InputFileProblem(arguments[2], FileForm::Preset)) return Fail(*problem);
         PresetRecords records;
         if (const PresetError error = ReadPresetFile(arguments[2], records); error != PresetError::None)
             return FileFailure(arguments[2], error);
@@ -194,7 +197,7 @@ int RunExportEq(const GlobalOptions& options, Arguments arguments) {
         return kExitOk;
     }
     return EditOnUnit(
-        options,
+        options, {},
         [&]() -> UnitEdit {
             PrintExport(*eq, TheModel().image);
             return {kExitOk, false};

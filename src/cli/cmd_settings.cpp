@@ -100,7 +100,7 @@ std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::s
         value.erase(value.find_last_not_of(" \t") + 1);
 
         const auto report = [&](const std::string& reason) {
-            std::fprintf(stderr, "t6ctl: %s:%d: %s\n", where.c_str(), number, Printable(reason).c_str());
+            std::fprintf(stderr, "t6ctl: %s\n", Printable(where + ":" + std::to_string(number) + ": " + reason).c_str());
             good = false;
         };
         const auto setting = SettingField(name);
@@ -125,7 +125,7 @@ std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::s
         lines.push_back({number, &field, std::get<unsigned>(parsed)});
     }
     if (in.bad()) {
-        std::fprintf(stderr, "t6ctl: %s: read error\n", where.c_str());
+        std::fprintf(stderr, "t6ctl: %s: read error\n", Printable(where).c_str());
         return std::nullopt;
     }
     if (!good) return std::nullopt;
@@ -159,7 +159,7 @@ bool CheckOutputSets(const std::vector<ScriptLine>& lines, const std::string& wh
         if (!ChangeDetectorWatches(line.field->inSystem, line.field->offset, effectiveSet)) {
             const std::string reason = OutputSetOf(*line.field) ? OtherOutputSetReason(*line.field, effectiveSet, outputMode)
                                                                 : NotSentReason(*line.field);
-            std::fprintf(stderr, "t6ctl: %s:%d: %s\n", where.c_str(), line.number, reason.c_str());
+            std::fprintf(stderr, "t6ctl: %s\n", Printable(where + ":" + std::to_string(line.number) + ": " + reason).c_str());
             good = false;
         }
         if (IsOutputModeField(*line.field)) outputMode = line.value;
@@ -323,7 +323,7 @@ int RunSet(const GlobalOptions& options, Arguments arguments) {
         WriteField(field, value, m.image, m.system);
     }
     const bool sent = session.WaitUntilSent([&] { return ReadField(field, m.sentImage, m.sentSystem) == value; });
-    return sent ? kExitOk : kExitFailure;
+    return sent ? kExitOk : Fail("did not reach the unit: " + field.name + " " + std::to_string(value));
 }
 
 int RunApply(const GlobalOptions& options, Arguments arguments) {
@@ -389,7 +389,7 @@ int RunPasswd(const GlobalOptions& options, Arguments arguments) {
         if (ReadFixedText(stored) != *old) return Fail("the old " + std::string(kind->name) + " password is wrong");
         kind->enter(*fresh);
     }
-    session.connection().DeviceCommand(kind->command, 0);
+    session.Queue([&] { session.connection().DeviceCommand(kind->command, 0); });
     return session.Drain() ? kExitOk : kExitFailure;
 }
 

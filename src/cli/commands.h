@@ -10,9 +10,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "model/preset_file.h"
@@ -38,7 +40,8 @@ struct Command {
     int (*run)(const GlobalOptions& options, Arguments arguments);
 };
 
-// Prints "t6ctl: <message>" on stderr; returns kExitFailure.
+// Prints "t6ctl: <message>" on stderr, its control bytes escaped (Printable);
+// returns kExitFailure. Every message of the tool goes out escaped.
 int Fail(std::string_view message);
 // Keeps `why` for the usage line main prints; returns kExitUsage.
 int BadUsage(std::string why);
@@ -47,6 +50,17 @@ int BadUsage(std::string why);
 int BadInput(std::string_view message = {});
 // Fail() for a preset or bank file: "t6ctl: PATH: <the program's error text>".
 int FileFailure(const std::filesystem::path& path, PresetError error);
+// Which file form a command reads.
+enum class FileForm { Preset, Bank };
+// Why `path` cannot be the input file of that form, checked before anything
+// is opened or connected: only a regular file of one of the form's sizes
+// ("PATH: <the program's error text>: <why>"); nothing when it can be.
+std::optional<std::string> InputFileProblem(const std::filesystem::path& path, FileForm form);
+// The file a save of `form` writes for the name given: a symbolic link is
+// written through to the file it names, as given; any other name gets the
+// form's extension as the program adds it. Or, for a name that is a device,
+// a folder or a pipe, why nothing is written there.
+std::variant<std::filesystem::path, std::string> OutputPath(const std::filesystem::path& chosen, FileForm form);
 // A text from a file or the unit made safe for a terminal: printable ASCII
 // as it is, every other byte (and the backslash) as \xNN / \\.
 std::string Printable(std::string_view text);
@@ -101,7 +115,8 @@ struct UnitEdit {
 // Connects and reads the unit's settings, then runs `edit` under the link
 // lock; after a change, returns once `allSent` (also asked under the lock)
 // holds and the unit has answered the last frame the change detector built.
-int EditOnUnit(const GlobalOptions& options, const std::function<UnitEdit()>& edit,
+// When the link fails first, says that `what` did not reach the unit.
+int EditOnUnit(const GlobalOptions& options, std::string_view what, const std::function<UnitEdit()>& edit,
                const std::function<bool()>& allSent);
 
 // --- EQ exchange (cmd_eq.cpp) --------------------------------------------------

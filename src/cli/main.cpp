@@ -56,7 +56,7 @@ constexpr std::string_view kGlobalOptionsHelp =
 int UsageError(std::string_view usage, std::string_view why = {}) {
     std::string line = "usage: t6ctl " + std::string(usage);
     if (!why.empty()) line += "  (" + std::string(why) + ")";
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", Printable(line).c_str());
     return kExitUsage;
 }
 
@@ -144,7 +144,7 @@ int Run(const std::vector<std::string>& words) {
 }  // namespace
 
 int Fail(std::string_view message) {
-    std::fprintf(stderr, "t6ctl: %.*s\n", int(message.size()), message.data());
+    std::fprintf(stderr, "t6ctl: %s\n", Printable(message).c_str());
     return kExitFailure;
 }
 
@@ -154,7 +154,7 @@ int BadUsage(std::string why) {
 }
 
 int BadInput(std::string_view message) {
-    if (!message.empty()) std::fprintf(stderr, "t6ctl: %.*s\n", int(message.size()), message.data());
+    if (!message.empty()) std::fprintf(stderr, "t6ctl: %s\n", Printable(message).c_str());
     InputWasWrong() = true;
     return kExitUsage;
 }
@@ -162,6 +162,60 @@ int BadInput(std::string_view message) {
 int FileFailure(const std::filesystem::path& path, PresetError error) {
     // The tool speaks English; the texts are those the program shows.
     return Fail(path.string() + ": " + std::string(PresetErrorText(error, false)));
+}
+
+namespace {
+
+// What a file that is no regular one is, for the messages.
+std::string NotAFile(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::directory: return "a folder, not a file";
+        case std::filesystem::file_type::fifo: return "a named pipe, not a file";
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::block: return "a device, not a file";
+        default: return "not a regular file";
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> InputFileProblem(const std::filesystem::path& path, FileForm form) {
+    const std::string name = path.string();
+    const auto refused = [&](PresetError error, const std::string& why) {
+        return name + ": " + std::string(PresetErrorText(error, false)) + ": " + why;
+    };
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) {
+        return refused(PresetError::OpenFailed,
+                       status.type() == std::filesystem::file_type::not_found ? "no such file" : error.message());
+    }
+    if (status.type() != std::filesystem::file_type::regular) return refused(PresetError::OpenFailed, NotAFile(status.type()));
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const bool fits = form == FileForm::Preset ? size == kPresetFileSize
+                                               : size == kBankFileSize || size == kOlderBankFileSize;
+    if (error || !fits) {
+        const std::string expected = form == FileForm::Preset
+                                         ? "a preset file has " + std::to_string(kPresetFileSize)
+                                         : "a bank file has " + std::to_string(kBankFileSize) + " (or " +
+                                               std::to_string(kOlderBankFileSize) + " in the older form)";
+        return refused(PresetError::Incomplete, std::to_string(size) + " bytes; " + expected);
+    }
+    return std::nullopt;
+}
+
+std::variant<std::filesystem::path, std::string> OutputPath(const std::filesystem::path& chosen, FileForm form) {
+    std::error_code error;
+    const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(chosen, error));
+    const std::filesystem::path path =
+        link ? chosen : form == FileForm::Preset ? PresetSavePath(chosen) : BankSavePath(chosen);
+    // Checked on the name given too: "/dev/null" must not become "/dev/null.dia".
+    for (const auto& named : {chosen, path}) {
+        const auto status = std::filesystem::status(named, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            return named.string() + ": " + NotAFile(status.type()) + "; nothing written";
+    }
+    return path;
 }
 
 std::string Printable(std::string_view text) {

@@ -199,14 +199,14 @@ TEST_F(T6ctl, AnUnreadableFileGivesTheReadErrorAndNothingElse) {
         const char* message;
     };
     const Case cases[] = {
-        {{"frames", "missing.dia", "good.dia"}, "t6ctl: missing.dia: File read Error\n"},
-        {{"frames", "good.dia", "missing.dia"}, "t6ctl: missing.dia: File read Error\n"},
-        {{"frames", "short.dia", "good.dia"}, "t6ctl: short.dia: MusicFile read Error\n"},
-        {{"frames", "good.dia", "short.dia"}, "t6ctl: short.dia: MusicFile read Error\n"},
-        {{"frames", "folder.dia", "good.dia"}, "t6ctl: folder.dia: File read Error\n"},
-        {{"curve", "missing.dia", "0"}, "t6ctl: missing.dia: File read Error\n"},
-        {{"curve", "short.dia", "3"}, "t6ctl: short.dia: MusicFile read Error\n"},
-        {{"curve", "folder.dia", "3", "--section", "1"}, "t6ctl: folder.dia: File read Error\n"},
+        {{"frames", "missing.dia", "good.dia"}, "t6ctl: missing.dia: File read Error: no such file\n"},
+        {{"frames", "good.dia", "missing.dia"}, "t6ctl: missing.dia: File read Error: no such file\n"},
+        {{"frames", "short.dia", "good.dia"}, "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
+        {{"frames", "good.dia", "short.dia"}, "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
+        {{"frames", "folder.dia", "good.dia"}, "t6ctl: folder.dia: File read Error: a folder, not a file\n"},
+        {{"curve", "missing.dia", "0"}, "t6ctl: missing.dia: File read Error: no such file\n"},
+        {{"curve", "short.dia", "3"}, "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
+        {{"curve", "folder.dia", "3", "--section", "1"}, "t6ctl: folder.dia: File read Error: a folder, not a file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
@@ -273,8 +273,8 @@ TEST_F(T6ctl, DiffListsTheDifferingSettingsByName) {
         // Codes a page shows alike, or cannot show, are told by their codes.
         {{"diff", "odd2.dia", "odd.dia"}, 1,
          "echoA.volume: 0 % \u2192 code 101\necho" "A.delay: 4980 \u2192 4990\n", ""},
-        {{"diff", "a.dia", "missing.dia"}, 2, "", "t6ctl: missing.dia: File read Error\n"},
-        {{"diff", "short.dia", "a.dia"}, 2, "", "t6ctl: short.dia: MusicFile read Error\n"},
+        {{"diff", "a.dia", "missing.dia"}, 2, "", "t6ctl: missing.dia: File read Error: no such file\n"},
+        {{"diff", "short.dia", "a.dia"}, 2, "", "t6ctl: short.dia: MusicFile read Error: 100 bytes; a preset file has 2778\n"},
         {{"diff", "a.dia", "bank.dat"}, 2, "", "t6ctl: bank.dat: a bank file; diff compares single presets\n"},
     };
     for (const Case& c : cases) {

@@ -116,7 +116,9 @@ TEST_F(ToolTest, ASettingTheUnitRefusesIsAFailure) {
     const std::uint8_t before = unit.State().image.echoA.volume;
     const Outcome o = RunTool({"--port", unit.SlavePath(), "set", "echoA.volume", std::to_string(before + 1)});
     EXPECT_EQ(o.exit, 1);
-    EXPECT_EQ(o.err, std::string(kUnableToOpenEnglish) + "\n");
+    EXPECT_EQ(o.err, "t6ctl: Unable to Open Device!\nt6ctl: " + unit.SlavePath() +
+                         ": the unit refused command 2 (status 2)\nt6ctl: did not reach the unit: echoA.volume " +
+                         std::to_string(before + 1) + "\n");
     EXPECT_EQ(unit.State().image.echoA.volume, before);
 }
 
