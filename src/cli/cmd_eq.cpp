@@ -147,7 +147,7 @@ int ImportIntoFile(const ImportArguments& arguments, const exchange::ParsedText&
 }
 
 int ImportIntoUnit(const GlobalOptions& options, const ImportArguments& arguments, const exchange::ParsedText& parsed) {
-    if (arguments.eq == kUnsentEqualiser) return Fail("reverbSpare is never sent to the unit; use --preset");
+    if (arguments.eq == kUnsentEqualiser) return BadInput("reverbSpare is never sent to the unit; use --preset");
     return EditOnUnit(
         options, "the imported filters of " + Title(arguments.eq),
         [&]() -> UnitEdit {

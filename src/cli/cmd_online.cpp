@@ -83,7 +83,7 @@ int RunPush(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
     // A bank read as a single preset is 2778 bytes of its first modes: the
     // unit would be sent nonsense for every setting.
-    if (IsBankFileName(arguments[0])) return Fail(arguments[0] + ": a bank file; push-bank writes a whole bank");
+    if (IsBankFileName(arguments[0])) return BadInput(arguments[0] + ": a bank file; push-bank writes a whole bank");
     if (const auto problem = InputFileProblem(arguments[0], FileForm::Preset)) return Fail(*problem);
     Session session(options);
     if (!session.Connect()) return kExitFailure;
@@ -111,7 +111,7 @@ int RunPullBank(const GlobalOptions& options, Arguments arguments) {
 
 int RunPushBank(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
-    if (!IsBankPath(arguments[0])) return Fail(arguments[0] + ": a bank file's name contains \".dat\"");
+    if (!IsBankPath(arguments[0])) return BadInput(arguments[0] + ": a bank file's name contains \".dat\"");
     if (const auto problem = InputFileProblem(arguments[0], FileForm::Bank)) return Fail(*problem);
     Session session(options);
     if (!session.Connect()) return kExitFailure;

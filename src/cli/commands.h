@@ -5,7 +5,10 @@
 //   - results go to stdout;
 //   - wrong arguments: return kExitUsage, or BadUsage(why) to say what is wrong;
 //     main prints the command's usage line, with the reason beside it;
-//   - any other error: Fail() prints one line on stderr and gives kExitFailure.
+//   - a wrong request past the arguments (a script line, a field the unit is
+//     not sent, a wrong old password): BadInput() says why, kExitUsage;
+//   - the unit or a file failed: Fail() prints one line on stderr and gives
+//     kExitFailure.
 #pragma once
 
 #include <filesystem>
@@ -21,9 +24,11 @@
 
 namespace t6::cli {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
+// The exit status of every command (diff keeps diff(1)'s: 1 when A and B
+// differ, 2 for any trouble).
+inline constexpr int kExitOk = 0;       // done
+inline constexpr int kExitFailure = 1;  // the unit or a file failed
+inline constexpr int kExitUsage = 2;    // the request is wrong
 
 // Options given before the command; online commands connect with them.
 struct GlobalOptions {

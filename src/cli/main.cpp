@@ -35,10 +35,13 @@ constexpr Command kCommands[] = {
     {"push", "IN.dia", "load a single preset file and write it to the unit", &RunPush},
     {"get", "[--shown] FIELD", "print one setting of the unit (t6ctl fields lists the names)", &RunGet},
     {"set", "[--shown] FIELD VALUE", "change one setting of the unit", &RunSet},
-    {"apply", "[--shown] [FILE|-]", "check a script of FIELD VALUE lines whole, then apply it in order to the unit",
+    {"apply", "[--shown] [--show-missing] [FILE|-]",
+     "check a script of FIELD VALUE lines whole, then apply it in order to the unit (--show-missing: on failure, "
+     "name every line that did not reach it, not only up to 20)",
      &RunApply},
     {"fields", "", "list every setting name with its codes and shown values", &RunFields},
-    {"diff", "[--codes] A B", "print the settings in which A and B differ (.dia files, or unit)", &RunDiff},
+    {"diff", "[--codes] A.dia|unit B.dia|unit", "print the settings in which A and B differ (.dia files, or unit)",
+     &RunDiff},
     {"passwd", "system|panel", "change the unit's system or front-panel password", &RunPasswd},
     {"recall", "N", "make stored mode N (1..21) current and print its name", &RunRecall},
     {"pull-bank", "OUT.dat", "read all 21 modes from the unit and save them as a bank file", &RunPullBank},
@@ -52,6 +55,14 @@ constexpr std::string_view kGlobalOptionsHelp =
     "  --port PATH   a serial port to try; repeat it to try several, in order\n"
     "                (without --port: the system's serial ports, then the USB bridges)\n"
     "  --help        this list\n";
+
+// One table for every command; the manual's EXIT STATUS says the same.
+constexpr std::string_view kExitStatusHelp =
+    "  0  done (diff: A and B are equal)\n"
+    "  1  the unit or a file failed: no unit answered, the link was lost or the unit refused,\n"
+    "     a file could not be read or written, or is not a file of its kind (diff: A and B differ)\n"
+    "  2  the request is wrong: its usage, a name, a value, a script line, a password\n"
+    "     (diff: any trouble, as diff(1) has it)\n";
 
 int UsageError(std::string_view usage, std::string_view why = {}) {
     std::string line = "usage: t6ctl " + std::string(usage);
@@ -99,6 +110,7 @@ void PrintHelp() {
         std::printf("%s%d %s%s", i % kNamesPerLine == 0 ? "\n  " : " ", names[i].channel,
                     std::string(names[i].name).c_str(), i + 1 < names.size() ? "," : "\n");
     }
+    std::printf("\nexit status:\n%s", std::string(kExitStatusHelp).c_str());
 }
 
 const Command* FindCommand(std::string_view name) {

@@ -119,9 +119,11 @@ TEST_F(T6ctl, UsageErrorsExitTwoWithOneUsageLine) {
          "usage: t6ctl set [--shown] FIELD VALUE  (system.panelPassword[3] is a password; t6ctl passwd changes "
          "passwords)\n"},
         {{"passwd", "front"}, "usage: t6ctl passwd system|panel  (system or panel)\n"},
-        {{"diff", "good.dia"}, "usage: t6ctl diff [--codes] A B\n"},
-        {{"diff", "--code", "good.dia", "good.dia"}, "usage: t6ctl diff [--codes] A B  (unknown option --code)\n"},
-        {{"apply", "a", "b"}, "usage: t6ctl apply [--shown] [FILE|-]\n"},
+        {{"diff", "good.dia"}, "usage: t6ctl diff [--codes] A.dia|unit B.dia|unit\n"},
+        {{"diff", "--code", "good.dia", "good.dia"},
+         "usage: t6ctl diff [--codes] A.dia|unit B.dia|unit  (unknown option --code)\n"},
+        {{"apply", "a", "b"}, "usage: t6ctl apply [--shown] [--show-missing] [FILE|-]\n"},
+        {{"apply", "--shwon"}, "usage: t6ctl apply [--shown] [--show-missing] [FILE|-]  (unknown option --shwon)\n"},
         {{"recall", "22"}, "usage: t6ctl recall N  (the mode is a number 1..21)\n"},
         {{"meters", "--count", "0"}, "usage: t6ctl meters [--count N]  (--count takes a whole number 1..100000)\n"},
     };
@@ -356,7 +358,7 @@ TEST_F(T6ctl, PasswdRefusesAMalformedNewPassword) {
         EXPECT_EQ(result.err.find("1234"), std::string::npos) << "no password is ever printed";
     }
     const auto silent = Run({"--port", "/nonexistent/port", "passwd", "system"}, "000000\n");
-    EXPECT_EQ(silent.status, 1);
+    EXPECT_EQ(silent.status, 2);
     EXPECT_EQ(silent.err, "t6ctl: the old and the new password are needed, one on each line\n");
 }
 
