@@ -101,12 +101,12 @@ bool ReadText(const ImportArguments& arguments, exchange::ParsedText& parsed) {
 }
 
 // The plan for the equaliser inside `image`, with the report printed.
-// Nothing when the equaliser follows another or the text gave it nothing
-// (the reason on stderr).
+// Nothing when the equaliser follows another (a wrong request: `status`
+// kExitUsage) or the text gave it nothing (kExitFailure); the reason on stderr.
 std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& arguments, const exchange::ParsedText& parsed,
-                                                  const ParamImage& image) {
+                                                  const ParamImage& image, int& status) {
     if (const auto leader = exchange::LeaderOf(image, arguments.eq)) {
-        Fail(std::string(exchange::NameOfEqualiser(arguments.eq)) + " follows " +
+        status = BadInput(std::string(exchange::NameOfEqualiser(arguments.eq)) + " follows " +
              std::string(exchange::NameOfEqualiser(*leader)) + " while their link is set; import into " +
              std::string(exchange::NameOfEqualiser(*leader)));
         return std::nullopt;
@@ -116,7 +116,7 @@ std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& argumen
     std::fputs(exchange::FormatReport(plan, Title(arguments.eq)).c_str(), stdout);
     if (!plan.Usable()) {
         const bool noFilterLines = parsed.filters.empty() && parsed.skipped.empty();
-        Fail((arguments.text == "-" ? std::string("standard input") : arguments.text) +
+        status = Fail((arguments.text == "-" ? std::string("standard input") : arguments.text) +
              (noFilterLines ? ": no \"Filter:\" line" : ": no filter this equaliser can take") + "; nothing written");
         return std::nullopt;
     }
@@ -134,8 +134,9 @@ int ImportIntoFile(const ImportArguments& arguments, const exchange::ParsedText&
     Model& model = TheModel();
     model.image = records.image;
     model.system = records.system;
-    const auto plan = PlanAndReport(arguments, parsed, model.image);
-    if (!plan) return kExitFailure;
+    int status = kExitOk;
+    const auto plan = PlanAndReport(arguments, parsed, model.image, status);
+    if (!plan) return status;
     if (arguments.dryRun) return kExitOk;
     exchange::WriteEqualiser(model.image, arguments.eq, plan->after);
     const auto path = OutputPath(*arguments.out, FileForm::Preset);
@@ -152,8 +153,9 @@ int ImportIntoUnit(const GlobalOptions& options, const ImportArguments& argument
         options, "the imported filters of " + Title(arguments.eq),
         [&]() -> UnitEdit {
             Model& model = TheModel();
-            const auto plan = PlanAndReport(arguments, parsed, model.image);
-            if (!plan) return {kExitFailure, false};
+            int status = kExitOk;
+            const auto plan = PlanAndReport(arguments, parsed, model.image, status);
+            if (!plan) return {status, false};
             if (arguments.dryRun) return {kExitOk, false};
             exchange::WriteEqualiser(model.image, arguments.eq, plan->after);
             return {kExitOk, true};
