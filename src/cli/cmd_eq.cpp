@@ -139,9 +139,9 @@ int ImportIntoFile(const ImportArguments& arguments, const exchange::ParsedText&
     if (!plan) return status;
     if (arguments.dryRun) return kExitOk;
     exchange::WriteEqualiser(model.image, arguments.eq, plan->after);
-    const auto path = OutputPath(*arguments.out, FileForm::Preset);
-    if (const std::string* why = std::get_if<std::string>(&path)) return Fail(*why);
-    const std::filesystem::path& out = std::get<std::filesystem::path>(path);
+    const OutputTarget target = OutputPath(*arguments.out, FileForm::Preset);
+    if (target.status != kExitOk) return target.Refuse();
+    const std::filesystem::path& out = target.path;
     if (const PresetError error = SavePresetTo(out); error != PresetError::None) return FileFailure(out, error);
     std::printf("%s\n", Printable(out.string()).c_str());
     return kExitOk;

@@ -34,9 +34,9 @@ std::string HexLine(std::span<const std::uint8_t> bytes) {
 
 int RunDefaults(const GlobalOptions&, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
-    const auto path = OutputPath(arguments[0], FileForm::Preset);
-    if (const std::string* why = std::get_if<std::string>(&path)) return Fail(*why);
-    const std::filesystem::path& out = std::get<std::filesystem::path>(path);
+    const OutputTarget target = OutputPath(arguments[0], FileForm::Preset);
+    if (target.status != kExitOk) return target.Refuse();
+    const std::filesystem::path& out = target.path;
     LoadDefaults();
     if (const PresetError error = SavePresetTo(out); error != PresetError::None) return FileFailure(out, error);
     std::printf("%s\n", Printable(out.string()).c_str());

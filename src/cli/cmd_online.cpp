@@ -68,9 +68,9 @@ int RunInfo(const GlobalOptions& options, Arguments arguments) {
 
 int RunPull(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
-    const auto path = OutputPath(arguments[0], FileForm::Preset);
-    if (const std::string* why = std::get_if<std::string>(&path)) return Fail(*why);
-    const std::filesystem::path& out = std::get<std::filesystem::path>(path);
+    const OutputTarget target = OutputPath(arguments[0], FileForm::Preset);
+    if (target.status != kExitOk) return target.Refuse();
+    const std::filesystem::path& out = target.path;
     Session session(options);
     if (!session.Connect()) return kExitFailure;
     if (const PresetError error = SavePresetTo(out, session.Files()); error != PresetError::None)
@@ -94,9 +94,9 @@ int RunPush(const GlobalOptions& options, Arguments arguments) {
 
 int RunPullBank(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
-    const auto path = OutputPath(arguments[0], FileForm::Bank);
-    if (const std::string* why = std::get_if<std::string>(&path)) return Fail(*why);
-    const std::filesystem::path& out = std::get<std::filesystem::path>(path);
+    const OutputTarget target = OutputPath(arguments[0], FileForm::Bank);
+    if (target.status != kExitOk) return target.Refuse();
+    const std::filesystem::path& out = target.path;
     Session session(options);
     if (!session.Connect()) return kExitFailure;
     PresetError saved = PresetError::None;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -95,13 +96,28 @@ struct ScriptLine {
     unsigned value = 0;
 };
 
+// Longer than any FIELD VALUE line with its comment could sensibly be.
+constexpr std::size_t kLongestLine = 4096;
+
+// One line without its '\n', read no further than one character past
+// kLongestLine (an endless line, such as a device's, is not held whole).
+bool ReadLine(std::istream& in, std::string& text) {
+    text.clear();
+    for (int ch = in.get(); ch != std::char_traits<char>::eof(); ch = in.get()) {
+        if (ch == '\n') return true;
+        text += char(ch);
+        if (text.size() > kLongestLine) return true;
+    }
+    return !text.empty();
+}
+
 // Splits "FIELD VALUE" lines; blank lines, "#" comments and the CR of CRLF
 // line ends are skipped. Every bad line is reported as "WHERE:LINE: reason".
 std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::string& where, bool shown) {
     std::vector<ScriptLine> lines;
     bool good = true;
     std::string text;
-    for (int number = 1; std::getline(in, text); ++number) {
+    for (int number = 1; ReadLine(in, text); ++number) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
         // A file that is no text (a binary, a preset) is refused at its first
         // such line, without a reason for each of its lines.
@@ -115,6 +131,13 @@ std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::s
             std::fprintf(stderr, "t6ctl: %s\n",
                          Printable(where + ":" + std::to_string(number) + ": not a text line (byte 0x" +
                                    kDigits[byte >> 4] + kDigits[byte & 0x0F] + "); a script holds FIELD VALUE lines")
+                             .c_str());
+            return std::nullopt;
+        }
+        if (text.size() > kLongestLine) {
+            std::fprintf(stderr, "t6ctl: %s\n",
+                         Printable(where + ":" + std::to_string(number) + ": a line longer than " +
+                                   std::to_string(kLongestLine) + " characters; a script holds FIELD VALUE lines")
                              .c_str());
             return std::nullopt;
         }
@@ -411,6 +434,11 @@ int RunApply(const GlobalOptions& options, Arguments arguments) {
     if (source == "-") {
         lines = ReadScript(std::cin, "stdin", shown);
     } else {
+        // A script is a file: a named pipe or a device would hold the tool.
+        std::error_code error;
+        const auto status = std::filesystem::status(source, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            return Fail(source + ": not a regular file; a script is a file, or - for standard input");
         std::ifstream file(source, std::ios::binary);
         if (!file) return Fail(source + ": cannot be read");
         lines = ReadScript(file, source, shown);

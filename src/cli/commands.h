@@ -17,7 +17,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "model/preset_file.h"
@@ -62,10 +61,18 @@ enum class FileForm { Preset, Bank };
 // ("PATH: <the program's error text>: <why>"); nothing when it can be.
 std::optional<std::string> InputFileProblem(const std::filesystem::path& path, FileForm form);
 // The file a save of `form` writes for the name given: a symbolic link is
-// written through to the file it names, as given; any other name gets the
-// form's extension as the program adds it. Or, for a name that is a device,
-// a folder or a pipe, why nothing is written there.
-std::variant<std::filesystem::path, std::string> OutputPath(const std::filesystem::path& chosen, FileForm form);
+// written through to the file it names, as given; a name without an
+// extension gets the form's, any other stays as it is. Refused: a name that
+// is a device, a folder or a pipe (kExitFailure), and a name with the other
+// form's extension (kExitUsage: push and push-bank would refuse the file).
+struct OutputTarget {
+    std::filesystem::path path;
+    int status = kExitOk;
+    std::string problem;  // when refused
+    // Says the problem; returns the status.
+    int Refuse() const;
+};
+OutputTarget OutputPath(const std::filesystem::path& chosen, FileForm form);
 // A text from a file or the unit made safe for a terminal: printable ASCII
 // as it is, every other byte (and the backslash) as \xNN / \\.
 std::string Printable(std::string_view text);

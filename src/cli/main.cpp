@@ -3,6 +3,7 @@
 //
 //   t6ctl [--port PATH]... COMMAND [ARGUMENTS]
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -216,19 +217,29 @@ std::optional<std::string> InputFileProblem(const std::filesystem::path& path, F
     return std::nullopt;
 }
 
-std::variant<std::filesystem::path, std::string> OutputPath(const std::filesystem::path& chosen, FileForm form) {
+OutputTarget OutputPath(const std::filesystem::path& chosen, FileForm form) {
     std::error_code error;
     const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(chosen, error));
-    const std::filesystem::path path =
-        link ? chosen : form == FileForm::Preset ? PresetSavePath(chosen) : BankSavePath(chosen);
+    std::string extension = chosen.filename().extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const char* own = form == FileForm::Preset ? ".dia" : ".dat";
+    const char* other = form == FileForm::Preset ? ".dat" : ".dia";
+    if (!link && extension == other) {
+        return {{}, kExitUsage,
+                chosen.string() + (form == FileForm::Preset ? ": a bank's name; a preset file is named .dia"
+                                                            : ": a preset's name; a bank file is named .dat")};
+    }
+    const std::filesystem::path path = link || !extension.empty() ? chosen : std::filesystem::path(chosen.string() + own);
     // Checked on the name given too: "/dev/null" must not become "/dev/null.dia".
     for (const auto& named : {chosen, path}) {
         const auto status = std::filesystem::status(named, error);
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-            return named.string() + ": " + NotAFile(status.type()) + "; nothing written";
+            return {{}, kExitFailure, named.string() + ": " + NotAFile(status.type()) + "; nothing written"};
     }
-    return path;
+    return {path};
 }
+
+int OutputTarget::Refuse() const { return status == kExitUsage ? BadInput(problem) : Fail(problem); }
 
 std::string Printable(std::string_view text) {
     static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -164,6 +164,9 @@ TEST_F(ToolTest, OnlyRegularFilesOfAFileFormsSizeAreRead) {
          "short.dat: MusicFile read Error: 100 bytes; a bank file has 58405 (or 57019 in the older form)"},
         {{"frames", fifo.string(), folder.Path("long.dia").string()}, "a named pipe, not a file"},
         {{"export-eq", "0", "--preset", "/dev/zero"}, "/dev/zero: File read Error: a device, not a file"},
+        // A script too is a file (or standard input).
+        {{"apply", "/dev/zero"}, "/dev/zero: not a regular file"},
+        {{"apply", fifo.string()}, "pipe.dia: not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -265,6 +268,30 @@ TEST_F(ToolTest, SavesWriteFilesOnlyAndThroughSymbolicLinks) {
     const Outcome folderOut = RunTool({"defaults", folder.Path("kept").string()});
     EXPECT_EQ(folderOut.exit, 1);
     EXPECT_TRUE(Holds(folderOut.err, "kept: a folder, not a file; nothing written")) << folderOut.err;
+
+    // The extension goes only to a name without one; the other form's is refused.
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::string written;  // the file made, empty for none
+    };
+    const Case names[] = {
+        {{"defaults", folder.Path("plain").string()}, 0, "plain.dia"},
+        {{"defaults", folder.Path("notes.txt").string()}, 0, "notes.txt"},
+        {{"defaults", folder.Path("LOUD.DIA").string()}, 0, "LOUD.DIA"},
+        {{"defaults", folder.Path("bank.dat").string()}, 2, ""},
+        {{"--port", unit_->SlavePath(), "pull-bank", folder.Path("preset.dia").string()}, 2, ""},
+    };
+    for (const Case& c : names) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome o = RunTool(c.args);
+        EXPECT_EQ(o.exit, c.exit) << o.err;
+        if (!c.written.empty()) EXPECT_EQ(o.out, folder.Path(c.written).string() + "\n");
+    }
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Folder())) made.push_back(entry.path().filename());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"LOUD.DIA", "current", "kept", "notes.txt", "plain.dia"}));
 }
 
 // A binary script and an over-long name are refused at their first line, by
