@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The manual page of t6ctl against the t6ctl it describes: every command's
-# usage line of --help stands in the page as written there (options in the
-# same place), and the page's EXIT STATUS has the codes of --help's table.
-#   manual_test.sh T6CTL_PAGE T6CTL
+# A manual page against the program it describes.
+#   manual_test.sh T6CTL_PAGE T6CTL      every command's usage line of --help
+#                                        stands in the page as written there
+#                                        (options in the same place), and the
+#                                        page's EXIT STATUS has --help's codes
+#   manual_test.sh PAGE PROGRAM options  every --option of --help is in the page
 set -uo pipefail
 page=$1 t6ctl=$2
 failures=0
@@ -10,6 +12,15 @@ failures=0
 # The page as a terminal shows it, on long lines, blanks collapsed.
 rendered=$(groff -man -Tascii -rLL=400n -P-c -P-b -P-u "$page" 2>/dev/null | tr -s ' ')
 [[ -n $rendered ]] || { echo "FAIL: $page does not render"; exit 1; }
+
+if [[ ${3:-} == options ]]; then
+    while IFS= read -r option; do
+        grep -qF -- "$option" <<<"$rendered" || { echo "FAIL: $page lacks $option"; ((++failures)); }
+    done < <(QT_QPA_PLATFORM=offscreen "$t6ctl" --help 2>/dev/null | grep -oE '^ +(-[a-z], )?--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+')
+    ((failures)) && exit 1
+    echo "manual page: has every option of --help"
+    exit 0
+fi
 
 # "name ARGUMENTS" of each command, as --help lists them.
 while IFS= read -r usage; do
