@@ -170,7 +170,8 @@ int ImportIntoUnit(const GlobalOptions& options, const ImportArguments& argument
 void PrintExport(EqChannel eq, const ParamImage& image) {
     const exchange::ExportedText exported = exchange::ExportEqText(*exchange::ReadEqualiser(image, eq), Title(eq));
     std::fputs(exported.text.c_str(), stdout);
-    for (const std::string& warning : exported.warnings) std::fprintf(stderr, "t6ctl: warning: %s\n", Printable(warning).c_str());
+    for (const std::string& warning : exported.warnings)
+        std::fprintf(stderr, "t6ctl: warning: %s\n", Printable(warning).c_str());
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::s
         value.erase(value.find_last_not_of(" \t") + 1);
 
         const auto report = [&](const std::string& reason) {
-            std::fprintf(stderr, "t6ctl: %s\n", Printable(where + ":" + std::to_string(number) + ": " + reason).c_str());
+            std::fprintf(stderr, "t6ctl: %s\n",
+                         Printable(where + ":" + std::to_string(number) + ": " + reason).c_str());
             good = false;
         };
         const auto setting = SettingField(name);
@@ -427,7 +428,8 @@ int RunApply(const GlobalOptions& options, Arguments arguments) {
     const auto showMissing = std::remove(words.begin(), words.end(), std::string("--show-missing"));
     const bool showAll = showMissing != words.end();
     words.erase(showMissing, words.end());
-    if (!words.empty() && words[0].size() > 1 && words[0].starts_with("--")) return BadUsage("unknown option " + words[0]);
+    if (!words.empty() && words[0].size() > 1 && words[0].starts_with("--"))
+        return BadUsage("unknown option " + words[0]);
     if (words.size() > 1) return kExitUsage;
     const std::string source = words.empty() ? "-" : words[0];
     std::optional<std::vector<ScriptLine>> lines;

@@ -203,7 +203,8 @@ std::optional<std::string> InputFileProblem(const std::filesystem::path& path, F
         return refused(PresetError::OpenFailed,
                        status.type() == std::filesystem::file_type::not_found ? "no such file" : error.message());
     }
-    if (status.type() != std::filesystem::file_type::regular) return refused(PresetError::OpenFailed, NotAFile(status.type()));
+    if (status.type() != std::filesystem::file_type::regular)
+        return refused(PresetError::OpenFailed, NotAFile(status.type()));
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     const bool fits = form == FileForm::Preset ? size == kPresetFileSize
                                                : size == kBankFileSize || size == kOlderBankFileSize;
@@ -229,7 +230,8 @@ OutputTarget OutputPath(const std::filesystem::path& chosen, FileForm form) {
                 chosen.string() + (form == FileForm::Preset ? ": a bank's name; a preset file is named .dia"
                                                             : ": a preset's name; a bank file is named .dat")};
     }
-    const std::filesystem::path path = link || !extension.empty() ? chosen : std::filesystem::path(chosen.string() + own);
+    const std::filesystem::path path =
+        link || !extension.empty() ? chosen : std::filesystem::path(chosen.string() + own);
     // Checked on the name given too: "/dev/null" must not become "/dev/null.dia".
     for (const auto& named : {chosen, path}) {
         const auto status = std::filesystem::status(named, error);
