@@ -50,9 +50,16 @@ const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady
 constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 
-// Boxes of runs that nobody watches: printed, answered with OK.
+// Boxes of runs that nobody watches: printed, answered with OK. Each line
+// of the box (its text, then the port and the reason) is an error line of
+// the program's own.
 BoxAnswer PrintBox(const BoxRequest& request) {
-    std::fprintf(stderr, "t6-control: %s\n", request.text.c_str());
+    std::size_t start = 0;
+    while (start < request.text.size()) {
+        const std::size_t end = std::min(request.text.find('\n', start), request.text.size());
+        if (end > start) std::fprintf(stderr, "t6-control: %s\n", request.text.substr(start, end - start).c_str());
+        start = end + 1;
+    }
     return BoxAnswer::Ok;
 }
 

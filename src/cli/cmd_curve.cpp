@@ -52,6 +52,7 @@ int RunCurve(const GlobalOptions& /*options*/, Arguments arguments) {
         return BadUsage("equaliser " + std::to_string(*eq) + " has sections 0.." + std::to_string(set->GetSize() - 1));
     }
 
+    if (const auto problem = InputFileProblem(arguments[0], FileForm::Preset)) return Fail(*problem);
     PresetRecords records;
     if (const PresetError error = ReadPresetFile(arguments[0], records); error != PresetError::None)
         return FileFailure(arguments[0], error);

@@ -38,6 +38,10 @@ std::optional<PresetRecords> Side(const std::string& name, const GlobalOptions& 
         BadInput(name + ": a bank file; diff compares single presets");
         return std::nullopt;
     }
+    if (const auto problem = InputFileProblem(name, FileForm::Preset)) {
+        BadInput(*problem);
+        return std::nullopt;
+    }
     if (const PresetError error = ReadPresetFile(name, records); error != PresetError::None) {
         BadInput(name + ": " + std::string(PresetErrorText(error, false)));
         return std::nullopt;
@@ -60,7 +64,11 @@ int RunDiff(const GlobalOptions& options, Arguments arguments) {
         }
     }
     if (names.size() != 2) return kExitUsage;
+    // Both files are checked before the unit is looked for.
     std::unique_ptr<Session> session;
+    for (const std::string& name : names) {
+        if (name != kUnit && !Side(name, options, session)) return BadInput();
+    }
     const auto before = Side(names[0], options, session);
     if (!before) return BadInput();
     const auto after = Side(names[1], options, session);

@@ -104,13 +104,14 @@ bool ReadText(const ImportArguments& arguments, exchange::ParsedText& parsed) {
 }
 
 // The plan for the equaliser inside `image`, with the report printed.
-// Nothing when the equaliser follows another, when a filter line cannot be
-// read (unless such lines are skipped) or when the text gave it nothing
-// (the reason on stderr).
+// Nothing when the equaliser follows another (a wrong request: `status`
+// kExitUsage), when a filter line cannot be read (unless such lines are
+// skipped) or when the text gave it nothing (kExitFailure); the reason on
+// stderr.
 std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& arguments, const exchange::ParsedText& parsed,
-                                                  const ParamImage& image) {
+                                                  const ParamImage& image, int& status) {
     if (const auto leader = exchange::LeaderOf(image, arguments.eq)) {
-        Fail(std::string(exchange::NameOfEqualiser(arguments.eq)) + " follows " +
+        status = BadInput(std::string(exchange::NameOfEqualiser(arguments.eq)) + " follows " +
              std::string(exchange::NameOfEqualiser(*leader)) + " while their link is set; import into " +
              std::string(exchange::NameOfEqualiser(*leader)));
         return std::nullopt;
@@ -122,20 +123,21 @@ std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& argumen
     if (plan.Refused()) {
         std::string lines;
         for (const int line : plan.unreadableFilters) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
-        Fail(shownName + ": line(s) " + lines +
+        status = Fail(shownName + ": line(s) " + lines +
              " hold a filter that cannot be read; nothing written (--skip-unreadable imports the others)");
         return std::nullopt;
     }
     if (!plan.Usable()) {
         const bool noFilterLines = parsed.filters.empty() && parsed.skipped.empty();
-        Fail(shownName + (noFilterLines ? ": no \"Filter:\" line" : ": no filter this equaliser can take") +
-             "; nothing written");
+        status = Fail(shownName + (noFilterLines ? ": no \"Filter:\" line" : ": no filter this equaliser can take") +
+                      "; nothing written");
         return std::nullopt;
     }
     return plan;
 }
 
 int ImportIntoFile(const ImportArguments& arguments, const exchange::ParsedText& parsed) {
+    if (const auto problem = InputFileProblem(*arguments.preset, FileForm::Preset)) return Fail(*problem);
     PresetRecords records;
     if (const PresetError error = ReadPresetFile(*arguments.preset, records); error != PresetError::None)
         return FileFailure(*arguments.preset, error);
@@ -145,25 +147,28 @@ int ImportIntoFile(const ImportArguments& arguments, const exchange::ParsedText&
     Model& model = TheModel();
     model.image = records.image;
     model.system = records.system;
-    const auto plan = PlanAndReport(arguments, parsed, model.image);
-    if (!plan) return kExitFailure;
+    int status = kExitOk;
+    const auto plan = PlanAndReport(arguments, parsed, model.image, status);
+    if (!plan) return status;
     if (arguments.dryRun) return kExitOk;
     exchange::WriteEqualiser(model.image, arguments.eq, plan->after);
-    const std::filesystem::path chosen(*arguments.out);
-    if (const PresetError error = SavePreset(chosen); error != PresetError::None)
-        return FileFailure(PresetSavePath(chosen), error);
-    std::printf("%s\n", PresetSavePath(chosen).c_str());
+    const OutputTarget target = OutputPath(*arguments.out, FileForm::Preset);
+    if (target.status != kExitOk) return target.Refuse();
+    const std::filesystem::path& out = target.path;
+    if (const PresetError error = SavePresetTo(out); error != PresetError::None) return FileFailure(out, error);
+    std::printf("%s\n", Printable(out.string()).c_str());
     return kExitOk;
 }
 
 int ImportIntoUnit(const GlobalOptions& options, const ImportArguments& arguments, const exchange::ParsedText& parsed) {
-    if (arguments.eq == kUnsentEqualiser) return Fail("reverbSpare is never sent to the unit; use --preset");
+    if (arguments.eq == kUnsentEqualiser) return BadInput("reverbSpare is never sent to the unit; use --preset");
     return EditOnUnit(
-        options,
+        options, "the imported filters of " + Title(arguments.eq),
         [&]() -> UnitEdit {
             Model& model = TheModel();
-            const auto plan = PlanAndReport(arguments, parsed, model.image);
-            if (!plan) return {kExitFailure, false};
+            int status = kExitOk;
+            const auto plan = PlanAndReport(arguments, parsed, model.image, status);
+            if (!plan) return {status, false};
             if (arguments.dryRun) return {kExitOk, false};
             exchange::WriteEqualiser(model.image, arguments.eq, plan->after);
             return {kExitOk, true};
@@ -178,7 +183,8 @@ int ImportIntoUnit(const GlobalOptions& options, const ImportArguments& argument
 void PrintExport(EqChannel eq, const ParamImage& image) {
     const exchange::ExportedText exported = exchange::ExportEqText(*exchange::ReadEqualiser(image, eq), Title(eq));
     std::fputs(exported.text.c_str(), stdout);
-    for (const std::string& warning : exported.warnings) std::fprintf(stderr, "t6ctl: warning: %s\n", warning.c_str());
+    for (const std::string& warning : exported.warnings)
+        std::fprintf(stderr, "t6ctl: warning: %s\n", Printable(warning).c_str());
 }
 
 }  // namespace
@@ -198,6 +204,7 @@ int RunExportEq(const GlobalOptions& options, Arguments arguments) {
     if (!eq) return BadUsage(UnknownEqualiser(arguments[0]));
     if (arguments.size() == 3) {
         if (arguments[1] != "--preset") return BadUsage("unknown option " + arguments[1]);
+        if (const auto problem = InputFileProblem(arguments[2], FileForm::Preset)) return Fail(*problem);
         PresetRecords records;
         if (const PresetError error = ReadPresetFile(arguments[2], records); error != PresetError::None)
             return FileFailure(arguments[2], error);
@@ -206,7 +213,7 @@ int RunExportEq(const GlobalOptions& options, Arguments arguments) {
         return kExitOk;
     }
     return EditOnUnit(
-        options,
+        options, {},
         [&]() -> UnitEdit {
             PrintExport(*eq, TheModel().image);
             return {kExitOk, false};

@@ -34,11 +34,12 @@ std::string HexLine(std::span<const std::uint8_t> bytes) {
 
 int RunDefaults(const GlobalOptions&, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
+    const OutputTarget target = OutputPath(arguments[0], FileForm::Preset);
+    if (target.status != kExitOk) return target.Refuse();
+    const std::filesystem::path& out = target.path;
     LoadDefaults();
-    const std::filesystem::path chosen(arguments[0]);
-    if (const PresetError error = SavePreset(chosen); error != PresetError::None)
-        return FileFailure(PresetSavePath(chosen), error);
-    std::printf("%s\n", PresetSavePath(chosen).c_str());
+    if (const PresetError error = SavePresetTo(out); error != PresetError::None) return FileFailure(out, error);
+    std::printf("%s\n", Printable(out.string()).c_str());
     return kExitOk;
 }
 
@@ -47,6 +48,8 @@ int RunFrames(const GlobalOptions&, Arguments arguments) {
     const std::filesystem::path targetPath(arguments[0]), unitPath(arguments[1]);
     // The records as stored: no links applied, imageSum as in the file.
     PresetRecords target, unit;
+    for (const auto& path : {targetPath, unitPath})
+        if (const auto problem = InputFileProblem(path, FileForm::Preset)) return Fail(*problem);
     if (const PresetError error = ReadPresetFile(targetPath, target); error != PresetError::None)
         return FileFailure(targetPath, error);
     if (const PresetError error = ReadPresetFile(unitPath, unit); error != PresetError::None)

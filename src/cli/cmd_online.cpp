@@ -83,12 +83,14 @@ int RunInfo(const GlobalOptions& options, Arguments arguments) {
 
 int RunPull(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
+    const OutputTarget target = OutputPath(arguments[0], FileForm::Preset);
+    if (target.status != kExitOk) return target.Refuse();
+    const std::filesystem::path& out = target.path;
     Session session(options);
     if (!session.Connect()) return kExitFailure;
-    const std::filesystem::path chosen(arguments[0]);
-    if (const PresetError error = SavePreset(chosen, session.Files()); error != PresetError::None)
-        return FileFailure(PresetSavePath(chosen), error);
-    std::printf("%s\n", PresetSavePath(chosen).c_str());
+    if (const PresetError error = SavePresetTo(out, session.Files()); error != PresetError::None)
+        return FileFailure(out, error);
+    std::printf("%s\n", Printable(out.string()).c_str());
     return kExitOk;
 }
 
@@ -98,7 +100,8 @@ int RunPush(const GlobalOptions& options, Arguments arguments) {
     const auto& [path, force] = *given;
     // A bank read as a single preset is 2778 bytes of its first modes: the
     // unit would be sent nonsense for every setting.
-    if (IsBankFileName(path)) return Fail(path + ": a bank file; push-bank writes a whole bank");
+    if (IsBankFileName(path)) return BadInput(path + ": a bank file; push-bank writes a whole bank");
+    if (const auto problem = InputFileProblem(path, FileForm::Preset)) return Fail(*problem);
     PresetRecords probe;
     if (const PresetError error = ReadPresetFile(path, probe); error != PresetError::None) return FileFailure(path, error);
     if (const auto found = FirstFieldOutOfRange(probe); found && !force) return RefuseOutOfRange(path, found);
@@ -111,15 +114,18 @@ int RunPush(const GlobalOptions& options, Arguments arguments) {
 
 int RunPullBank(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1) return kExitUsage;
+    const OutputTarget target = OutputPath(arguments[0], FileForm::Bank);
+    if (target.status != kExitOk) return target.Refuse();
+    const std::filesystem::path& out = target.path;
     Session session(options);
     if (!session.Connect()) return kExitFailure;
-    const std::filesystem::path chosen(arguments[0]);
     PresetError saved = PresetError::None;
-    session.ui.onBank = [&] { saved = SaveBank(chosen, session.Files()); };
-    session.connection().DeviceCommand(kCmdReadImages, 1);
-    if (!session.RunUntil([&] { return session.ui.bankArrivals > 0; }, kStepTimeout)) return kExitFailure;
-    if (saved != PresetError::None) return FileFailure(BankSavePath(chosen), saved);
-    std::printf("%s\n", BankSavePath(chosen).c_str());
+    session.ui.onBank = [&] { saved = SaveBankTo(out, session.Files()); };
+    session.Queue([&] { session.connection().DeviceCommand(kCmdReadImages, 1); });
+    if (!session.Drain() || !session.RunUntil([&] { return session.ui.bankArrivals > 0; }, kStepTimeout))
+        return kExitFailure;
+    if (saved != PresetError::None) return FileFailure(out, saved);
+    std::printf("%s\n", Printable(out.string()).c_str());
     return kExitOk;
 }
 
@@ -127,7 +133,8 @@ int RunPushBank(const GlobalOptions& options, Arguments arguments) {
     const auto given = FileMaybeForced(arguments);
     if (!given) return kExitUsage;
     const auto& [path, force] = *given;
-    if (!IsBankPath(path)) return Fail(path + ": a bank file's name contains \".dat\"");
+    if (!IsBankPath(path)) return BadInput(path + ": a bank file's name contains \".dat\"");
+    if (const auto problem = InputFileProblem(path, FileForm::Bank)) return Fail(*problem);
     auto probe = std::make_unique<BankRecords>();
     if (const PresetError error = ReadBankFile(path, *probe); error != PresetError::None) return FileFailure(path, error);
     if (const auto found = FirstFieldOutOfRange(*probe); found && !force) return RefuseOutOfRange(path, found);
@@ -145,12 +152,11 @@ int RunRecall(const GlobalOptions& options, Arguments arguments) {
     Session session(options);
     if (!session.Connect()) return kExitFailure;
     Connection& c = session.connection();
-    const int images = session.ui.imageArrivals, systems = session.ui.systemArrivals;
-    c.DeviceCommand(kCmdRecallMode, int(*mode));
-    c.DeviceCommand(kCmdReadSystem, 0);
-    if (!session.RunUntil([&] { return session.ui.imageArrivals > images && session.ui.systemArrivals > systems; },
-                          kStepTimeout))
-        return kExitFailure;
+    session.Queue([&] {
+        c.DeviceCommand(kCmdRecallMode, int(*mode));
+        c.DeviceCommand(kCmdReadSystem, 0);
+    });
+    if (!session.Drain()) return kExitFailure;
     std::lock_guard lock(LinkLock());
     std::printf("%s %s\n", ModeLabel(TheModel().system.presetNumber).c_str(),
                 Printable(ReadFixedText(TheModel().image.presetName)).c_str());
@@ -183,7 +189,7 @@ int RunMeters(const GlobalOptions& options, Arguments arguments) {
     return session.RunUntil([&] { return printed >= count; }, kStepTimeout) ? kExitOk : kExitFailure;
 }
 
-int EditOnUnit(const GlobalOptions& options, const std::function<UnitEdit()>& edit,
+int EditOnUnit(const GlobalOptions& options, std::string_view what, const std::function<UnitEdit()>& edit,
                const std::function<bool()>& allSent) {
     Session session(options);
     if (!session.Connect()) return kExitFailure;
@@ -193,7 +199,7 @@ int EditOnUnit(const GlobalOptions& options, const std::function<UnitEdit()>& ed
         outcome = edit();
     }
     if (outcome.status != kExitOk || !outcome.changed) return outcome.status;
-    return session.WaitUntilSent(allSent) ? kExitOk : kExitFailure;
+    return session.WaitUntilSent(allSent) ? kExitOk : Fail("did not reach the unit: " + std::string(what));
 }
 
 }  // namespace t6::cli

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -36,8 +37,22 @@ std::string PasswordFieldReason(const FieldInfo& field) {
     return field.name + " is a password; t6ctl passwd changes passwords";
 }
 
-// A field a user may read or write by name, or why the name is none.
+std::size_t LongestFieldName() {
+    static const std::size_t longest = [] {
+        std::size_t most = 0;
+        for (const FieldInfo& field : AllFields()) most = std::max(most, field.name.size());
+        return most;
+    }();
+    return longest;
+}
+
+// A field a user may read or write by name, or why the name is none. A name
+// longer than every field's is refused before close names are looked for.
 std::variant<const FieldInfo*, std::string> SettingField(const std::string& name) {
+    if (name.size() > LongestFieldName()) {
+        return "no field of " + std::to_string(name.size()) + " characters; the longest name has " +
+               std::to_string(LongestFieldName()) + "; t6ctl fields lists them all";
+    }
     const FieldInfo* field = FindField(name);
     if (!field) return UnknownFieldReason(name);
     if (field->IsPassword()) return PasswordFieldReason(*field);
@@ -81,14 +96,51 @@ struct ScriptLine {
     unsigned value = 0;
 };
 
+// Longer than any FIELD VALUE line with its comment could sensibly be.
+constexpr std::size_t kLongestLine = 4096;
+
+// One line without its '\n', read no further than one character past
+// kLongestLine (an endless line, such as a device's, is not held whole).
+bool ReadLine(std::istream& in, std::string& text) {
+    text.clear();
+    for (int ch = in.get(); ch != std::char_traits<char>::eof(); ch = in.get()) {
+        if (ch == '\n') return true;
+        text += char(ch);
+        if (text.size() > kLongestLine) return true;
+    }
+    return !text.empty();
+}
+
 // Splits "FIELD VALUE" lines; blank lines, "#" comments and the CR of CRLF
 // line ends are skipped. Every bad line is reported as "WHERE:LINE: reason".
 std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::string& where, bool shown) {
     std::vector<ScriptLine> lines;
     bool good = true;
     std::string text;
-    for (int number = 1; std::getline(in, text); ++number) {
+    for (int number = 1; ReadLine(in, text); ++number) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
+        // A file that is no text (a binary, a preset) is refused at its first
+        // such line, without a reason for each of its lines.
+        if (const auto odd = std::find_if(text.begin(), text.end(), [](char c) {
+                const auto byte = static_cast<unsigned char>(c);
+                return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+            });
+            odd != text.end()) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(*odd);
+            std::fprintf(stderr, "t6ctl: %s\n",
+                         Printable(where + ":" + std::to_string(number) + ": not a text line (byte 0x" +
+                                   kDigits[byte >> 4] + kDigits[byte & 0x0F] + "); a script holds FIELD VALUE lines")
+                             .c_str());
+            return std::nullopt;
+        }
+        if (text.size() > kLongestLine) {
+            std::fprintf(stderr, "t6ctl: %s\n",
+                         Printable(where + ":" + std::to_string(number) + ": a line longer than " +
+                                   std::to_string(kLongestLine) + " characters; a script holds FIELD VALUE lines")
+                             .c_str());
+            return std::nullopt;
+        }
         // A comment runs to the end of the line; no name or shown value holds '#'.
         if (const std::size_t hash = text.find('#'); hash != std::string::npos) text.erase(hash);
         const std::size_t nameAt = text.find_first_not_of(" \t");
@@ -100,7 +152,8 @@ std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::s
         value.erase(value.find_last_not_of(" \t") + 1);
 
         const auto report = [&](const std::string& reason) {
-            std::fprintf(stderr, "t6ctl: %s:%d: %s\n", where.c_str(), number, Printable(reason).c_str());
+            std::fprintf(stderr, "t6ctl: %s\n",
+                         Printable(where + ":" + std::to_string(number) + ": " + reason).c_str());
             good = false;
         };
         const auto setting = SettingField(name);
@@ -125,7 +178,7 @@ std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::s
         lines.push_back({number, &field, std::get<unsigned>(parsed)});
     }
     if (in.bad()) {
-        std::fprintf(stderr, "t6ctl: %s: read error\n", where.c_str());
+        std::fprintf(stderr, "t6ctl: %s: read error\n", Printable(where).c_str());
         return std::nullopt;
     }
     if (!good) return std::nullopt;
@@ -149,6 +202,27 @@ bool OrdersTheUnit(const FieldInfo& field) {
     return IsOutputModeField(field);
 }
 
+// A script that sets the output mode itself leads the unit through the
+// modes it names, so it is checked against that course, not only against
+// the mode the unit is in: its first output-set lines before any output-mode
+// line tell the mode it starts from. Such a script that failed part-way
+// (the unit left in a later mode) is thus run again from its start. The
+// line to prepend, "outputMode N", when the unit is in another mode; nothing
+// when the script sets no mode or starts in the unit's own.
+std::optional<ScriptLine> StartingMode(const std::vector<ScriptLine>& lines, unsigned outputMode, int rememberedSet) {
+    const auto setsMode =
+        std::find_if(lines.begin(), lines.end(), [](const ScriptLine& l) { return IsOutputModeField(*l.field); });
+    if (setsMode == lines.end()) return std::nullopt;
+    const int inUse = outputMode >= 1 && outputMode <= 3 ? int(outputMode) : rememberedSet;
+    for (auto line = lines.begin(); line != setsMode; ++line) {
+        const auto set = OutputSetOf(*line->field);
+        if (!set) continue;
+        if (*set + 1 == inUse) return std::nullopt;
+        return ScriptLine{0, setsMode->field, unsigned(*set + 1)};
+    }
+    return std::nullopt;
+}
+
 // The output set in use once the lines before each line have been applied:
 // every line must address that set, as the unit is sent no other.
 bool CheckOutputSets(const std::vector<ScriptLine>& lines, const std::string& where, unsigned outputMode,
@@ -159,10 +233,13 @@ bool CheckOutputSets(const std::vector<ScriptLine>& lines, const std::string& wh
         if (!ChangeDetectorWatches(line.field->inSystem, line.field->offset, effectiveSet)) {
             const std::string reason = OutputSetOf(*line.field) ? OtherOutputSetReason(*line.field, effectiveSet, outputMode)
                                                                 : NotSentReason(*line.field);
-            std::fprintf(stderr, "t6ctl: %s:%d: %s\n", where.c_str(), line.number, reason.c_str());
+            std::fprintf(stderr, "t6ctl: %s\n", Printable(where + ":" + std::to_string(line.number) + ": " + reason).c_str());
             good = false;
         }
-        if (IsOutputModeField(*line.field)) outputMode = line.value;
+        if (IsOutputModeField(*line.field)) {
+            outputMode = line.value;
+            if (line.value >= 1 && line.value <= 3) rememberedSet = int(line.value);
+        }
     }
     return good;
 }
@@ -183,8 +260,9 @@ std::vector<std::vector<ScriptLine>> Runs(const std::vector<ScriptLine>& lines) 
 }
 
 // Applies one run and waits until every value of it has been answered by
-// the unit. `reached` counts the lines whose values the unit has confirmed.
-bool ApplyRun(Session& session, const std::vector<ScriptLine>& run, int& reached) {
+// the unit. `reached` counts the lines whose values the unit has confirmed;
+// on failure `missing` takes the run's lines it has not.
+bool ApplyRun(Session& session, const std::vector<ScriptLine>& run, int& reached, std::vector<ScriptLine>& missing) {
     Model& m = TheModel();
     {
         std::lock_guard lock(LinkLock());
@@ -225,7 +303,25 @@ bool ApplyRun(Session& session, const std::vector<ScriptLine>& run, int& reached
         },
         kStepTimeout);
     reached = before + countConfirmed();
+    if (!done) {
+        for (std::size_t i = 0; i < run.size(); ++i)
+            if (!confirmed[i]) missing.push_back(run[i]);
+    }
     return done;
+}
+
+// Lines the unit did not confirm are named when there are few (or asked for).
+constexpr std::size_t kMissingNamedAlways = 20;
+
+void ReportMissing(const std::vector<ScriptLine>& missing, const std::string& where, bool showAll) {
+    if (missing.size() > kMissingNamedAlways && !showAll) {
+        Fail("--show-missing names the " + std::to_string(missing.size()) + " lines that did not reach the unit");
+        return;
+    }
+    for (const ScriptLine& line : missing) {
+        Fail(where + ":" + std::to_string(line.number) + ": did not reach the unit: " + line.field->name + " " +
+             std::to_string(line.value));
+    }
 }
 
 std::string LinesText(int count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
@@ -310,7 +406,7 @@ int RunSet(const GlobalOptions& options, Arguments arguments) {
     const ParsedValue parsed = ParseValue(field, words[1], shown);
     if (const std::string* reason = std::get_if<std::string>(&parsed)) return BadUsage(*reason);
     const unsigned value = std::get<unsigned>(parsed);
-    if (!IsSentToTheUnit(field)) return Fail(NotSentReason(field));
+    if (!IsSentToTheUnit(field)) return BadInput(NotSentReason(field));
     Session session(options);
     if (!session.Connect()) return kExitFailure;
     Model& m = TheModel();
@@ -319,22 +415,32 @@ int RunSet(const GlobalOptions& options, Arguments arguments) {
         // The change detector compares only the output set in use; a write
         // to another set would wait for a frame that never comes.
         if (!ChangeDetectorWatches(field.inSystem, field.offset, EffectiveOutputSet()))
-            return Fail(OtherOutputSetReason(field, EffectiveOutputSet(), m.image.outputMode));
+            return BadInput(OtherOutputSetReason(field, EffectiveOutputSet(), m.image.outputMode));
         WriteField(field, value, m.image, m.system);
     }
     const bool sent = session.WaitUntilSent([&] { return ReadField(field, m.sentImage, m.sentSystem) == value; });
-    return sent ? kExitOk : kExitFailure;
+    return sent ? kExitOk : Fail("did not reach the unit: " + field.name + " " + std::to_string(value));
 }
 
 int RunApply(const GlobalOptions& options, Arguments arguments) {
     std::vector<std::string> words(arguments.begin(), arguments.end());
     const bool shown = TakeShownOption(words);
+    const auto showMissing = std::remove(words.begin(), words.end(), std::string("--show-missing"));
+    const bool showAll = showMissing != words.end();
+    words.erase(showMissing, words.end());
+    if (!words.empty() && words[0].size() > 1 && words[0].starts_with("--"))
+        return BadUsage("unknown option " + words[0]);
     if (words.size() > 1) return kExitUsage;
     const std::string source = words.empty() ? "-" : words[0];
     std::optional<std::vector<ScriptLine>> lines;
     if (source == "-") {
         lines = ReadScript(std::cin, "stdin", shown);
     } else {
+        // A script is a file: a named pipe or a device would hold the tool.
+        std::error_code error;
+        const auto status = std::filesystem::status(source, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            return Fail(source + ": not a regular file; a script is a file, or - for standard input");
         std::ifstream file(source, std::ios::binary);
         if (!file) return Fail(source + ": cannot be read");
         lines = ReadScript(file, source, shown);
@@ -343,17 +449,28 @@ int RunApply(const GlobalOptions& options, Arguments arguments) {
 
     Session session(options);
     if (!session.Connect()) return kExitFailure;
+    const std::string where = source == "-" ? "stdin" : source;
+    const std::size_t scriptLines = lines->size();
     {
         std::lock_guard lock(LinkLock());
-        if (!CheckOutputSets(*lines, source == "-" ? "stdin" : source, TheModel().image.outputMode,
-                             TheModel().rememberedOutputSet))
-            return BadInput();
+        const Model& m = TheModel();
+        if (const auto start = StartingMode(*lines, m.image.outputMode, m.rememberedOutputSet))
+            lines->insert(lines->begin(), *start);
+        if (!CheckOutputSets(*lines, where, m.image.outputMode, m.rememberedOutputSet)) return BadInput();
     }
     int reached = 0;
-    for (const auto& run : Runs(*lines)) {
-        if (!ApplyRun(session, run, reached)) {
-            return Fail("the link failed; " + LinesText(reached) + " of " + std::to_string(lines->size()) +
-                        " reached the unit");
+    const auto runs = Runs(*lines);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        std::vector<ScriptLine> missing;
+        if (!ApplyRun(session, runs[r], reached, missing)) {
+            for (std::size_t later = r + 1; later < runs.size(); ++later)
+                missing.insert(missing.end(), runs[later].begin(), runs[later].end());
+            // The starting mode the tool put in front is no line of the script.
+            std::erase_if(missing, [](const ScriptLine& line) { return line.number == 0; });
+            Fail("the link failed; " + LinesText(int(scriptLines - missing.size())) + " of " +
+                 std::to_string(scriptLines) + " reached the unit");
+            ReportMissing(missing, where, showAll);
+            return kExitFailure;
         }
     }
     return kExitOk;
@@ -368,10 +485,10 @@ int RunPasswd(const GlobalOptions& options, Arguments arguments) {
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
     const auto old = ReadSecret("old password: ", terminal);
     const auto fresh = ReadSecret("new password: ", terminal);
-    if (!old || !fresh) return Fail("the old and the new password are needed, one on each line");
+    if (!old || !fresh) return BadInput("the old and the new password are needed, one on each line");
     // A terminal asks twice; a script may give the new password again on a third line.
     const auto again = ReadSecret("new password again: ", terminal);
-    if (terminal && !again) return Fail("the new password was not repeated");
+    if (terminal && !again) return BadInput("the new password was not repeated");
     if (again && *again != *fresh) return BadInput("the new passwords differ");
     if (fresh->size() != kind->length || !AllDigits(*fresh))
         return BadInput("the new " + std::string(kind->name) + " password is " + std::to_string(kind->length) +
@@ -386,10 +503,10 @@ int RunPasswd(const GlobalOptions& options, Arguments arguments) {
                                                                   : std::span<const char>(m.system.panelPassword);
         // The unit refuses a wrong old password, and its refusal ends the link:
         // check against the password it reported before anything is sent.
-        if (ReadFixedText(stored) != *old) return Fail("the old " + std::string(kind->name) + " password is wrong");
+        if (ReadFixedText(stored) != *old) return BadInput("the old " + std::string(kind->name) + " password is wrong");
         kind->enter(*fresh);
     }
-    session.connection().DeviceCommand(kind->command, 0);
+    session.Queue([&] { session.connection().DeviceCommand(kind->command, 0); });
     return session.Drain() ? kExitOk : kExitFailure;
 }
 

@@ -5,11 +5,15 @@
 //   - results go to stdout;
 //   - wrong arguments: return kExitUsage, or BadUsage(why) to say what is wrong;
 //     main prints the command's usage line, with the reason beside it;
-//   - any other error: Fail() prints one line on stderr and gives kExitFailure.
+//   - a wrong request past the arguments (a script line, a field the unit is
+//     not sent, a wrong old password): BadInput() says why, kExitUsage;
+//   - the unit or a file failed: Fail() prints one line on stderr and gives
+//     kExitFailure.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,9 +23,11 @@
 
 namespace t6::cli {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
+// The exit status of every command (diff keeps diff(1)'s: 1 when A and B
+// differ, 2 for any trouble).
+inline constexpr int kExitOk = 0;       // done
+inline constexpr int kExitFailure = 1;  // the unit or a file failed
+inline constexpr int kExitUsage = 2;    // the request is wrong
 
 // Options given before the command; online commands connect with them.
 struct GlobalOptions {
@@ -38,7 +44,8 @@ struct Command {
     int (*run)(const GlobalOptions& options, Arguments arguments);
 };
 
-// Prints "t6ctl: <message>" on stderr; returns kExitFailure.
+// Prints "t6ctl: <message>" on stderr, its control bytes escaped (Printable);
+// returns kExitFailure. Every message of the tool goes out escaped.
 int Fail(std::string_view message);
 // Keeps `why` for the usage line main prints; returns kExitUsage.
 int BadUsage(std::string why);
@@ -47,6 +54,25 @@ int BadUsage(std::string why);
 int BadInput(std::string_view message = {});
 // Fail() for a preset or bank file: "t6ctl: PATH: <the program's error text>".
 int FileFailure(const std::filesystem::path& path, PresetError error);
+// Which file form a command reads.
+enum class FileForm { Preset, Bank };
+// Why `path` cannot be the input file of that form, checked before anything
+// is opened or connected: only a regular file of one of the form's sizes
+// ("PATH: <the program's error text>: <why>"); nothing when it can be.
+std::optional<std::string> InputFileProblem(const std::filesystem::path& path, FileForm form);
+// The file a save of `form` writes for the name given: a symbolic link is
+// written through to the file it names, as given; a name without an
+// extension gets the form's, any other stays as it is. Refused: a name that
+// is a device, a folder or a pipe (kExitFailure), and a name with the other
+// form's extension (kExitUsage: push and push-bank would refuse the file).
+struct OutputTarget {
+    std::filesystem::path path;
+    int status = kExitOk;
+    std::string problem;  // when refused
+    // Says the problem; returns the status.
+    int Refuse() const;
+};
+OutputTarget OutputPath(const std::filesystem::path& chosen, FileForm form);
 // A text from a file or the unit made safe for a terminal: printable ASCII
 // as it is, every other byte (and the backslash) as \xNN / \\.
 std::string Printable(std::string_view text);
@@ -101,7 +127,8 @@ struct UnitEdit {
 // Connects and reads the unit's settings, then runs `edit` under the link
 // lock; after a change, returns once `allSent` (also asked under the lock)
 // holds and the unit has answered the last frame the change detector built.
-int EditOnUnit(const GlobalOptions& options, const std::function<UnitEdit()>& edit,
+// When the link fails first, says that `what` did not reach the unit.
+int EditOnUnit(const GlobalOptions& options, std::string_view what, const std::function<UnitEdit()>& edit,
                const std::function<bool()>& allSent);
 
 // --- EQ exchange (cmd_eq.cpp) --------------------------------------------------

@@ -3,6 +3,7 @@
 //
 //   t6ctl [--port PATH]... COMMAND [ARGUMENTS]
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -38,10 +39,13 @@ constexpr Command kCommands[] = {
      &RunPush},
     {"get", "[--shown] FIELD", "print one setting of the unit (t6ctl fields lists the names)", &RunGet},
     {"set", "[--shown] FIELD VALUE", "change one setting of the unit", &RunSet},
-    {"apply", "[--shown] [FILE|-]", "check a script of FIELD VALUE lines whole, then apply it in order to the unit",
+    {"apply", "[--shown] [--show-missing] [FILE|-]",
+     "check a script of FIELD VALUE lines whole, then apply it in order to the unit (--show-missing: on failure, "
+     "name every line that did not reach it, not only up to 20)",
      &RunApply},
     {"fields", "", "list every setting name with its codes and shown values", &RunFields},
-    {"diff", "[--codes] A B", "print the settings in which A and B differ (.dia files, or unit)", &RunDiff},
+    {"diff", "[--codes] A.dia|unit B.dia|unit", "print the settings in which A and B differ (.dia files, or unit)",
+     &RunDiff},
     {"passwd", "system|panel", "change the unit's system or front-panel password", &RunPasswd},
     {"recall", "N", "make stored mode N (1..21) current and print its name", &RunRecall},
     {"pull-bank", "OUT.dat", "read all 21 modes from the unit and save them as a bank file", &RunPullBank},
@@ -58,10 +62,18 @@ constexpr std::string_view kGlobalOptionsHelp =
     "                (without --port: the system's serial ports, then the USB bridges)\n"
     "  --help        this list\n";
 
+// One table for every command; the manual's EXIT STATUS says the same.
+constexpr std::string_view kExitStatusHelp =
+    "  0  done (diff: A and B are equal)\n"
+    "  1  the unit or a file failed: no unit answered, the link was lost or the unit refused,\n"
+    "     a file could not be read or written, or is not a file of its kind (diff: A and B differ)\n"
+    "  2  the request is wrong: its usage, a name, a value, a script line, a password\n"
+    "     (diff: any trouble, as diff(1) has it)\n";
+
 int UsageError(std::string_view usage, std::string_view why = {}) {
     std::string line = "usage: t6ctl " + std::string(usage);
     if (!why.empty()) line += "  (" + std::string(why) + ")";
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", Printable(line).c_str());
     return kExitUsage;
 }
 
@@ -104,6 +116,7 @@ void PrintHelp() {
         std::printf("%s%d %s%s", i % kNamesPerLine == 0 ? "\n  " : " ", names[i].channel,
                     std::string(names[i].name).c_str(), i + 1 < names.size() ? "," : "\n");
     }
+    std::printf("\nexit status:\n%s", std::string(kExitStatusHelp).c_str());
 }
 
 const Command* FindCommand(std::string_view name) {
@@ -149,7 +162,7 @@ int Run(const std::vector<std::string>& words) {
 }  // namespace
 
 int Fail(std::string_view message) {
-    std::fprintf(stderr, "t6ctl: %.*s\n", int(message.size()), message.data());
+    std::fprintf(stderr, "t6ctl: %s\n", Printable(message).c_str());
     return kExitFailure;
 }
 
@@ -159,7 +172,7 @@ int BadUsage(std::string why) {
 }
 
 int BadInput(std::string_view message) {
-    if (!message.empty()) std::fprintf(stderr, "t6ctl: %.*s\n", int(message.size()), message.data());
+    if (!message.empty()) std::fprintf(stderr, "t6ctl: %s\n", Printable(message).c_str());
     InputWasWrong() = true;
     return kExitUsage;
 }
@@ -168,6 +181,72 @@ int FileFailure(const std::filesystem::path& path, PresetError error) {
     // The tool speaks English; the texts are those the program shows.
     return Fail(path.string() + ": " + std::string(PresetErrorText(error, false)));
 }
+
+namespace {
+
+// What a file that is no regular one is, for the messages.
+std::string NotAFile(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::directory: return "a folder, not a file";
+        case std::filesystem::file_type::fifo: return "a named pipe, not a file";
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::block: return "a device, not a file";
+        default: return "not a regular file";
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> InputFileProblem(const std::filesystem::path& path, FileForm form) {
+    const std::string name = path.string();
+    const auto refused = [&](PresetError error, const std::string& why) {
+        return name + ": " + std::string(PresetErrorText(error, false)) + ": " + why;
+    };
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) {
+        return refused(PresetError::OpenFailed,
+                       status.type() == std::filesystem::file_type::not_found ? "no such file" : error.message());
+    }
+    if (status.type() != std::filesystem::file_type::regular)
+        return refused(PresetError::OpenFailed, NotAFile(status.type()));
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const bool fits = form == FileForm::Preset ? size == kPresetFileSize
+                                               : size == kBankFileSize || size == kOlderBankFileSize;
+    if (error || !fits) {
+        const std::string expected = form == FileForm::Preset
+                                         ? "a preset file has " + std::to_string(kPresetFileSize)
+                                         : "a bank file has " + std::to_string(kBankFileSize) + " (or " +
+                                               std::to_string(kOlderBankFileSize) + " in the older form)";
+        return refused(PresetError::Incomplete, std::to_string(size) + " bytes; " + expected);
+    }
+    return std::nullopt;
+}
+
+OutputTarget OutputPath(const std::filesystem::path& chosen, FileForm form) {
+    std::error_code error;
+    const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(chosen, error));
+    std::string extension = chosen.filename().extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const char* own = form == FileForm::Preset ? ".dia" : ".dat";
+    const char* other = form == FileForm::Preset ? ".dat" : ".dia";
+    if (!link && extension == other) {
+        return {{}, kExitUsage,
+                chosen.string() + (form == FileForm::Preset ? ": a bank's name; a preset file is named .dia"
+                                                            : ": a preset's name; a bank file is named .dat")};
+    }
+    const std::filesystem::path path =
+        link || !extension.empty() ? chosen : std::filesystem::path(chosen.string() + own);
+    // Checked on the name given too: "/dev/null" must not become "/dev/null.dia".
+    for (const auto& named : {chosen, path}) {
+        const auto status = std::filesystem::status(named, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            return {{}, kExitFailure, named.string() + ": " + NotAFile(status.type()) + "; nothing written"};
+    }
+    return {path};
+}
+
+int OutputTarget::Refuse() const { return status == kExitUsage ? BadInput(problem) : Fail(problem); }
 
 std::string Printable(std::string_view text) {
     static constexpr char kDigits[] = "0123456789ABCDEF";

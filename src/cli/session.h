@@ -76,10 +76,16 @@ public:
     std::function<void(int)> onMeters = [](int) {};
 
 private:
+    // A box's text, each line an error line of the tool's own.
     void Print(const std::string& text) {
         std::lock_guard lock(mutex_);
         EndBar();
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            if (end > start) std::fprintf(stderr, "t6ctl: %s\n", Printable(text.substr(start, end - start)).c_str());
+            start = end + 1;
+        }
     }
     void DrawBar(int position) {
         if (!terminal_) return;
@@ -156,16 +162,36 @@ public:
         }
     }
 
-    // Waits until the frames queued so far have gone out and been answered.
+    // Queues frames for the unit with `queue` (a device command, a file's
+    // write) and notes each of them, so that Drain can wait for every answer
+    // and tell which frames did not reach the unit.
+    void Queue(const std::function<void()>& queue) {
+        std::lock_guard lock(LinkLock());
+        SendQueue& frames = TheSendQueue();
+        // The synchronisation's frames have all been answered once Connect
+        // returned: what is counted from here on answers this command's.
+        if (queued_.empty()) answeredBase_ = TheProtocolState().queuedAnswers;
+        const std::size_t before = frames.Count();
+        queue();
+        for (std::size_t i = before; i < frames.Count(); ++i) {
+            const FrameRecord* frame = frames.ItemFrame(i);
+            queued_.push_back({FrameCommand(*frame), FrameIndex(*frame)});
+        }
+    }
+    // The file operations' context, whose writes to the unit go through Queue.
+    FileContext Files() {
+        FileContext context = connection_->Files();
+        context.writeToUnit = [this, write = context.writeToUnit](int argument) { Queue([&] { write(argument); }); };
+        return context;
+    }
+
+    // Waits until the unit has answered every frame queued through Queue.
+    // False when the link failed first: what reached the unit and what did
+    // not is then on stderr.
     bool Drain() {
-        return RunUntil(
-            [] {
-                std::lock_guard lock(LinkLock());
-                const std::uint8_t inFlight = FrameCommand(ChangeFrame());
-                return !TheSendQueue().HasItems() && !TheProtocolState().transferBusy &&
-                       inFlight != kCmdWriteImages && inFlight != kCmdWriteSystem;
-            },
-            kStepTimeout);
+        const bool answered = RunUntil([&] { return Answered() >= queued_.size(); }, kStepTimeout);
+        if (!answered) ReportUnanswered();
+        return answered;
     }
 
     // After an edit: waits until `allSent` (asked under the link lock)
@@ -191,12 +217,68 @@ public:
     }
 
     Connection& connection() { return *connection_; }
-    FileContext Files() { return connection_->Files(); }
 
     ConsoleUi ui;
 
 private:
+    struct QueuedFrame {
+        std::uint8_t command = 0, index = 0;
+    };
+
+    // How many of the frames queued through Queue the unit has answered.
+    std::size_t Answered() const {
+        return std::min<std::size_t>(std::size_t(TheProtocolState().queuedAnswers - answeredBase_), queued_.size());
+    }
+    void ReportUnanswered() const {
+        const std::size_t answered = Answered();
+        const std::vector<QueuedFrame> reached(queued_.begin(), queued_.begin() + std::ptrdiff_t(answered));
+        const std::vector<QueuedFrame> lost(queued_.begin() + std::ptrdiff_t(answered), queued_.end());
+        std::string line = "did not reach the unit: " + Describe(lost);
+        if (!reached.empty()) line = "reached the unit: " + Describe(reached) + "; " + line;
+        Fail(line);
+    }
+    // The frames by what they carry, runs of one command over consecutive
+    // modes told as one ("the images of modes 1..21 (132)").
+    static std::string Describe(const std::vector<QueuedFrame>& frames) {
+        std::string text;
+        for (std::size_t i = 0; i < frames.size();) {
+            std::size_t end = i + 1;
+            while (end < frames.size() && frames[end].command == frames[i].command && frames[i].index != 0 &&
+                   frames[end].index == frames[end - 1].index + 1)
+                ++end;
+            if (!text.empty()) text += ", ";
+            text += FrameText(frames[i], end - i > 1 ? frames[end - 1].index : frames[i].index);
+            i = end;
+        }
+        return text;
+    }
+    static std::string FrameText(const QueuedFrame& frame, int lastIndex) {
+        const std::string modes =
+            lastIndex != frame.index ? "modes " + std::to_string(frame.index) + ".." + std::to_string(lastIndex)
+                                     : "mode " + std::to_string(frame.index);
+        const std::string code = " (" + std::to_string(frame.command) + ")";
+        switch (frame.command) {
+            case kCmdWriteImages:
+                return (frame.index == 0 ? std::string("the current settings") : "the settings of " + modes) + code;
+            case kCmdWriteSystem:
+                return (frame.index == 0 ? std::string("the system settings") : "the system settings of " + modes) +
+                       code;
+            case kCmdReadImages:
+                return (frame.index == 0 ? std::string("the read of the current settings")
+                                         : "the read of the settings of " + modes) + code;
+            case kCmdReadSystem:
+                return (frame.index == 0 ? std::string("the read of the system settings")
+                                         : "the read of the system settings of " + modes) + code;
+            case kCmdRecallMode: return "the recall of " + modes + code;
+            case kCmdSystemPassword: return "the new system password" + code;
+            case kCmdPanelPassword: return "the new panel password" + code;
+            default: return "command " + std::to_string(frame.command) + " " + std::to_string(frame.index);
+        }
+    }
+
     std::unique_ptr<Connection> connection_;
+    std::vector<QueuedFrame> queued_;
+    std::uint64_t answeredBase_ = 0;
 };
 
 }  // namespace t6::cli

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "link/port_lock.h"
 #include "protocol/change.h"
 #include "protocol/link_lock.h"
 #include "protocol/parser.h"
@@ -59,20 +60,6 @@ void ApplyFraming(termios& tio, char parityLetter, int stopBitCode) {
     if (stopBitCode == 1 || stopBitCode == 2) tio.c_cflag |= CSTOPB;
 }
 
-std::string AccessHintEnglish(const std::string& path) {
-    return "You may not open " + path +
-           ". On Linux, serial ports belong to the group \"dialout\": add yourself to it with\n"
-           "    sudo usermod -aG dialout $USER\n"
-           "then log out and log in again.";
-}
-
-std::string AccessHintChinese(const std::string& path) {
-    return "没有权限打开 " + path +
-           "。在 Linux 上串口属于 \"dialout\" 组：请执行\n"
-           "    sudo usermod -aG dialout $USER\n"
-           "然后注销并重新登录。";
-}
-
 }  // namespace
 
 std::string PortErrorText(const std::string& call, const std::string& systemText, int portNumber) {
@@ -114,20 +101,17 @@ OpenResult CSerialPort::InitPort(const std::string& path, int baud, char parity,
 
     std::lock_guard port(portLock_);
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        OpenResult result;
-        if (errno == EACCES || errno == EPERM) {
-            result.status = OpenStatus::AccessDenied;
-            result.hintEnglish = AccessHintEnglish(path);
-            result.hintChinese = AccessHintChinese(path);
-        }
-        return result;
-    }
+    if (fd < 0) return PortOpenFailure(path, errno);
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         // Not a terminal line at all: nothing the unit could be behind.
         ::close(fd);
-        return {};
+        return NotASerialLine(path);
+    }
+    // One program per line, root included; the lock goes with the descriptor.
+    if (auto held = LockPort(fd, path)) {
+        ::close(fd);
+        return *held;
     }
     // Exclusive use: further opens fail with EBUSY until this one closes.
     if (::ioctl(fd, TIOCEXCL) != 0) ShowPortError("ioctl(TIOCEXCL)", errno, false);

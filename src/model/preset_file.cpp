@@ -252,10 +252,12 @@ private:
 
 // Reads up to `limit` bytes (less at the end of the file).
 PresetError ReadUpTo(const std::filesystem::path& path, std::size_t limit, std::vector<std::uint8_t>& out) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: a named pipe would hold the open until a writer came.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.valid()) return PresetError::OpenFailed;
+    // Only a regular file holds records: a device reads zeros or never ends.
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode)) return PresetError::OpenFailed;
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return PresetError::OpenFailed;
 
     out.assign(limit, 0);
     std::size_t filled = 0;
@@ -329,13 +331,17 @@ public:
     }
 
 private:
+    // A link whose file does not exist yet (dangling) names the file to
+    // create, as an editor saving through it would.
     static std::filesystem::path Resolve(const std::filesystem::path& target) {
         std::error_code ec;
-        if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
-            auto resolved = std::filesystem::canonical(target, ec);
-            if (!ec) return resolved;
+        std::filesystem::path at = target;
+        for (int hops = 0; hops < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)); ++hops) {
+            const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+            if (ec) return target;
+            at = to.is_absolute() ? to : at.parent_path() / to;
         }
-        return target;
+        return at;
     }
 
     static std::string UniqueSuffix() {
@@ -401,11 +407,19 @@ PresetError ReadBankFile(const std::filesystem::path& path, BankRecords& out) {
 }
 
 PresetError SavePreset(const std::filesystem::path& chosen, const FileContext& context) {
-    return Save(PresetSavePath(chosen), context, [] { return SerialisePreset(TakePresetSnapshot()); });
+    return SavePresetTo(PresetSavePath(chosen), context);
 }
 
 PresetError SaveBank(const std::filesystem::path& chosen, const FileContext& context) {
-    return Save(BankSavePath(chosen), context, [] { return SerialiseBank(TakeBankSnapshot()); });
+    return SaveBankTo(BankSavePath(chosen), context);
+}
+
+PresetError SavePresetTo(const std::filesystem::path& path, const FileContext& context) {
+    return Save(path, context, [] { return SerialisePreset(TakePresetSnapshot()); });
+}
+
+PresetError SaveBankTo(const std::filesystem::path& path, const FileContext& context) {
+    return Save(path, context, [] { return SerialiseBank(TakeBankSnapshot()); });
 }
 
 PresetError ExportBankOffline(const std::filesystem::path& chosen, const FileContext& context) {

@@ -166,6 +166,10 @@ bool IsBankFileName(const std::filesystem::path& path);
 // Writes SystemRecord and ParamImage (after applying the links) to
 // PresetSavePath(chosen). The links are applied only once the file could be created.
 PresetError SavePreset(const std::filesystem::path& chosen, const FileContext& context = {});
+// SavePreset and SaveBank to `path` exactly, no extension added (a name the
+// user gave that already exists, a symbolic link).
+PresetError SavePresetTo(const std::filesystem::path& path, const FileContext& context = {});
+PresetError SaveBankTo(const std::filesystem::path& path, const FileContext& context = {});
 // Reads a ".dia" file and applies it (ApplyLoadedPreset); then, when
 // connected, context.writeToUnit(0). A bank file name is refused (BankFile).
 // On any error nothing changes.

@@ -1,6 +1,7 @@
 #include "protocol/connection.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "model/model.h"
 #include "model/preset_file.h"
@@ -139,6 +140,8 @@ void Connection::EndKeepingWindowState() { TheProtocolState().keepWindowState = 
 void Connection::Search(const LinkTarget& first, bool everything) {
     accessHintsEnglish_.clear();
     accessHintsChinese_.clear();
+    reasonsEnglish_.clear();
+    reasonsChinese_.clear();
     leading_.reset();
     if (!first.Empty() && SourceOf(first.link)) leading_ = first;
     for (Candidates& candidates : sources_) {
@@ -186,6 +189,7 @@ bool Connection::OpenNextCandidate(std::size_t from, bool firstOfSearch) {
 
 bool Connection::TryCandidate(Candidates& candidates, bool firstOfSearch) {
     if (!OpenLink(candidates.source.link)) return false;
+    candidateOpened_ = std::chrono::steady_clock::now();
     searching_ = true;
     if (firstOfSearch) {
         ui_.ShowProgress(ProgressFace::Searching, 0, [this] { return searching_; });
@@ -212,6 +216,10 @@ bool Connection::OpenLink(Link link) {
     if (!transport) return false;
     const OpenResult opened = transport->Open(candidates->target);
     if (!opened.ok()) {
+        if (!opened.reasonEnglish.empty()) {
+            reasonsEnglish_.push_back(opened.reasonEnglish);
+            reasonsChinese_.push_back(opened.reasonChinese);
+        }
         if (opened.status == OpenStatus::AccessDenied) {
             accessHintsEnglish_.push_back(opened.hintEnglish);
             accessHintsChinese_.push_back(opened.hintChinese);
@@ -352,6 +360,13 @@ void Connection::OnLinkFailed(Link link, bool infoRequest) {
     if (!infoRequest) {
         if (!Connected()) return;
         const bool bankPartlyWritten = bankWrite_ && TheProtocolState().transferBusy;
+        reasonsEnglish_.clear();
+        reasonsChinese_.clear();
+        accessHintsEnglish_.clear();
+        accessHintsChinese_.clear();
+        const auto lastAnswer = std::chrono::steady_clock::time_point(
+            std::chrono::steady_clock::duration(TheProtocolState().lastAnswerAt.load()));
+        NoteLinkFailure(link, std::max(lastAnswer, candidateOpened_));
         CloseActiveLink();
         const bool told = ui_.UnitLinkClosed(true);
         GoOffline();
@@ -369,6 +384,7 @@ void Connection::OnLinkFailed(Link link, bool infoRequest) {
     // The candidate did not answer the device-information request: on with
     // the rest of its source, then the sources after it (all of them after
     // the leading candidate).
+    NoteLinkFailure(link, candidateOpened_);
     CloseActiveLink();
     std::size_t from = 0;
     if (!tryingLeading_) {
@@ -416,9 +432,32 @@ void Connection::GoOffline() {
 
 void Connection::ShowUnableToOpen() { ui_.MessageBox(UnableToOpenText(), kBoxTitle, BoxIcon::Warning); }
 
+void Connection::NoteLinkFailure(Link link, std::chrono::steady_clock::time_point since) {
+    const std::string& target = Target(link);
+    if (target.empty()) return;
+    const int refusal = TheProtocolState().lastRefusal.exchange(0);
+    std::error_code error;
+    if (link == Link::Serial && !std::filesystem::exists(target, error)) {
+        reasonsEnglish_.push_back(target + ": the device went away (unplugged)");
+        reasonsChinese_.push_back(target + "：设备已断开");
+    } else if (refusal != 0) {
+        const std::string what = std::to_string(refusal >> 8) + " (status " + std::to_string(refusal & 0xFF);
+        reasonsEnglish_.push_back(target + ": the unit refused command " + what + ")");
+        reasonsChinese_.push_back(target + "：设备拒绝了命令 " + what + "）");
+    } else {
+        // Whole seconds, rounded up: the link gives up after its retries.
+        const auto waited = std::chrono::steady_clock::now() - since;
+        const long seconds = long(std::chrono::ceil<std::chrono::seconds>(waited).count());
+        reasonsEnglish_.push_back(target + ": no answer within " + std::to_string(seconds) + " s");
+        reasonsChinese_.push_back(target + "：" + std::to_string(seconds) + " 秒内没有应答");
+    }
+}
+
 std::string Connection::UnableToOpenText() const {
     const bool chinese = TheModel().uiChinese;
     std::string text(chinese ? kUnableToOpenChinese : kUnableToOpenEnglish);
+    const auto& reasons = chinese ? reasonsChinese_ : reasonsEnglish_;
+    for (std::size_t i = 0; i < reasons.size(); ++i) text += (i == 0 ? "\n\n" : "\n") + reasons[i];
     for (const std::string& hint : chinese ? accessHintsChinese_ : accessHintsEnglish_) text += "\n\n" + hint;
     return text;
 }

@@ -138,7 +138,9 @@ public:
     // What OpenLink opens for the link (the serial port name, the USB path).
     const std::string& Target(Link link) const;
     // The text of the box a failed search or a lost link shows, in the
-    // current language, with what the user can do when a port was refused.
+    // current language: below it each candidate tried with why it failed
+    // ("/dev/ttyUSB0: no such device", "... no answer within 3 s"), then
+    // what the user can do when a port was refused.
     std::string UnableToOpenText() const;
 
 private:
@@ -169,6 +171,8 @@ private:
     void GoOffline();
     void ShowUnableToOpen();
     void OnLinkFailed(Link link, bool infoRequest);
+    // Why the active link failed, waited on since `since`.
+    void NoteLinkFailure(Link link, std::chrono::steady_clock::time_point since);
     void OnAllModesRead();
 
     UiServices& ui_;
@@ -184,6 +188,9 @@ private:
     bool bankWrite_ = false;
     std::vector<std::string> accessHintsEnglish_;
     std::vector<std::string> accessHintsChinese_;
+    std::vector<std::string> reasonsEnglish_;
+    std::vector<std::string> reasonsChinese_;
+    std::chrono::steady_clock::time_point candidateOpened_{};
 
     std::mutex queueMutex_;
     std::condition_variable queueSignal_;

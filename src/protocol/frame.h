@@ -102,7 +102,8 @@ struct FrameRecord {
     std::uint8_t noSync = 0;        // 4218 receive: while set, 0x55 does not open a frame
     std::uint8_t endsTransfer = 0;  // 4219 transmit: its answer ends a bulk transfer
     std::uint8_t longPause = 0;     // 4220 transmit: pause after sending (4000 ms serial, 3000 ms USB)
-    std::uint8_t unused4221[3]{};
+    std::uint8_t queued = 0;        // 4221 transmit: came through the send queue (its answers are counted)
+    std::uint8_t unused4222[2]{};
     std::uint8_t retryCount = 0;    // 4224 serial: in the receive record; USB: in the transmit record
     std::uint8_t infoRequest = 0;   // 4225 transmit: the device-information request
     std::uint8_t progressStep = 0;  // 4226 transmit: progress step reported after sending
@@ -123,6 +124,7 @@ static_assert(offsetof(FrameRecord, sent) == 4215);
 static_assert(offsetof(FrameRecord, noSync) == 4218);
 static_assert(offsetof(FrameRecord, endsTransfer) == 4219);
 static_assert(offsetof(FrameRecord, longPause) == 4220);
+static_assert(offsetof(FrameRecord, queued) == 4221);
 static_assert(offsetof(FrameRecord, retryCount) == 4224);
 static_assert(offsetof(FrameRecord, infoRequest) == 4225);
 static_assert(offsetof(FrameRecord, progressStep) == 4226);

@@ -185,7 +185,11 @@ bool Accept(const FrameRecord& rx, const FrameRecord& inFlight) {
     if (FrameChecksum(rx) != rx.checksumCopy) return false;
     const bool acknowledgement =
         FrameLength(rx) == kFrameLengthOverhead && FrameCommand(rx) == FrameCommand(inFlight);
-    if (acknowledgement) return !IsRefusal(FrameIndex(rx));
+    if (acknowledgement) {
+        if (!IsRefusal(FrameIndex(rx))) return true;
+        TheProtocolState().lastRefusal = FrameCommand(rx) << 8 | FrameIndex(rx);
+        return false;
+    }
     return ApplyAnswer(rx, inFlight);
 }
 
@@ -212,6 +216,9 @@ FeedResult Feed(Link link, const std::uint8_t* bytes, std::size_t count) {
             return FeedResult::Bad;
         }
         if (inFlight.endsTransfer) TheProtocolState().transferBusy = false;
+        TheProtocolState().lastRefusal = 0;
+        TheProtocolState().lastAnswerAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        if (inFlight.queued) ++TheProtocolState().queuedAnswers;
         ConfirmChangeFrame();
         TheSendQueue().ResetFrames(link, true);
         return FeedResult::Valid;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 
 #include "protocol/frame.h"
 
@@ -27,6 +29,16 @@ struct ProtocolState {
     // change detector sends nothing but meter polls, until the user has
     // chosen between sending those changes and taking the unit's settings.
     std::atomic<bool> keepWindowState{false};
+    // Valid answers to frames that came through the send queue, counted
+    // since start-up: with one frame in flight, the n-th queued frame is
+    // answered once this count has grown by n since it was queued.
+    std::atomic<std::uint64_t> queuedAnswers{0};
+    // The last refusal of the unit (command << 8 | status), 0 when its
+    // latest answer was no refusal; a link that fails after it was refused
+    // was refused, not unanswered.
+    std::atomic<int> lastRefusal{0};
+    // When the last valid answer came (steady clock), for "no answer within N s".
+    std::atomic<std::chrono::steady_clock::rep> lastAnswerAt{0};
 };
 
 ProtocolState& TheProtocolState();

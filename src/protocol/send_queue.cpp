@@ -6,7 +6,10 @@
 
 namespace t6 {
 
-CSendData::CSendData() : frame_(std::make_unique<FrameRecord>()) { ClearWithHeader(*frame_); }
+CSendData::CSendData() : frame_(std::make_unique<FrameRecord>()) {
+    ClearWithHeader(*frame_);
+    frame_->queued = 1;
+}
 
 void SendQueue::Enqueue(std::unique_ptr<CSendData> item) {
     if (!item) return;

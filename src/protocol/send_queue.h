@@ -14,7 +14,7 @@
 namespace t6 {
 
 // One queued frame with its bookkeeping flags. A new item's record is all
-// zero with the header bytes set.
+// zero with the header bytes and the queued flag set.
 class CSendData {
 public:
     CSendData();

@@ -32,7 +32,7 @@ struct LinkHost {
 
 enum class OpenStatus {
     Ok,
-    Failed,        // no such device, busy, not a serial line, ...
+    Failed,        // no such device, in use, not a serial line, ...
     AccessDenied,  // the user may not open the device node
 };
 
@@ -46,6 +46,10 @@ struct OpenResult {
     // text per language.
     std::string hintEnglish;
     std::string hintChinese;
+    // Why the candidate did not open, naming it ("/dev/ttyUSB0: no such
+    // device"), one text per language; empty when the link cannot tell.
+    std::string reasonEnglish;
+    std::string reasonChinese;
 
     bool ok() const { return status == OpenStatus::Ok; }
 };

@@ -63,6 +63,8 @@ std::string UsageText() {
            "  --refuse STATUS           refuse commands with STATUS (1..3)\n"
            "  --refuse-probability P    how often --refuse applies (default 1)\n"
            "  --hang-up-after N         close the line after N frames (answered or not)\n"
+           "  --silent-after N          answer N frames (of --fault-commands), then none, the line kept open\n"
+           "  --unplug-after N          answer N frames (of --fault-commands), then close the line at the next\n"
            "  --fault-commands LIST     faults apply to these commands only (e.g. 127,130)\n"
            "  --fault-limit N           at most N faulty answers\n"
            "  --random-state N          start value of the fault generator (default 1); same N, same faults\n"
@@ -115,6 +117,8 @@ std::variant<ProgramOptions, UsageError> ParseOptions(const std::vector<std::str
              return std::nullopt;
          }},
         {"--hang-up-after", number(o.faults.hangUpAfter, ~0ull, [](auto n) { return std::uint64_t(n); })},
+        {"--silent-after", number(o.faults.silentAfter, ~0ull, [](auto n) { return std::uint64_t(n); })},
+        {"--unplug-after", number(o.faults.unplugAfter, ~0ull, [](auto n) { return std::uint64_t(n); })},
         {"--fault-limit", number(o.faults.limit, ~0ull, [](auto n) { return std::uint64_t(n); })},
         {"--random-state", number(o.faults.randomState, ~0ull, [](auto n) { return std::uint64_t(n); })},
         {"--fault-commands",

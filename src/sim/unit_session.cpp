@@ -1,5 +1,7 @@
 #include "sim/unit_session.h"
 
+#include <algorithm>
+
 namespace t6::sim {
 
 double FaultInjector::Draw() {
@@ -48,6 +50,13 @@ UnitSession::Exchange UnitSession::Handle(const ReceivedFrame& frame) {
     // A silent or refusing unit does not carry the command out; a dropped or
     // spoilt answer was lost on the line after the unit had acted.
     exchange.fault = faults_.Decide(frame.command);
+    const FaultPlan& plan = faults_.Plan();
+    if (faults_.Covers(frame.command) && counted_++ >= std::min(plan.silentAfter.value_or(~0ull),
+                                                                 plan.unplugAfter.value_or(~0ull))) {
+        (plan.silentAfter && counted_ > *plan.silentAfter ? silent_ : unplugged_) = true;
+    }
+    // A unit that went silent or was unplugged answers nothing more.
+    if (silent_ || unplugged_) exchange.fault = FaultKind::Silent;
     switch (exchange.fault) {
     case FaultKind::None:
         exchange.answer = core_.Answer(frame);

@@ -23,12 +23,19 @@ struct FaultPlan {
     std::uint8_t refuseStatus = 0;              // answers with this status (1..3) instead; 0 never
     double refuseProbability = 1.0;             // how often a refusal happens while refuseStatus is set
     std::optional<std::uint64_t> hangUpAfter;   // hangs up once this many frames were handled, faulty or not
+    // The two ends of a unit, counted in frames of `commands` (every frame
+    // when empty) and not limited by `limit`: the unit answers this many of
+    // them, and at the next one falls silent for every command with the line
+    // kept open, or is unplugged (the frame unanswered, the line closed).
+    std::optional<std::uint64_t> silentAfter;
+    std::optional<std::uint64_t> unplugAfter;
     std::set<std::uint8_t> commands;            // empty: every command
     std::optional<std::uint64_t> limit;         // at most this many faulty answers
     std::uint64_t randomState = 1;              // start value of the fault generator
 
     bool Any() const {
-        return neverAnswer || dropProbability > 0 || corruptProbability > 0 || refuseStatus != 0 || hangUpAfter;
+        return neverAnswer || dropProbability > 0 || corruptProbability > 0 || refuseStatus != 0 || hangUpAfter ||
+               silentAfter || unplugAfter;
     }
 };
 
@@ -41,6 +48,7 @@ public:
     explicit FaultInjector(FaultPlan plan) : plan_(std::move(plan)), random_(plan_.randomState) {}
     FaultKind Decide(std::uint8_t command);
     const FaultPlan& Plan() const { return plan_; }
+    bool Covers(std::uint8_t command) const { return plan_.commands.empty() || plan_.commands.contains(command); }
 
 private:
     // Uniform in [0, 1), the same on every platform.
@@ -75,7 +83,9 @@ public:
     // The line was closed and opened again: a partial frame is forgotten.
     void LineReset() { assembler_.Reset(); }
     // The plan's hang-up point has been reached.
-    bool HangUpDue() const { return faults_.Plan().hangUpAfter && handled_ >= *faults_.Plan().hangUpAfter; }
+    bool HangUpDue() const {
+        return unplugged_ || (faults_.Plan().hangUpAfter && handled_ >= *faults_.Plan().hangUpAfter);
+    }
 
     UnitCore& Core() { return core_; }
     const UnitCore& Core() const { return core_; }
@@ -90,6 +100,8 @@ private:
     FaultInjector faults_;
     SessionCounters counters_;
     std::uint64_t handled_ = 0;
+    std::uint64_t counted_ = 0;  // frames of the plan's commands, for silentAfter and unplugAfter
+    bool silent_ = false, unplugged_ = false;
 };
 
 }  // namespace t6::sim

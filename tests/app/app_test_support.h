@@ -89,6 +89,11 @@ protected:
         for (const BoxRequest& box : boxes_) n += box.text == text;
         return n;
     }
+    int BoxesBeginning(const std::string& text) const {
+        int n = 0;
+        for (const BoxRequest& box : boxes_) n += box.text.rfind(text, 0) == 0;
+        return n;
+    }
 
     std::unique_ptr<CNodraDlg> window_;
     std::vector<BoxRequest> boxes_;

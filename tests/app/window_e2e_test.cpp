@@ -136,7 +136,9 @@ TEST_F(WindowE2eTest, SilentLineEndsOffLineAfterOneBox) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Failed; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.progressDialog().isVisible(); }, kSyncMs));
     QTest::qWait(100);
-    EXPECT_EQ(BoxesSaying("Unable to Open Device!"), 1);
+    // The box keeps its text and names the port and the reason below it.
+    EXPECT_EQ(BoxesBeginning("Unable to Open Device!\n\n" + std::string(name) + ": no answer within "), 1);
+    EXPECT_EQ(boxes_.size(), 1u);
     EXPECT_FALSE(TheModel().connected);
     EXPECT_EQ(window.StatusLabel().Text(), "Off Line");
     EXPECT_EQ(TheModel().view.currentPage, kSystemTab);

@@ -119,9 +119,11 @@ TEST_F(T6ctl, UsageErrorsExitTwoWithOneUsageLine) {
          "usage: t6ctl set [--shown] FIELD VALUE  (system.panelPassword[3] is a password; t6ctl passwd changes "
          "passwords)\n"},
         {{"passwd", "front"}, "usage: t6ctl passwd system|panel  (system or panel)\n"},
-        {{"diff", "good.dia"}, "usage: t6ctl diff [--codes] A B\n"},
-        {{"diff", "--code", "good.dia", "good.dia"}, "usage: t6ctl diff [--codes] A B  (unknown option --code)\n"},
-        {{"apply", "a", "b"}, "usage: t6ctl apply [--shown] [FILE|-]\n"},
+        {{"diff", "good.dia"}, "usage: t6ctl diff [--codes] A.dia|unit B.dia|unit\n"},
+        {{"diff", "--code", "good.dia", "good.dia"},
+         "usage: t6ctl diff [--codes] A.dia|unit B.dia|unit  (unknown option --code)\n"},
+        {{"apply", "a", "b"}, "usage: t6ctl apply [--shown] [--show-missing] [FILE|-]\n"},
+        {{"apply", "--shwon"}, "usage: t6ctl apply [--shown] [--show-missing] [FILE|-]  (unknown option --shwon)\n"},
         {{"recall", "22"}, "usage: t6ctl recall N  (the mode is a number 1..21)\n"},
         {{"meters", "--count", "0"}, "usage: t6ctl meters [--count N]  (--count takes a whole number 1..100000)\n"},
     };
@@ -199,14 +201,14 @@ TEST_F(T6ctl, AnUnreadableFileGivesTheReadErrorAndNothingElse) {
         const char* message;
     };
     const Case cases[] = {
-        {{"frames", "missing.dia", "good.dia"}, "t6ctl: missing.dia: File read Error\n"},
-        {{"frames", "good.dia", "missing.dia"}, "t6ctl: missing.dia: File read Error\n"},
-        {{"frames", "short.dia", "good.dia"}, "t6ctl: short.dia: MusicFile read Error\n"},
-        {{"frames", "good.dia", "short.dia"}, "t6ctl: short.dia: MusicFile read Error\n"},
-        {{"frames", "folder.dia", "good.dia"}, "t6ctl: folder.dia: File read Error\n"},
-        {{"curve", "missing.dia", "0"}, "t6ctl: missing.dia: File read Error\n"},
-        {{"curve", "short.dia", "3"}, "t6ctl: short.dia: MusicFile read Error\n"},
-        {{"curve", "folder.dia", "3", "--section", "1"}, "t6ctl: folder.dia: File read Error\n"},
+        {{"frames", "missing.dia", "good.dia"}, "t6ctl: missing.dia: File read Error: no such file\n"},
+        {{"frames", "good.dia", "missing.dia"}, "t6ctl: missing.dia: File read Error: no such file\n"},
+        {{"frames", "short.dia", "good.dia"}, "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
+        {{"frames", "good.dia", "short.dia"}, "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
+        {{"frames", "folder.dia", "good.dia"}, "t6ctl: folder.dia: File read Error: a folder, not a file\n"},
+        {{"curve", "missing.dia", "0"}, "t6ctl: missing.dia: File read Error: no such file\n"},
+        {{"curve", "short.dia", "3"}, "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
+        {{"curve", "folder.dia", "3", "--section", "1"}, "t6ctl: folder.dia: File read Error: a folder, not a file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));
@@ -273,8 +275,8 @@ TEST_F(T6ctl, DiffListsTheDifferingSettingsByName) {
         // Codes a page shows alike, or cannot show, are told by their codes.
         {{"diff", "odd2.dia", "odd.dia"}, 1,
          "echoA.volume: 0 % \u2192 code 101\necho" "A.delay: 4980 \u2192 4990\n", ""},
-        {{"diff", "a.dia", "missing.dia"}, 2, "", "t6ctl: missing.dia: File read Error\n"},
-        {{"diff", "short.dia", "a.dia"}, 2, "", "t6ctl: short.dia: MusicFile read Error\n"},
+        {{"diff", "a.dia", "missing.dia"}, 2, "", "t6ctl: missing.dia: File read Error: no such file\n"},
+        {{"diff", "short.dia", "a.dia"}, 2, "", "t6ctl: short.dia: MusicFile read Error: 100 bytes; a preset file has 2778\n"},
         {{"diff", "a.dia", "bank.dat"}, 2, "", "t6ctl: bank.dat: a bank file; diff compares single presets\n"},
     };
     for (const Case& c : cases) {
@@ -356,7 +358,7 @@ TEST_F(T6ctl, PasswdRefusesAMalformedNewPassword) {
         EXPECT_EQ(result.err.find("1234"), std::string::npos) << "no password is ever printed";
     }
     const auto silent = Run({"--port", "/nonexistent/port", "passwd", "system"}, "000000\n");
-    EXPECT_EQ(silent.status, 1);
+    EXPECT_EQ(silent.status, 2);
     EXPECT_EQ(silent.err, "t6ctl: the old and the new password are needed, one on each line\n");
 }
 

@@ -42,8 +42,8 @@ TEST(ToolUsageTest, WrongArgumentsAndMissingUnitsAreReported) {
         {{"recall", "22"}, 2, "1..21"},
         {{"recall", "0"}, 2, "1..21"},
         {{"meters", "--count", "x"}, 2, "usage: t6ctl meters"},
-        {{"push-bank", "bank.txt"}, 1, ".dat"},
-        {{"push", "bank.dat"}, 1, "bank.dat: a bank file; push-bank writes a whole bank"},
+        {{"push-bank", "bank.txt"}, 2, ".dat"},
+        {{"push", "bank.dat"}, 2, "bank.dat: a bank file; push-bank writes a whole bank"},
         {{"--port"}, 2, "--port needs a PATH"},
         {{"--port", "/dev/pts/99999", "info"}, 1, "Unable to Open Device!"},
         {{"--port", "/dev/null", "--port", "/nonexistent", "get", "echoA.volume"}, 1, "Unable to Open Device!"},
@@ -116,7 +116,9 @@ TEST_F(ToolTest, ASettingTheUnitRefusesIsAFailure) {
     const std::uint8_t before = unit.State().image.echoA.volume;
     const Outcome o = RunTool({"--port", unit.SlavePath(), "set", "echoA.volume", std::to_string(before + 1)});
     EXPECT_EQ(o.exit, 1);
-    EXPECT_EQ(o.err, std::string(kUnableToOpenEnglish) + "\n");
+    EXPECT_EQ(o.err, "t6ctl: Unable to Open Device!\nt6ctl: " + unit.SlavePath() +
+                         ": the unit refused command 2 (status 2)\nt6ctl: did not reach the unit: echoA.volume " +
+                         std::to_string(before + 1) + "\n");
     EXPECT_EQ(unit.State().image.echoA.volume, before);
 }
 
@@ -144,13 +146,13 @@ TEST_F(ToolTest, SetChangesTheUnitAndGetReadsItBack) {
     }
     // A field the change detector never sends is refused rather than left hanging.
     const Outcome o = Online({"set", "musicRight.compressor.ratio", "3"});
-    EXPECT_EQ(o.exit, 1);
+    EXPECT_EQ(o.exit, 2) << "the request is wrong, as the same line in apply";
     EXPECT_NE(o.err.find("not one of the settings"), std::string::npos) << o.err;
 }
 
 TEST_F(ToolTest, SetOnAnOutputSetNotInUseSaysWhichSetIsSent) {
     const Outcome o = Online({"set", "outputSets[1].channels[4].delay", "700"});
-    EXPECT_EQ(o.exit, 1);
+    EXPECT_EQ(o.exit, 2);
     EXPECT_NE(o.err.find("outputSets[1] is not the output set in use (outputSets[0], outputMode 1)"),
               std::string::npos)
         << o.err;

@@ -199,7 +199,7 @@ TEST_F(ToolTest, PasswdChangesAPasswordThatTheOldOneUnlocks) {
     const std::string panelBefore = ReadFixedText(unit_->State().system.panelPassword);
 
     const Outcome wrong = Online({"passwd", "system"}, "999999\n123456\n");
-    EXPECT_EQ(wrong.exit, 1);
+    EXPECT_EQ(wrong.exit, 2);
     EXPECT_EQ(wrong.err, "t6ctl: the old system password is wrong\n");
     EXPECT_TRUE(SettingsReceived(*unit_).empty()) << "nothing is sent with a wrong old password";
 

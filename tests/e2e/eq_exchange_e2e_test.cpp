@@ -94,7 +94,7 @@ TEST_F(EqExchangeTool, ADryRunAndAnUnusableTextSendNothing) {
     std::ofstream(Temp("off.txt")) << "Filter 1: OFF PK Fc 100 Hz Gain 3 dB Q 1\n";
     EXPECT_EQ(Online({"import-eq", made_.back().string(), "mainL"}, out, err), 1);
     EXPECT_NE(err.find("no filter this equaliser can take"), std::string::npos) << err;
-    EXPECT_EQ(Online({"import-eq", made_[0].string(), "reverbSpare"}, out, err), 1);
+    EXPECT_EQ(Online({"import-eq", made_[0].string(), "reverbSpare"}, out, err), 2) << "the request is wrong";
     EXPECT_NE(err.find("never sent"), std::string::npos) << err;
     EXPECT_EQ(BandFrames(), 0);
     const ParamImage after = unit_->State().image;

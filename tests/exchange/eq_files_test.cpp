@@ -253,7 +253,7 @@ TEST_F(EqTool, ARightEqualiserFollowingItsLinkedLeftIsRefused) {
     WritePreset("linked.dia", records_);
     Write("good.txt", kAutoEqResult);
     const ToolResult r = Run({"import-eq", "good.txt", "musicR", "--preset", "linked.dia", "--out", "out.dia"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2) << "the request is wrong";
     EXPECT_NE(r.err.find("musicR follows musicL while their link is set"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(Path("out.dia")));
 }

@@ -84,7 +84,22 @@ offers "t6ctl curve one.dia " 0 9 17
 offers "t6ctl curve one.dia 3 --" --section --help
 exact "t6ctl curve one.dia 3 --section "
 exact "t6ctl meters --count "
-offers "t6ctl --port " notes.txt folder
+# --port takes serial devices, not the folder's files; a path being typed
+# that is no serial device is completed as a path.
+[[ -z $(complete_line "t6ctl --port " | grep -vE '^/dev/(tty|serial/|pts/[0-9])') ]] ||
+    { echo "FAIL: --port offers something other than serial devices"; ((++failures)); }
+exact "t6ctl --port notes"
+offers "t6ctl --port ./fo" ./folder
+if [[ -c /dev/ptmx ]]; then
+    pty=$(find /dev/pts -name '[0-9]*' 2>/dev/null | head -1)
+    [[ -n $pty ]] && offers "t6ctl --port /dev/pt" "$pty"
+fi
+
+# diff takes preset files or the word unit on either side.
+exact "t6ctl diff " one.dia TWO.DIA 'with blank.dia' folder unit
+exact "t6ctl diff one.dia " one.dia TWO.DIA 'with blank.dia' folder unit
+exact "t6ctl diff one.dia u" unit
+exact "t6ctl diff --codes unit " one.dia TWO.DIA 'with blank.dia' folder unit
 
 # Equaliser names as --help lists them, and options that a usage line leaves
 # to its summary ("[OPTIONS]"), with the values it names.

@@ -20,11 +20,12 @@ protected:
     }
 };
 
-TEST_F(SendQueueTest, NewItemIsZeroWithHeader) {
+TEST_F(SendQueueTest, NewItemIsZeroWithHeaderAndMarkedQueued) {
     CSendData item;
     ByteVector expected(sizeof(FrameRecord), 0);
     expected[0] = 0xFF;
     expected[1] = 0x55;
+    expected[offsetof(FrameRecord, queued)] = 1;  // its answer is counted
     EXPECT_EQ(ToVector(Bytes(item.Frame())), expected);
 }
 

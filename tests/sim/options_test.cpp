@@ -36,7 +36,7 @@ TEST(SimOptions, EveryOptionReachesItsSetting) {
                                      "--slot-records", "0", "--store-permission", "0", "--still-meters", "--baud", "0",
                                      "--reply-delay-us", "250", "--never-answer", "--drop", "0.5", "--corrupt", "0.25",
                                      "--refuse", "3", "--refuse-probability", "0.1", "--hang-up-after", "40",
-                                     "--fault-commands", "127,130", "--fault-limit", "2", "--random-state", "77"});
+                                     "--silent-after", "9", "--unplug-after", "8", "--fault-commands", "127,130", "--fault-limit", "2", "--random-state", "77"});
     EXPECT_EQ(o.loadPath, "a.dat");
     EXPECT_EQ(o.savePath, "b.dia");
     EXPECT_EQ(o.logPath, "-");
@@ -47,6 +47,8 @@ TEST(SimOptions, EveryOptionReachesItsSetting) {
     EXPECT_EQ(o.baud, 0u);
     EXPECT_EQ(o.replyDelay.count(), 250);
     EXPECT_TRUE(o.faults.neverAnswer);
+    EXPECT_EQ(o.faults.silentAfter, 9u);
+    EXPECT_EQ(o.faults.unplugAfter, 8u);
     EXPECT_DOUBLE_EQ(o.faults.dropProbability, 0.5);
     EXPECT_DOUBLE_EQ(o.faults.corruptProbability, 0.25);
     EXPECT_EQ(o.faults.refuseStatus, 3);

@@ -144,6 +144,27 @@ TEST_F(UnitSessionTest, HangUpIsDueAfterTheGivenNumberOfFrames) {
     EXPECT_TRUE(session.HangUpDue());
 }
 
+// Silence and unplugging come after N frames of the named commands; from
+// then on no command is answered, and an unplugged unit hangs up.
+TEST_F(UnitSessionTest, SilenceAndUnplugComeAfterNFramesOfTheNamedCommands) {
+    const Bytes kNamesRead = BuildFrame(kCmdReadNames, 0);
+    for (const bool unplug : {false, true}) {
+        SCOPED_TRACE(unplug ? "unplug" : "silence");
+        UnitSession session = Session(Plan([&](FaultPlan& p) {
+            (unplug ? p.unplugAfter : p.silentAfter) = 1;
+            p.commands = {kCmdReadNames};
+        }));
+        EXPECT_FALSE(session.Receive(kInfoRequest).at(0).answer.empty()) << "not counted";
+        EXPECT_FALSE(session.Receive(kNamesRead).at(0).answer.empty()) << "the one answered";
+        EXPECT_FALSE(session.HangUpDue());
+        const auto second = session.Receive(kNamesRead).at(0);
+        EXPECT_TRUE(second.answer.empty());
+        EXPECT_EQ(second.fault, FaultKind::Silent);
+        EXPECT_TRUE(session.Receive(kInfoRequest).at(0).answer.empty()) << "nothing is answered any more";
+        EXPECT_EQ(session.HangUpDue(), unplug);
+    }
+}
+
 TEST_F(UnitSessionTest, AFrameWithABadChecksumIsNotAFaultCandidate) {
     // The limit counts commands the unit could read only.
     UnitSession session = Session(Plan([](FaultPlan& p) { p.neverAnswer = true; p.limit = 1; }));

@@ -66,7 +66,11 @@ TEST_F(UsbConnectionTest, ABridgeWhoseUnitStaysSilentEndsTheSearch) {
     Connection connection(ui, Sources(UsbTimings{}));
     connection.ConnectToggle();
     ASSERT_TRUE(RunUntil(connection, [&] { return !ui.Boxes().empty(); }, 8s));
-    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{std::string(kUnableToOpenEnglish)});
+    // The box names the bridge and the reason below its text.
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].rfind(std::string(kUnableToOpenEnglish) + "\n\n" + kBridgePath + ": no answer within ", 0),
+              0u)
+        << ui.Boxes()[0];
     EXPECT_FALSE(connection.Connected());
     EXPECT_EQ(connection.ActiveLink(), Link::None);
 }
