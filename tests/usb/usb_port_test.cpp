@@ -313,6 +313,32 @@ TEST_F(UsbLinkTest, AUnitThatNeverAnswersGetsTheFrameThreeTimesThenTheSearchEnds
     EXPECT_EQ(chip->OutReports().size(), 3u);
 }
 
+TEST_F(UsbLinkTest, AFrameTheUnitMissedIsWrittenAgainAsOnTheSerialLink) {
+    // The unit misses the first report it is sent, then answers as ever.
+    auto missed = std::make_shared<std::atomic<int>>(0);
+    auto unit = SimUnitPeer(session);
+    auto forgetful = std::make_shared<FakeCh9326>([missed, unit](std::span<const std::uint8_t> bytes) {
+        if (missed->fetch_add(1) == 0) return std::vector<std::uint8_t>{};
+        return unit(bytes);
+    });
+    bus.Plug("USB:1-5", forgetful);
+    UsbTimings timings = QuickTimings();
+    timings.cycle.answerWait = 100ms;
+    CUsbPort port(host, bus, timings);
+    ASSERT_TRUE(port.Open("USB:1-5").ok());
+    CommitImage(true);
+    TheSendQueue().Clear();
+    SendBulk(kCmdDeviceInfo, 0);
+    ASSERT_TRUE(port.StartMonitoring());
+    ASSERT_TRUE(messages.WaitFor(WM_DEV_INFO, 5s));
+    port.Close();
+    const std::vector<Report> reports = forgetful->OutReports();
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports[0], reports[1]) << "the request, twice";
+    EXPECT_EQ(reports[1][5], kCmdDeviceInfo);
+    EXPECT_EQ(messages.Count(WM_LINK_FAILED), 0);
+}
+
 TEST_F(UsbLinkTest, ClosingWhileAnAnswerIsAwaitedIsNoLinkFailure) {
     chip->SetUnitSilent(true);
     CUsbPort port(host, bus);
