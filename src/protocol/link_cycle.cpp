@@ -116,9 +116,13 @@ LinkCycle::Answer LinkCycle::AwaitAnswer(std::chrono::milliseconds wait) {
         if (stop_) return Answer::Stopped;
         if (read.status == ChannelStatus::Lost) return Answer::Lost;
         if (read.count == 0) continue;
-        deadline = std::max(deadline, Clock::now() + timings_.answerGap);
         // The parser takes the link lock to apply what it finds.
-        if (Feed(link_, readBuffer_.data(), read.count) == FeedResult::Valid) return Answer::Valid;
+        const FeedResult fed = Feed(link_, readBuffer_.data(), read.count);
+        if (fed == FeedResult::Valid) return Answer::Valid;
+        // A bad answer is over once its rest has passed: the frame goes
+        // again after that quiet, not after the whole answer wait.
+        if (fed == FeedResult::Bad) deadline = Clock::now() + timings_.answerGap;
+        else deadline = std::max(deadline, Clock::now() + timings_.answerGap);
     }
 }
 

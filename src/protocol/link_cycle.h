@@ -15,7 +15,8 @@
 //     parser, which takes the lock to apply it. The answer's first byte is
 //     awaited `answerWait` (`slowAnswerWait` after a slowReply frame); once
 //     bytes come, the wait goes on while none is more than `answerGap` after
-//     the one before.
+//     the one before. A bad answer (wrong checksum, refusal) ends `answerGap`
+//     after its last byte.
 //
 // The retry rule, the same on every channel: a frame without a valid answer
 // in time (silence, a bad checksum, a refusal) is written again, `resends`
