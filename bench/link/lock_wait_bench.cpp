@@ -176,6 +176,8 @@ Result Run(const char* what, const sim::FaultPlan& faults, double seconds) {
 
 int main(int argc, char** argv) {
     using namespace t6;
+    // Each unit's row as it is measured, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     double seconds = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(1.0, std::atof(argv[i + 1]));
