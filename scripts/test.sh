@@ -13,8 +13,9 @@ for preset in dev asan; do
   # A build that found no GoogleTest has no tests: that is a failure here.
   ctest --preset "$preset" --no-tests=error
 done
-# The link, connection and keeper tests under ThreadSanitizer (its own
-# build of those test programs; a report fails its test).
+# The link, connection, end-to-end link and keeper tests under
+# ThreadSanitizer (its own build of those test programs; a report fails
+# its test).
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan
 ctest --preset tsan --no-tests=error
