@@ -180,6 +180,10 @@ std::size_t Ch9326Bridge::BytesWaiting() const {
 
 std::size_t Ch9326Bridge::ReadWaiting(std::span<std::uint8_t> out) {
     std::lock_guard lock(bufferMutex_);
+    return TakeWaiting(out);
+}
+
+std::size_t Ch9326Bridge::TakeWaiting(std::span<std::uint8_t> out) {
     const std::size_t count = std::min(out.size(), buffer_.size());
     std::copy_n(buffer_.begin(), count, out.begin());
     buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(count));
@@ -189,10 +193,7 @@ std::size_t Ch9326Bridge::ReadWaiting(std::span<std::uint8_t> out) {
 std::size_t Ch9326Bridge::WaitAndRead(std::span<std::uint8_t> out, std::chrono::milliseconds timeout) {
     std::unique_lock lock(bufferMutex_);
     arrived_.wait_for(lock, timeout, [this] { return !buffer_.empty() || lost_ || woken_; });
-    const std::size_t count = std::min(out.size(), buffer_.size());
-    std::copy_n(buffer_.begin(), count, out.begin());
-    buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(count));
-    return count;
+    return TakeWaiting(out);
 }
 
 void Ch9326Bridge::WakeWaiters() {

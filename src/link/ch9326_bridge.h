@@ -125,6 +125,8 @@ private:
     void KeepReportData(std::span<const std::uint8_t> transfer);
     void NoteStatus(UsbStatus status);
     void MarkLost();
+    // ReadWaiting with the buffer's lock held.
+    std::size_t TakeWaiting(std::span<std::uint8_t> out);
 
     UsbBackend& backend_;
     std::unique_ptr<UsbDevice> device_;
