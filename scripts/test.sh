@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (normal build, then
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer), runs
-# every fuzz target for a minute, then builds the Debian package and checks it.
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the threaded tests under ThreadSanitizer), runs every fuzz target for a
+# minute, then builds the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -12,6 +13,12 @@ for preset in dev asan; do
   # A build that found no GoogleTest has no tests: that is a failure here.
   ctest --preset "$preset" --no-tests=error
 done
+# The link, connection, end-to-end link and keeper tests under
+# ThreadSanitizer (its own build of those test programs; a report fails
+# its test).
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
+ctest --preset tsan --no-tests=error
 # A minute of random edits against the virtual unit with 1 % faults and
 # hang-ups: the unit must end up holding exactly what the program holds.
 build/dev/bench/soak/t6soak --seconds 60 --faults 0.01

@@ -69,6 +69,8 @@ UsbStatus Ch9326Bridge::Open(const std::string& path) {
     device_ = std::move(device);
     driverDetached_ = driverActive;
     lost_ = false;
+    std::lock_guard lock(bufferMutex_);
+    woken_ = false;
     return UsbStatus::Ok;
 }
 
@@ -131,7 +133,7 @@ void Ch9326Bridge::ReaderLoop() {
             continue;
         }
         if (result.status == UsbStatus::NoDevice) {
-            lost_ = true;
+            MarkLost();
             return;
         }
         // A stall or bus error may pass; one that lasts the read timeout means the bridge is gone.
@@ -140,7 +142,7 @@ void Ch9326Bridge::ReaderLoop() {
             failing = true;
             firstError = now;
         } else if (now - firstError >= std::chrono::milliseconds(readTimeoutMs_.load())) {
-            lost_ = true;
+            MarkLost();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kReaderPollMs));
@@ -158,6 +160,7 @@ void Ch9326Bridge::KeepReportData(std::span<const std::uint8_t> transfer) {
         const std::size_t room = kReaderCapacity - buffer_.size();
         buffer_.insert(buffer_.end(), one.begin() + 1, one.begin() + 1 + std::ptrdiff_t(std::min(count, room)));
     }
+    if (!buffer_.empty()) arrived_.notify_all();
 }
 
 bool Ch9326Bridge::WriteReport(std::span<const std::uint8_t> data) {
@@ -177,10 +180,28 @@ std::size_t Ch9326Bridge::BytesWaiting() const {
 
 std::size_t Ch9326Bridge::ReadWaiting(std::span<std::uint8_t> out) {
     std::lock_guard lock(bufferMutex_);
+    return TakeWaiting(out);
+}
+
+std::size_t Ch9326Bridge::TakeWaiting(std::span<std::uint8_t> out) {
     const std::size_t count = std::min(out.size(), buffer_.size());
     std::copy_n(buffer_.begin(), count, out.begin());
     buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(count));
     return count;
+}
+
+std::size_t Ch9326Bridge::WaitAndRead(std::span<std::uint8_t> out, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(bufferMutex_);
+    arrived_.wait_for(lock, timeout, [this] { return !buffer_.empty() || lost_ || woken_; });
+    return TakeWaiting(out);
+}
+
+void Ch9326Bridge::WakeWaiters() {
+    {
+        std::lock_guard lock(bufferMutex_);
+        woken_ = true;
+    }
+    arrived_.notify_all();
 }
 
 void Ch9326Bridge::Close() {
@@ -195,7 +216,17 @@ void Ch9326Bridge::Close() {
 }
 
 void Ch9326Bridge::NoteStatus(UsbStatus status) {
-    if (status == UsbStatus::NoDevice) lost_ = true;
+    if (status == UsbStatus::NoDevice) MarkLost();
+}
+
+void Ch9326Bridge::MarkLost() {
+    {
+        // Under the buffer's lock, so that a waiter cannot miss it between
+        // its look and its sleep.
+        std::lock_guard lock(bufferMutex_);
+        lost_ = true;
+    }
+    arrived_.notify_all();
 }
 
 }  // namespace t6

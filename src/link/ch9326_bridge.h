@@ -19,6 +19,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -98,6 +100,11 @@ public:
     std::size_t BytesWaiting() const;
     // Moves up to out.size() waiting bytes into out; returns how many.
     std::size_t ReadWaiting(std::span<std::uint8_t> out);
+    // ReadWaiting after waiting up to `timeout` for bytes; the wait ends
+    // early when the bridge is found gone, and at once after WakeWaiters.
+    std::size_t WaitAndRead(std::span<std::uint8_t> out, std::chrono::milliseconds timeout);
+    // Ends the wait of WaitAndRead now and until the bridge is opened again.
+    void WakeWaiters();
 
     // Stops the reader, releases the interface, gives it back to the kernel
     // driver if we took it, and closes the device. Harmless when closed.
@@ -117,6 +124,9 @@ private:
     // Adds the data bytes of the reports in one IN transfer to the buffer.
     void KeepReportData(std::span<const std::uint8_t> transfer);
     void NoteStatus(UsbStatus status);
+    void MarkLost();
+    // ReadWaiting with the buffer's lock held.
+    std::size_t TakeWaiting(std::span<std::uint8_t> out);
 
     UsbBackend& backend_;
     std::unique_ptr<UsbDevice> device_;
@@ -128,6 +138,8 @@ private:
     std::thread reader_;
     std::atomic<bool> stopReader_{false};
     mutable std::mutex bufferMutex_;
+    std::condition_variable arrived_;  // bytes came, the bridge went, or WakeWaiters
+    bool woken_ = false;
     std::deque<std::uint8_t> buffer_;
 };
 

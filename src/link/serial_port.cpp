@@ -12,11 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "link/port_lock.h"
-#include "protocol/change.h"
-#include "protocol/link_lock.h"
-#include "protocol/parser.h"
-#include "protocol/send_queue.h"
 #include "protocol/ui_services.h"
 
 namespace t6 {
@@ -79,27 +77,23 @@ int PortNumberOf(const std::string& path) {
     return std::stoi(path.substr(start));
 }
 
-CSerialPort::CSerialPort(const LinkHost& host, SerialTimings timings) : host_(host), timings_(timings) {}
+SerialLine::SerialLine(const LinkHost& host, std::chrono::milliseconds writeTimeout)
+    : host_(host), writeTimeout_(writeTimeout) {}
 
-CSerialPort::~CSerialPort() { ClosePort(); }
+SerialLine::~SerialLine() { Close(); }
 
-OpenResult CSerialPort::Open(const std::string& path) {
+OpenResult SerialLine::Open(const std::string& path) {
     return InitPort(path, kBaud, 'N', 8, 0, kEvCts | kEvRxChar, kPortBufferSize);
 }
 
-OpenResult CSerialPort::InitPort(const std::string& path, int baud, char parity, int dataBits, int stopBitCode,
+OpenResult SerialLine::InitPort(const std::string& path, int baud, char parity, int dataBits, int stopBitCode,
                                  unsigned eventMask, std::size_t bufferSize) {
-    ClosePort();
+    Close();
     eventMask_ = eventMask;
     portNumber_ = PortNumberOf(path);
-    readBuffer_.assign(bufferSize, 0);
-    writeBuffer_.assign(bufferSize, 0);
-    shutdown_.Reset();
-    write_.Reset();
-    nextFrame_.Reset();
-    stop_ = false;
+    bufferSize_ = bufferSize;
+    interrupt_.Reset();
 
-    std::lock_guard port(portLock_);
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return PortOpenFailure(path, errno);
     termios tio{};
@@ -139,234 +133,76 @@ OpenResult CSerialPort::InitPort(const std::string& path, int baud, char parity,
     return {OpenStatus::Ok, {}, {}};
 }
 
-bool CSerialPort::StartMonitoring() {
-    if (fd_ < 0 || thread_.joinable()) return false;
-    answerEnd_ = {};
-    // A line that failed before may have left half an answer and its retry
-    // count in the receive record; the new line starts from a clean one.
-    TheSendQueue().ResetFrames(Link::Serial, false);
-    running_ = true;
-    try {
-        thread_ = std::thread([this] { Worker(); });
-    } catch (const std::system_error&) {
-        running_ = false;
-        return false;
-    }
-    write_.Reset();
-    nextFrame_.Set();
-    return true;
+void SerialLine::Close() {
+    if (fd_ < 0) return;
+    // The exclusive mark lives on the line, not on this descriptor, and
+    // would outlast the close while anyone else holds the line open.
+    ::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
 }
 
-void CSerialPort::ClosePort() {
-    if (thread_.joinable()) {
-        // The worker sees the event at the top of its cycle, after any pause.
-        shutdown_.Set();
-        thread_.join();
-    }
-    running_ = false;
-    std::lock_guard port(portLock_);
-    if (fd_ >= 0) {
-        // The exclusive mark lives on the line, not on this descriptor, and
-        // would outlast the close while anyone else holds the line open.
-        ::ioctl(fd_, TIOCNXCL);
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
-void CSerialPort::Worker() {
-    for (;;) {
-        if (stop_) break;
-        const FrameRecord& transmit = ChangeFrame();
-        std::chrono::milliseconds wait = timings_.idleWait;
-        if (transmit.sent) wait = transmit.slowReply ? timings_.slowAnswerWait : timings_.answerWait;
-
-        const WaitResult woke = WaitForAny({&shutdown_, &write_, &nextFrame_}, fd_, wait);
-        if (woke.kind == WaitResult::Kind::Event && woke.eventIndex == 2 && !WaitFrameGap()) break;
-        std::lock_guard link(LinkLock());
-        if (!Dispatch(woke)) break;
-    }
-    running_ = false;
-}
-
-bool CSerialPort::WaitFrameGap() {
-    const auto due = answerEnd_ + timings_.frameGap;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= due) return true;
-    return !shutdown_.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(due - now) +
-                           std::chrono::milliseconds(1));
-}
-
-bool CSerialPort::Dispatch(const WaitResult& woke) {
-    switch (woke.kind) {
-        case WaitResult::Kind::Event:
-            if (woke.eventIndex == 0) return false;
-            if (woke.eventIndex == 1) Send();
-            else TakeNextFrame();
-            return true;
-        case WaitResult::Kind::Descriptor:
-            if (woke.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-                // The line went away (unplugged adapter, closed pseudo-terminal).
-                PortFailed();
-                return true;
-            }
-            if (eventMask_ & kEvRxChar) Receive();
-            return true;
-        case WaitResult::Kind::Timeout:
-            if (eventMask_ & kEvRxChar) Receive();
-            return true;
-        case WaitResult::Kind::Error:
-            ShowPortError("WaitCommEvent()", woke.error, true);
-            PortFailed();
-            return true;
-    }
-    return true;
-}
-
-void CSerialPort::TakeNextFrame() {
-    if (!TheSendQueue().TakeHead(ChangeFrame())) NextChangeFrame();
-    nextFrame_.Reset();
-    write_.Set();
-}
-
-void CSerialPort::Send() {
-    write_.Reset();
-    FrameRecord& transmit = ChangeFrame();
-    {
-        std::lock_guard port(portLock_);
-        Purge();
-        const auto frame = FrameBytes(transmit);
-        const std::size_t size = std::min(frame.size(), writeBuffer_.size());
-        std::copy_n(frame.begin(), size, writeBuffer_.begin());
-
-        const auto deadline = std::chrono::steady_clock::now() + timings_.writeTimeout;
-        std::size_t done = 0;
-        bool timedOut = false;
-        while (done < size) {
-            const ssize_t n = ::write(fd_, writeBuffer_.data() + done, size - done);
-            if (n > 0) {
-                done += std::size_t(n);
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno != EAGAIN) {
-                PortFailed();
-                return;
-            }
-            pollfd p{fd_, POLLOUT, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) {
-                timedOut = true;
-                break;
-            }
-        }
-        // The answer wait starts once the frame has left the port, as it does
-        // with a write that completes on transmission.
-        if (timedOut || !WaitOutputDrained(deadline)) {
-            ShowPortError("GetOverlappedResults() in WriteFile()", ETIMEDOUT, true);
-        }
-        // Input is not purged here: a quick unit may already have begun its answer.
-        SerialReceiveFrame().sent = 1;
-        transmit.sent = 1;
-        if (transmit.progressStep != 0 && host_.ui) host_.ui->SetProgress(transmit.progressStep);
-        if (transmit.slowReply) std::this_thread::sleep_for(timings_.slowPause);
-        if (transmit.longPause) std::this_thread::sleep_for(timings_.longPause);
-    }
-}
-
-void CSerialPort::Receive() {
-    FrameRecord& receive = SerialReceiveFrame();
-    bool bytesJustRead = false;
-    for (;;) {
-        if (shutdown_.IsSet()) return;
-        const int queued = QueuedInput();
-        if (queued == 0) {
-            if (bytesJustRead) {
-                // More of the answer may be on its way; a quiet check counts only
-                // once nothing came for a whole check interval.
-                bytesJustRead = false;
-                WaitReadable(timings_.silenceCheck);
-                continue;
-            }
-            if (++receive.silenceCount > timings_.silenceChecks) {
-                NoAnswer();
-                return;
-            }
-            WaitReadable(timings_.silenceCheck);
+ChannelStatus SerialLine::Write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) return ChannelStatus::Lost;
+    Purge();
+    const std::size_t size = std::min(bytes.size(), bufferSize_);
+    const auto deadline = std::chrono::steady_clock::now() + writeTimeout_;
+    std::size_t done = 0;
+    bool timedOut = false;
+    while (done < size) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, size - done);
+        if (n > 0) {
+            done += std::size_t(n);
             continue;
         }
-
-        ssize_t n = -1;
-        if (queued > 0) {
-            std::lock_guard port(portLock_);
-            const std::size_t want = std::min<std::size_t>(std::size_t(queued), readBuffer_.size());
-            do {
-                n = ::read(fd_, readBuffer_.data(), want);
-            } while (n < 0 && errno == EINTR);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return ChannelStatus::Failed;
+        pollfd p{fd_, POLLOUT, 0};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) {
+            timedOut = true;
+            break;
         }
-        if (n < 0 && (queued < 0 || errno != EAGAIN)) {
-            // The line is gone: one resend, then the failure.
-            if (receive.retryCount != 0) {
-                PortFailed();
-                TheSendQueue().ResetFrames(Link::Serial, true);
-                return;
-            }
-            NoAnswer();
-            return;
-        }
-        if (n <= 0) continue;
-
-        const FeedResult fed = Feed(Link::Serial, readBuffer_.data(), std::size_t(n));
-        if (fed == FeedResult::Valid) {
-            answerEnd_ = std::chrono::steady_clock::now();
-            nextFrame_.Set();
-            std::lock_guard port(portLock_);
-            Purge();
-            return;
-        }
-        // After a bad answer the rest of it is ignored: straight to the silence checks.
-        bytesJustRead = fed == FeedResult::Incomplete;
     }
-}
-
-void CSerialPort::NoAnswer() {
-    FrameRecord& receive = SerialReceiveFrame();
-    const std::uint8_t retries = std::uint8_t(receive.retryCount + 1);
-    if (retries > timings_.retries) {
-        PortFailed();
-        TheSendQueue().ResetFrames(Link::Serial, true);
-        return;
+    // The answer wait starts once the frame has left the port, as it does
+    // with a write that completes on transmission. Input is not purged
+    // after the write: a quick unit may already have begun its answer.
+    if (timedOut || !WaitOutputDrained(deadline)) {
+        ShowPortError("GetOverlappedResults() in WriteFile()", ETIMEDOUT, true);
     }
-    ClearFrameRecord(receive);
-    receive.retryCount = retries;
-    write_.Set();
+    return ChannelStatus::Ok;
 }
 
-void CSerialPort::PortFailed() {
-    if (stop_.exchange(true)) return;
-    if (host_.messages) {
-        host_.messages->Post(WM_LINK_FAILED, static_cast<std::intptr_t>(Link::Serial), ChangeFrame().infoRequest);
+ChannelRead SerialLine::Read(std::span<std::uint8_t> out, std::chrono::milliseconds timeout) {
+    if (fd_ < 0) return {ChannelStatus::Lost, 0};
+    if (!(eventMask_ & kEvRxChar)) {
+        interrupt_.Wait(timeout);
+        return {};
     }
-}
-
-bool CSerialPort::WaitReadable(std::chrono::milliseconds timeout) {
-    const WaitResult r = WaitForAny({&shutdown_}, fd_, timeout);
-    return r.kind == WaitResult::Kind::Descriptor;
-}
-
-int CSerialPort::QueuedInput() const {
+    const WaitResult woke = WaitForAny({&interrupt_}, fd_, timeout);
+    if (woke.kind == WaitResult::Kind::Error) {
+        ShowPortError("WaitCommEvent()", woke.error, true);
+        return {ChannelStatus::Lost, 0};
+    }
     int queued = 0;
-    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &queued) != 0) return -1;
-    if (queued == 0) {
+    if (::ioctl(fd_, FIONREAD, &queued) != 0) return {ChannelStatus::Lost, 0};
+    if (queued <= 0) {
         // A hung-up line reads as empty; poll tells it apart.
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return -1;
+        if (woke.kind == WaitResult::Kind::Descriptor && (woke.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return {ChannelStatus::Lost, 0};
+        return {};
     }
-    return queued;
+    const std::size_t want = std::min({std::size_t(queued), out.size(), bufferSize_});
+    ssize_t n = -1;
+    do {
+        n = ::read(fd_, out.data(), want);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return {errno == EAGAIN ? ChannelStatus::Ok : ChannelStatus::Lost, 0};
+    return {ChannelStatus::Ok, std::size_t(n)};
 }
 
-bool CSerialPort::WaitOutputDrained(std::chrono::steady_clock::time_point deadline) const {
+bool SerialLine::WaitOutputDrained(std::chrono::steady_clock::time_point deadline) const {
     for (;;) {
         int pending = 0;
         if (::ioctl(fd_, TIOCOUTQ, &pending) != 0 || pending <= 0) return true;
@@ -375,16 +211,41 @@ bool CSerialPort::WaitOutputDrained(std::chrono::steady_clock::time_point deadli
     }
 }
 
-void CSerialPort::Purge() {
+void SerialLine::Purge() {
     if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
 }
 
-void CSerialPort::ShowPortError(const char* call, int error, bool fromWorker) {
+void SerialLine::ShowPortError(const char* call, int error, bool fromWorker) {
     if (!host_.ui) return;
     const std::string text = PortErrorText(call, std::strerror(error), portNumber_);
-    // The worker holds the link lock and never waits for the user.
+    // The worker never waits for the user.
     if (fromWorker) host_.ui->NotifyBox(text, kPortErrorTitle, BoxIcon::Error);
     else host_.ui->MessageBox(text, kPortErrorTitle, BoxIcon::Error);
+}
+
+// --- the link ---------------------------------------------------------------------
+
+CSerialPort::CSerialPort(const LinkHost& host, SerialTimings timings)
+    : line_(host, timings.writeTimeout), cycle_(Link::Serial, line_, host, timings.cycle) {}
+
+CSerialPort::~CSerialPort() { ClosePort(); }
+
+OpenResult CSerialPort::Open(const std::string& path) {
+    ClosePort();
+    return line_.Open(path);
+}
+
+OpenResult CSerialPort::InitPort(const std::string& path, int baud, char parity, int dataBits, int stopBitCode,
+                                 unsigned eventMask, std::size_t bufferSize) {
+    ClosePort();
+    return line_.InitPort(path, baud, parity, dataBits, stopBitCode, eventMask, bufferSize);
+}
+
+bool CSerialPort::StartMonitoring() { return line_.IsOpen() && cycle_.Start(); }
+
+void CSerialPort::ClosePort() {
+    cycle_.Stop();
+    line_.Close();
 }
 
 }  // namespace t6

@@ -3,11 +3,12 @@
 // worker thread, and closes again. The serial link (link/serial_port.h) and
 // the USB link (link/usb_port.h) implement it.
 //
-// A link's worker thread drains the send queue and the change detector under
-// the link lock, feeds the answers to the receive parser, calls
-// UiServices::SetProgress after counted frames, and reports a link failure by
-// posting WM_LINK_FAILED (wParam: the link number, lParam: 1 when the frame in
-// flight was the device-information request, else 0) to LinkHost::messages.
+// A link's worker thread runs the link cycle (protocol/link_cycle.h): it
+// takes frames from the send queue and the change detector, feeds the
+// answers to the receive parser, calls UiServices::SetProgress after counted
+// frames, and reports a link failure by posting WM_LINK_FAILED (wParam: the
+// link number, lParam: 1 when the frame in flight was the device-information
+// request, else 0) to LinkHost::messages.
 #pragma once
 
 #include <functional>

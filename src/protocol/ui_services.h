@@ -4,9 +4,10 @@
 //
 // Threads: every call comes from the thread that owns the connection (the UI
 // thread of the program, the main thread of t6ctl), except SetProgress and
-// NotifyBox, which link threads call while they hold the link lock. Those two
-// must return at once: an implementation hands them to its own thread (a
-// queued call, a posted event) and never waits for the user there.
+// NotifyBox, which link threads call (NotifyBox of the parser's box with the
+// link lock held). Those two must return at once: an implementation hands
+// them to its own thread (a queued call, a posted event) and never waits for
+// the user there.
 #pragma once
 
 #include <functional>

@@ -3,9 +3,13 @@
 // load time: wider vectors more than halve their time. Files using this
 // build without contraction into fused multiply-adds (see CMakeLists.txt),
 // so every version computes the same bits.
+//
+// Under ThreadSanitizer the loops are built once, for the default set: the
+// choice at load time is an ifunc resolver that runs while the program is
+// relocated, before the sanitizer's runtime is set up, and crashes there.
 #pragma once
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define T6_GRID_LOOP_VERSIONS __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define T6_GRID_LOOP_VERSIONS

@@ -111,6 +111,37 @@ TEST_F(BridgeTest, DataBeforeTheLineSettingsIsGarbledAndUnanswered) {
     EXPECT_EQ(ReadAll(bridge), frame);
 }
 
+TEST_F(BridgeTest, AWaitForBytesEndsWithTheBytesTheWakeUpOrTheLoss) {
+    using namespace std::chrono_literals;
+    ASSERT_EQ(bridge.Open("USB:1-4"), UsbStatus::Ok);
+    ASSERT_TRUE(bridge.SetLine(kUnitLine));
+    ASSERT_TRUE(bridge.StartReader());
+    std::vector<std::uint8_t> out(64);
+    const std::vector<std::uint8_t> frame{0xFF, 0x55, 0x03, 0x00, 0x7F, 0x00, 0x82};
+    ASSERT_TRUE(bridge.WriteReport(frame));
+    // The echo comes in while the wait runs; a wait of a minute ends with it.
+    std::size_t got = 0;
+    while (got < frame.size()) got += bridge.WaitAndRead(std::span(out).subspan(got), 60s);
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), out.begin()));
+
+    // Another thread's wake-up ends a wait with nothing to read, and every
+    // later one, until the bridge is opened again.
+    std::thread waker([&] { bridge.WakeWaiters(); });
+    EXPECT_EQ(bridge.WaitAndRead(out, 60s), 0u);
+    waker.join();
+    EXPECT_EQ(bridge.WaitAndRead(out, 60s), 0u);
+    bridge.Close();
+    ASSERT_EQ(bridge.Open("USB:1-4"), UsbStatus::Ok);
+    ASSERT_TRUE(bridge.StartReader());
+    EXPECT_EQ(bridge.WaitAndRead(out, 20ms), 0u) << "a plain timeout again";
+
+    // An unplug the reader sees ends the wait too.
+    std::thread unplug([&] { chip->Unplug(); });
+    EXPECT_EQ(bridge.WaitAndRead(out, 60s), 0u);
+    unplug.join();
+    EXPECT_FALSE(bridge.IsAttached());
+}
+
 TEST_F(BridgeTest, WriteReportFramesCountDataAndZeros) {
     ASSERT_EQ(bridge.Open("USB:1-4"), UsbStatus::Ok);
     struct Case {

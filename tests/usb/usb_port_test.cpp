@@ -41,7 +41,7 @@ FrameRecord RecordWithFrame(std::size_t frameSize) {
     return record;
 }
 
-TEST(NextReport, CutsAFrameInto31ByteReportsWithAZeroPaddedLast) {
+TEST(CutReport, CutsAFrameInto31ByteReportsWithAZeroPaddedLast) {
     struct Case {
         std::size_t frameSize, reports, lastBytes;
     };
@@ -55,39 +55,38 @@ TEST(NextReport, CutsAFrameInto31ByteReportsWithAZeroPaddedLast) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frameSize);
-        FrameRecord record = RecordWithFrame(c.frameSize);
+        const FrameRecord record = RecordWithFrame(c.frameSize);
+        const std::span<const std::uint8_t> frame = FrameBytes(record);
+        ASSERT_EQ(frame.size(), c.frameSize);
         std::vector<std::uint8_t> sent;
         std::size_t reports = 0;
         UsbReport report;
-        while (NextReport(record, report)) {
+        for (std::size_t position = 0; CutReport(frame, position, report); position += kUsbReportBytes) {
             ++reports;
             sent.insert(sent.end(), report.begin(), report.end());
-            EXPECT_EQ(record.chunkPos.get(), 31 * reports);
         }
         EXPECT_EQ(reports, c.reports);
         EXPECT_TRUE(AllZero(report)) << "no report: the buffer is left cleared";
         ASSERT_EQ(sent.size(), 31 * c.reports);
         EXPECT_TRUE(std::equal(record.bytes.begin(), record.bytes.begin() + std::ptrdiff_t(c.frameSize), sent.begin()));
         EXPECT_TRUE(AllZero(std::span(sent).subspan(c.frameSize)));
-        EXPECT_EQ(record.lastChunk.get(), c.lastBytes < 31 ? 1 : 0);
-        EXPECT_FALSE(NextReport(record, report)) << "stays at the end";
+        EXPECT_EQ(c.frameSize - 31 * (c.reports - 1), c.lastBytes);
     }
 }
 
-TEST(NextReport, ContinuesFromChunkPosAndRefusesLengthsPastTheRecord) {
-    FrameRecord record = RecordWithFrame(100);
-    record.chunkPos.set(62);
+TEST(CutReport, StartsAtItsPositionAndAFrameLongerThanTheRecordHasNone) {
+    const FrameRecord record = RecordWithFrame(100);
     UsbReport report;
-    ASSERT_TRUE(NextReport(record, report));
+    ASSERT_TRUE(CutReport(FrameBytes(record), 62, report));
     EXPECT_TRUE(std::equal(report.begin(), report.end(), record.bytes.begin() + 62));
-    ASSERT_TRUE(NextReport(record, report));
+    ASSERT_TRUE(CutReport(FrameBytes(record), 93, report));
     EXPECT_EQ(report[6], record.bytes[99]);
     EXPECT_TRUE(AllZero(std::span(report).subspan(7)));
 
     FrameRecord tooLong = RecordWithFrame(12);
     tooLong.bytes[2] = 0xFF;  // length 0x11FF: past the record's frame area
     tooLong.bytes[3] = 0x11;
-    EXPECT_FALSE(NextReport(tooLong, report));
+    EXPECT_FALSE(CutReport(FrameBytes(tooLong), 0, report));
 }
 
 // --- the link --------------------------------------------------------------
@@ -297,7 +296,7 @@ TEST_F(UsbLinkTest, SixFailedReportWritesEndTheLink) {
 
 // Silence and unplugging run with the link's own timings: they are about how
 // soon the link gives up.
-TEST_F(UsbLinkTest, AUnitThatNeverAnswersEndsTheSearchAfterAboutThreeSeconds) {
+TEST_F(UsbLinkTest, AUnitThatNeverAnswersGetsTheFrameThreeTimesThenTheSearchEnds) {
     chip->SetUnitSilent(true);
     CUsbPort port(host, bus);
     const auto start = std::chrono::steady_clock::now();
@@ -310,7 +309,34 @@ TEST_F(UsbLinkTest, AUnitThatNeverAnswersEndsTheSearchAfterAboutThreeSeconds) {
     EXPECT_GE(elapsed, 2500ms);
     EXPECT_LE(elapsed, 4500ms);
     port.Close();
-    EXPECT_EQ(chip->OutReports().size(), 1u) << "the request is not sent again on this link";
+    // The rule of every link: written three times in all, a second apart.
+    EXPECT_EQ(chip->OutReports().size(), 3u);
+}
+
+TEST_F(UsbLinkTest, AFrameTheUnitMissedIsWrittenAgainAsOnTheSerialLink) {
+    // The unit misses the first report it is sent, then answers as ever.
+    auto missed = std::make_shared<std::atomic<int>>(0);
+    auto unit = SimUnitPeer(session);
+    auto forgetful = std::make_shared<FakeCh9326>([missed, unit](std::span<const std::uint8_t> bytes) {
+        if (missed->fetch_add(1) == 0) return std::vector<std::uint8_t>{};
+        return unit(bytes);
+    });
+    bus.Plug("USB:1-5", forgetful);
+    UsbTimings timings = QuickTimings();
+    timings.cycle.answerWait = 100ms;
+    CUsbPort port(host, bus, timings);
+    ASSERT_TRUE(port.Open("USB:1-5").ok());
+    CommitImage(true);
+    TheSendQueue().Clear();
+    SendBulk(kCmdDeviceInfo, 0);
+    ASSERT_TRUE(port.StartMonitoring());
+    ASSERT_TRUE(messages.WaitFor(WM_DEV_INFO, 5s));
+    port.Close();
+    const std::vector<Report> reports = forgetful->OutReports();
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports[0], reports[1]) << "the request, twice";
+    EXPECT_EQ(reports[1][5], kCmdDeviceInfo);
+    EXPECT_EQ(messages.Count(WM_LINK_FAILED), 0);
 }
 
 TEST_F(UsbLinkTest, ClosingWhileAnAnswerIsAwaitedIsNoLinkFailure) {
@@ -327,7 +353,7 @@ TEST_F(UsbLinkTest, ClosingWhileAnAnswerIsAwaitedIsNoLinkFailure) {
 
 TEST_F(UsbLinkTest, ClosingDuringThePauseAfterAStoredFrameWaitsItOut) {
     UsbTimings timings = QuickTimings();
-    timings.longPause = 600ms;
+    timings.cycle.longPause = 600ms;
     CUsbPort port(host, bus, timings);
     OpenAndRequestInfo(port);
     ASSERT_TRUE(messages.WaitFor(WM_DEV_INFO, 5s));
@@ -345,7 +371,7 @@ TEST_F(UsbLinkTest, ClosingDuringThePauseAfterAStoredFrameWaitsItOut) {
     ASSERT_TRUE(out);
     port.Close();
     // Nothing goes out after the pause, so the last report marks its start.
-    EXPECT_GE(std::chrono::steady_clock::now() - chip->LastOutAt(), timings.longPause);
+    EXPECT_GE(std::chrono::steady_clock::now() - chip->LastOutAt(), timings.cycle.longPause);
     EXPECT_EQ(messages.Count(WM_LINK_FAILED), 0);
 }
 

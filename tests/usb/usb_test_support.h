@@ -122,12 +122,9 @@ private:
 // Link timings shrunk for tests that are about what is sent, not when.
 inline UsbTimings QuickTimings() {
     UsbTimings t;
-    t.idleWait = 5ms;
-    t.inFlightWait = 5ms;
-    t.cycleSleep = 2ms;
-    t.silenceCheck = 10ms;
-    t.slowPause = 5ms;
-    t.longPause = 10ms;
+    t.cycle.frameGap = 2ms;
+    t.cycle.slowPause = 5ms;
+    t.cycle.longPause = 10ms;
     t.closeSettle = 1ms;
     return t;
 }
