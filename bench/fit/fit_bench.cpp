@@ -62,6 +62,20 @@ DbCurve OnGrid(const exchange::LevelCurve& m) {
     return db;
 }
 
+// The highest point of an equaliser's curve above its median level, over the scored range.
+double Lift(const DbCurve& eq) {
+    std::vector<double> v;
+    double top = -1e9;
+    for (int k = 0; k < kGridPoints; ++k) {
+        const double hz = ResponseGrid::Get().hz[std::size_t(k)];
+        if (hz < kScoreLowHz || hz > kScoreHighHz) continue;
+        v.push_back(eq[std::size_t(k)]);
+        top = std::max(top, eq[std::size_t(k)]);
+    }
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return top - v[v.size() / 2];
+}
+
 double Score(const exchange::LevelCurve& m, const DbCurve& eq) {
     const DbCurve flat{};
     return exchange::CurveErrors(OnGrid(m), eq, flat, kScoreLowHz, kScoreHighHz).rmsDb;
@@ -297,20 +311,21 @@ int main(int argc, char** argv) {
     gentle.maxQ = 4.0;
     gentle.maxBoostDb = 6.0;
     std::printf("\nRMS error over 20 Hz - 10 kHz, level offset removed (synthetic speakers):\n");
-    std::printf("%-11s %9s %11s %8s %8s %15s %18s\n", "", "measured", "imported", "fit", "ratio", "fit Q<=4 +6dB",
-                "imported (10 kHz)");
+    std::printf("%-11s %9s %11s %8s %8s %15s %18s %14s\n", "", "measured", "imported", "fit", "ratio", "fit Q<=4 +6dB",
+                "imported (10 kHz)", "lift imp/fit");
     std::vector<double> ratios;
     int better = 0;
     for (const Speaker& s : speakers) {
         const double raw = Score(s.curve, DbCurve{});
-        const double imported = Score(s.curve, Imported(s.curve));
-        const double fit = Score(s.curve, Fitted(s.curve, toTenK));
+        const DbCurve importedEq = Imported(s.curve), fitEq = Fitted(s.curve, toTenK);
+        const double imported = Score(s.curve, importedEq);
+        const double fit = Score(s.curve, fitEq);
         const double soft = Score(s.curve, Fitted(s.curve, gentle));
         const double importedTo10k = Score(s.curve, Imported(s.curve, kScoreHighHz));
         ratios.push_back(fit / imported);
         better += fit < imported;
-        std::printf("%-11s %6.2f dB %8.2f dB %5.2f dB %8.2f %12.2f dB %15.2f dB\n", s.name.c_str(), raw, imported,
-                    fit, fit / imported, soft, importedTo10k);
+        std::printf("%-11s %6.2f dB %8.2f dB %5.2f dB %8.2f %12.2f dB %15.2f dB %6.1f/%4.1f dB\n", s.name.c_str(), raw,
+                    imported, fit, fit / imported, soft, importedTo10k, Lift(importedEq), Lift(fitEq));
     }
     const double median = Median(ratios);
     std::printf("median ratio fit / imported: %.2f\n\n", median);

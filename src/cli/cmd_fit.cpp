@@ -83,6 +83,10 @@ int ReadFitArguments(Arguments arguments, FitArguments& into) {
             const std::optional<double> q = take() ? Number(*value) : std::nullopt;
             if (!q || *q < 0.4) return BadUsage("--max-q takes a Q from 0.4");
             into.fit.maxQ = q;
+        } else if (word == "--max-lift") {
+            const std::optional<double> db = take() ? Number(*value) : std::nullopt;
+            if (!db || *db < 0) return BadUsage("--max-lift takes dB from 0");
+            into.fit.maxLiftDb = db;
         } else if (word == "--dry-run") {
             into.dryRun = true;
         } else if (word.size() > 1 && word.starts_with("--")) {

@@ -22,8 +22,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kSeedFreqStep = 3;
 constexpr int kSeedQStep = 4;
 constexpr int kSeedShelfQIndexMax = 22;
-// Candidates of the lattice whose estimated gain is scored exactly.
-constexpr int kSeedFinalists = 6;
+// The best candidate of each third of an octave (by the estimate) is scored
+// exactly: the estimate knows nothing of the lift bound, and where the
+// error is largest the bound may be reached already.
+constexpr int kSeedBucketCodes = 12;
 // The gain at which a candidate's shape is taken for the estimate: +6 dB.
 constexpr int kShapeGainCode = 150;
 // Descent steps over frequency codes and Q indices, widest first.
@@ -34,6 +36,7 @@ constexpr int kReseatRounds = 3;
 // Improvements smaller than this share of the error are none (a sum of
 // squares over a few hundred points; rounding alone moves it by less).
 constexpr double kLeastGain = 1e-9;
+constexpr double kLiftPenalty = 1.0;
 
 constexpr FitErrors kNoErrors{kNaN, kNaN, kNaN};
 
@@ -65,7 +68,8 @@ public:
     Fitter(int first, int last, const DbCurve& want, const FitOptions& options, int bandCount, int gainMin, int gainMax,
            int qMax)
         : first_(first), last_(last), want_(want), options_(options), gainMin_(gainMin), gainMax_(gainMax),
-          qMax_(qMax), bands_(std::size_t(bandCount)), curves_(std::size_t(bandCount)) {
+          qMax_(qMax),
+          liftDb_(options.maxLiftDb ? *options.maxLiftDb : std::numeric_limits<double>::infinity()), bands_(std::size_t(bandCount)), curves_(std::size_t(bandCount)) {
         for (DbCurve& curve : curves_) curve.fill(0.0);
         sum_.fill(0.0);
         freqLow_ = NearestEqFreqCode(ResponseGrid::Get().hz[std::size_t(first)]);
@@ -92,12 +96,42 @@ public:
             }
             if (Total() > start * (1.0 - 1e-6)) break;  // nothing moved: the rest would find nothing either
         }
+        Repair();
         return !Cancelled();
     }
 
     const std::vector<Candidate>& Bands() const { return bands_; }
 
 private:
+    // Within the lift bound: while the bands' highest point stands beyond it,
+    // the band that lifts it most is stepped one code towards 0 dB.
+    void Repair() {
+        std::vector<double> levels;
+        while (true) {
+            int top = first_;
+            levels.clear();
+            for (int k = first_; k <= last_; ++k) {
+                levels.push_back(sum_[k]);
+                if (sum_[k] > sum_[top]) top = k;
+            }
+            const auto middle = levels.begin() + std::ptrdiff_t(levels.size() / 2);
+            std::nth_element(levels.begin(), middle, levels.end());
+            if (sum_[top] - *middle <= liftDb_ + 1e-9) return;
+            int lifter = -1;
+            for (int j = 0; j < int(bands_.size()); ++j)
+                if (!bands_[std::size_t(j)].Flat() &&
+                    (lifter < 0 || curves_[std::size_t(j)][top] > curves_[std::size_t(lifter)][top]))
+                    lifter = j;
+            if (lifter < 0) return;
+            Candidate c = bands_[std::size_t(lifter)];
+            c.gain += c.gain > kGainCodeZeroDb ? -1 : +1;
+            if (c.gain == kGainCodeZeroDb) c.kind = kEqBypass;
+            DbCurve db;
+            BandDb(c, db);
+            Set(lifter, c, db);
+        }
+    }
+
     bool Cancelled() const { return options_.cancel && options_.cancel->load(std::memory_order_relaxed); }
     void Report(int done, int work) const {
         if (options_.progress) options_.progress(double(done) / double(work));
@@ -109,14 +143,34 @@ private:
     }
 
     // The error's sum of squares with `db` in place of the band, the mean removed.
+    // Lifting a frequency beyond the lift bound above the bands' median level
+    // costs as if every point erred by the excess times sqrt(kLiftPenalty):
+    // the search may pass the bound on its way, and Repair ends within it.
     double Score(const DbCurve& r, const DbCurve& db) const {
-        double s = 0, s2 = 0;
+        double s = 0, s2 = 0, highest = -1e300, lowest = 1e300;
         for (int k = first_; k <= last_; ++k) {
             const double e = db[k] - r[k];
             s += e;
             s2 += e * e;
+            const double bands = e + want_[k];
+            highest = std::max(highest, bands);
+            lowest = std::min(lowest, bands);
         }
-        return s2 - s * s / double(last_ - first_ + 1);
+        const double n = double(last_ - first_ + 1);
+        double penalty = 0;
+        if (highest - lowest > liftDb_) {
+            const double excess = highest - MedianOfBands(r, db) - liftDb_;
+            if (excess > 0) penalty = kLiftPenalty * n * excess * excess;
+        }
+        return s2 - s * s / n + penalty;
+    }
+
+    double MedianOfBands(const DbCurve& r, const DbCurve& db) const {
+        scratch_.clear();
+        for (int k = first_; k <= last_; ++k) scratch_.push_back(db[k] - r[k] + want_[k]);
+        const auto middle = scratch_.begin() + std::ptrdiff_t(scratch_.size() / 2);
+        std::nth_element(scratch_.begin(), middle, scratch_.end());
+        return *middle;
     }
 
     double Total() const {
@@ -144,6 +198,15 @@ private:
         BandDb(c, db);
         double best = Score(r, db);
         DbCurve trial;
+        if (Candidate twin; TwinOf(c, twin)) {
+            BandDb(twin, trial);
+            const double score = Score(r, trial);
+            if (score <= best * (1.0 + 1e-9)) {
+                best = score;
+                c = twin;
+                db = trial;
+            }
+        }
         for (const int direction : {+1, -1}) {
             Candidate next = c;
             while (true) {
@@ -158,6 +221,21 @@ private:
             }
         }
         return best;
+    }
+
+    // A shelf and the other shelf at the same frequency and Q with the
+    // opposite gain differ by a constant level, which is free: the same fit.
+    // Of the two, the one that acts on the smaller part of the range lowers
+    // the median level least, and so leaves room for the other bands. True
+    // with `twin` set when c is a shelf acting on the larger part.
+    bool TwinOf(const Candidate& c, Candidate& twin) const {
+        if (c.kind != kEqLowShelf && c.kind != kEqHighShelf) return false;
+        const bool lowerHalf = c.freq < (freqLow_ + freqHigh_) / 2;
+        if ((c.kind == kEqLowShelf) == lowerHalf) return false;
+        twin = c;
+        twin.kind = c.kind == kEqLowShelf ? kEqHighShelf : kEqLowShelf;
+        twin.gain = 2 * kGainCodeZeroDb - c.gain;
+        return twin.gain >= gainMin_ && twin.gain <= gainMax_;
     }
 
     // The gain code whose curve, taken as `shapeCode`'s curve scaled, fits r best.
@@ -197,13 +275,14 @@ private:
             Candidate c;
             double gain;  // estimated error taken away
         };
-        std::vector<Scored> finalists;
+        std::vector<Scored> finalists(std::size_t((freqHigh_ - freqLow_) / kSeedBucketCodes + 1), Scored{{}, 0.0});
         DbCurve u;
         const double shapeDb = GainDbOfCode(kShapeGainCode);
         const double lowest = GainDbOfCode(gainMin_) / shapeDb, highest = GainDbOfCode(gainMax_) / shapeDb;
         for (const int kind : {int(kEqPeaking), int(kEqLowShelf), int(kEqHighShelf)}) {
             const int qTop = kind == kEqPeaking ? qMax_ : std::min(qMax_, kSeedShelfQIndexMax);
             for (int freq = freqLow_; freq <= freqHigh_; freq += kSeedFreqStep) {
+                Scored& bucket = finalists[std::size_t((freq - freqLow_) / kSeedBucketCodes)];
                 for (int q = 0; q <= qTop; q += kSeedQStep) {
                     const Candidate c{kind, freq, q, kShapeGainCode};
                     BandDb(c, u);
@@ -217,12 +296,7 @@ private:
                     if (!(uu > 0)) continue;
                     const double a = std::clamp(ur / uu, lowest, highest);
                     const double taken = 2 * a * ur - a * a * uu;
-                    if (finalists.size() < kSeedFinalists || taken > finalists.back().gain) {
-                        if (finalists.size() == kSeedFinalists) finalists.pop_back();
-                        finalists.push_back({c, taken});
-                        std::sort(finalists.begin(), finalists.end(),
-                                  [](const Scored& x, const Scored& y) { return x.gain > y.gain; });
-                    }
+                    if (taken > bucket.gain) bucket = {c, taken};
                 }
             }
         }
@@ -232,6 +306,7 @@ private:
         DbCurve chosenDb = Flat();
         DbCurve db;
         for (const Scored& s : finalists) {
+            if (!(s.gain > 0)) continue;
             Candidate c = s.c;
             const double score = BestGain(r, c, db);
             if (score < best * (1.0 - kLeastGain)) {
@@ -316,6 +391,8 @@ private:
     const DbCurve& want_;
     const FitOptions& options_;
     const int gainMin_, gainMax_, qMax_;
+    const double liftDb_;  // the most the bands may lift anything above their median level
+    mutable std::vector<double> scratch_;
     int freqLow_ = 0, freqHigh_ = 0;
     std::vector<Candidate> bands_;
     std::vector<DbCurve> curves_;
@@ -331,6 +408,12 @@ constexpr BiText kErrorLine{"%s：RMS %.2f dB，最大 %.2f dB（%s）\n", "%s R
 constexpr BiText kBefore{"拟合前", "before:"};
 constexpr BiText kAfter{"拟合后", "after: "};
 constexpr BiText kCrossoverKept{"分频器两侧保持不变并计入曲线\n", "the crossover sides stay as they are and count\n"};
+constexpr BiText kLift{"提升：各频段使 %s 比其中位电平高 %.1f dB\n",
+                       "lift: the bands raise %s by %.1f dB above their median level\n"};
+constexpr BiText kHeadroom{"余量：曲线最高升至 %+.1f dB（%s）；请把电平降低 %.1f dB\n",
+                           "headroom: the curve rises to %+.1f dB at %s; lower the level by %.1f dB\n"};
+constexpr BiText kNoHeadroom{"余量：曲线不高于 0 dB；无需调整电平\n",
+                             "headroom: the curve stays at or below 0 dB; no level change needed\n"};
 constexpr BiText kLevelFree{"（不计整体电平差）\n", "(the overall level does not count)\n"};
 
 std::string Hz(double hz) { return hz < 1000.0 ? FormatC("%.1f Hz", hz) : FormatC("%.2f kHz", hz / 1000.0); }
@@ -452,6 +535,17 @@ FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& cu
     result.bandsUsed = int(used.size());
 
     const DbCurve eq = EqualiserCurve(result.after);
+    std::vector<double> bandLevels;
+    result.highest = {-1e300, 0};
+    CurvePoint top{-1e300, 0};
+    for (int k = first; k <= last; ++k) {
+        const std::size_t i = std::size_t(k);
+        bandLevels.push_back(eq[i] - crossovers[i]);
+        if (bandLevels.back() > top.db) top = {bandLevels.back(), hz[i]};
+        if (eq[i] > result.highest.db) result.highest = {eq[i], hz[i]};
+    }
+    std::nth_element(bandLevels.begin(), bandLevels.begin() + std::ptrdiff_t(bandLevels.size() / 2), bandLevels.end());
+    result.lift = {top.db - bandLevels[bandLevels.size() / 2], top.hz};
     result.errorBefore = CurveErrors(measured, crossovers, target, result.lowHz, result.highHz);
     result.errorAfter = CurveErrors(measured, eq, target, result.lowHz, result.highHz);
 
@@ -495,6 +589,11 @@ std::string FormatFitReport(const FitResult& result, std::string_view title, boo
     report += errorLine(kBefore, result.errorBefore);
     report += errorLine(kAfter, result.errorAfter);
     report += say(kLevelFree);
+    if (result.bandsUsed > 0) report += say(kLift, Hz(result.lift.hz).c_str(), result.lift.db);
+    if (result.highest.db > 0)
+        report += say(kHeadroom, result.highest.db, Hz(result.highest.hz).c_str(), result.highest.db);
+    else
+        report += say(kNoHeadroom);
     return report;
 }
 

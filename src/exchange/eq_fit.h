@@ -18,6 +18,12 @@
 // neighbouring codes (frequency, Q, kind, each with its best gain), and each
 // band is then taken out and placed again where that helps. A band that no
 // longer takes away error is set to bypass.
+//
+// The highest gain (the equaliser's, or maxBoostDb) bounds every band's
+// gain. Since the level is free, a broad cut lifts everything else: a high
+// shelf of -12 dB at 40 Hz is a bass boost of 12 dB once the volume is
+// raised to match. The report says how far the bands lift their highest
+// point above their median level, and maxLiftDb bounds that when given.
 #pragma once
 
 #include <atomic>
@@ -26,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/eq_import.h"
 #include "exchange/equaliser.h"
 #include "exchange/level_text.h"
 #include "response/response_grid.h"
@@ -46,6 +53,8 @@ struct FitOptions {
     double lowHz = kFitLowHz, highHz = kFitHighHz;
     std::optional<double> maxBoostDb;  // no band above this gain; default the equaliser's highest
     std::optional<double> maxQ;        // no band narrower than this Q; default the Q list's end
+    // No frequency lifted by the bands more than this above their median level; default no bound.
+    std::optional<double> maxLiftDb;
     // Told the share of the work done (0..1), from the thread that fits.
     std::function<void(double done)> progress;
     // Set from any thread to stop the fit; it then returns with `cancelled`.
@@ -67,6 +76,9 @@ struct FitResult {
     double lowHz = 0, highHz = 0;  // the range the errors cover: the option's, within the measurement
     FitErrors errorBefore;         // the measurement with the equaliser's bands flat (its crossover sides kept)
     FitErrors errorAfter;          // with the fitted bands
+    // Over the range: the bands' highest point above their median level, and
+    // the whole equaliser's highest point (the level to take off so it cannot clip).
+    CurvePoint lift, highest;
     // On the response grid, for drawing; NaN outside the fitted range. The
     // measurement is moved by its mean difference from the target, the
     // result by its own, so all three meet on one level.

@@ -170,6 +170,17 @@ TEST(FitEqualiser, OptionsBoundTheBands) {
         EXPECT_EQ(std::isnan(fit.result[std::size_t(k)]), hz < 100 || hz > 5000) << hz;
     }
 
+    // The lift bound: no frequency ends more than 4 dB above the bands' median
+    // level, although the speaker's hump and resonance would take more.
+    FitOptions lifted;
+    lifted.maxLiftDb = 4.0;
+    const FitResult low = FitEqualiser(Inverse(WithBands(10, {{kEqLowShelf, 40, 10, 180}, {kEqPeaking, 200, 30, 60}})),
+                                       Fresh(10), lifted);
+    ASSERT_TRUE(low.ok);
+    EXPECT_LE(low.lift.db, 4.0 + 1e-9);
+    EXPECT_GT(low.lift.db, 3.0);
+    EXPECT_LT(low.errorAfter.rmsDb, low.errorBefore.rmsDb * 0.7);
+
     // A tilt target: the result follows it.
     FitOptions tilted;
     tilted.tiltDbPerDecade = -3.0;
@@ -222,6 +233,9 @@ TEST(FitEqualiser, ReportShowsBandsAsThePageDoesAndBothErrors) {
     EXPECT_NE(report.find("bands 2..10 set to bypass"), std::string::npos) << report;
     EXPECT_NE(report.find("before: RMS "), std::string::npos) << report;
     EXPECT_NE(report.find("after:  RMS 0.00 dB"), std::string::npos) << report;
+    EXPECT_NE(report.find("lift: the bands raise 20.1 Hz by 0.2 dB above their median level"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("headroom: the curve stays at or below 0 dB"), std::string::npos) << report;
 }
 
 TEST(ParseLevelText, ReadsTheUsualExports) {
