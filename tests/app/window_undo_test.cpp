@@ -244,6 +244,29 @@ TEST_F(WindowUndoTest, AbSwitchSendsOnlyTheDifferencesOrEverythingInBulk) {
     EXPECT_EQ(std::string(TheModel().system.panelPassword.data(), 10), passwords);
 }
 
+// A fit from the graph's menu is one step too, and undo takes it back whole.
+TEST_F(WindowUndoTest, AnEqFitIsOneStepThatUndoTakesBack) {
+    CNodraDlg& window = OpenOffline();
+    ShowTab(window, kMusicTab);
+    exchange::EqualiserRecords fitted = *exchange::ReadEqualiser(TheModel().image, kEqMusicL);
+    fitted.bands[0].kind = kEqPeaking;
+    fitted.bands[0].gainCode = 90;
+    fitted.bands[3].kind = kEqHighShelf;
+    fitted.bands[3].gainCode = 140;
+    pages::TheExchangePrompts().fit = [&](QWidget*, const exchange::EqualiserRecords&, const QString&) {
+        return std::optional<exchange::EqualiserRecords>(fitted);
+    };
+    const EditableState before = Live();
+    Q_EMIT MusicPage(window).Graph().exchangeRequested(controls::GraphRequest::FitEq);
+    pages::UseDialogPrompts();
+    ASSERT_EQ(TheModel().image.musicLeft.bands[3].kind, kEqHighShelf);
+    EXPECT_EQ(window.Edits().History().UndoCount(), 1u);
+    EXPECT_EQ(window.Edits().UndoName(), "Fit EQ musicL");
+    Undo(window);
+    EXPECT_TRUE(Same(Live(), before));
+    EXPECT_EQ(TheCurveSets().eqMusicL.GetAt(3)->GetKind(), FilterKind::Bypass);
+}
+
 }  // namespace
 }  // namespace t6::app::test
 
