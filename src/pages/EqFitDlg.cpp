@@ -70,7 +70,7 @@ constexpr int kLegendLine = 24, kLegendRow = 16;
 // The fit's progress shown every this many milliseconds; the bar counts per mille.
 constexpr int kProgressMs = 50;
 constexpr int kPerMille = 1000;
-constexpr int kReportLines = 9;
+constexpr int kReportLines = 12;
 // The spin boxes' ends: the grid's range, the Q list's ends.
 constexpr int kLowestHz = 10, kHighestHz = 30000;
 
@@ -144,9 +144,9 @@ void CFitCurves::paintEvent(QPaintEvent*) {
         const BiText& name;
     };
     const Shown curves[] = {
-        {m_target, QPen(TargetCurve(), 1.5, Qt::DashLine), kLegendTarget},
         {m_measured, QPen(MeasuredCurve(), 1.5), kLegendMeasured},
         {m_result, QPen(kResultCurve, kCurveWidth), kLegendResult},
+        {m_target, QPen(TargetCurve(), 1.0, Qt::DashLine), kLegendTarget},  // over the result it should meet
     };
     int row = 0;
     for (const Shown& c : curves) {
