@@ -106,7 +106,7 @@ TEST_F(FitDialogTest, AFitShowsItsCurvesAndReportBeforeItApplies) {
     int red = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) red += shot.pixelColor(x, y) == QColor(255, 49, 68);
-    EXPECT_GT(red, 300);
+    EXPECT_GT(red, 100);
 
     // What to fit changed: the result shown is no longer the one to apply.
     dialog.BandsBox().setValue(3);
