@@ -399,6 +399,10 @@ private:
     DbCurve sum_;
 };
 
+constexpr BiText kFewPoints{"测量少于 %d 个点", "the measurement has fewer than %d points"};
+constexpr BiText kUncovered{"在 %s - %s 范围内，测量（%s - %s）覆盖的网格点少于 %d 个",
+                            "within %s - %s, the measurement (%s - %s) covers fewer than %d points of the grid"};
+constexpr BiText kCancelled{"已停止", "cancelled"};
 constexpr BiText kHead{"均衡器拟合 %s，%s - %s（%d 个点）\n", "Fit of %s, %s - %s (%d points)\n"};
 constexpr BiText kBandLine{"频段 %d：%s\n", "band %d: %s\n"};
 constexpr BiText kBypassedBands{"频段 %d..%d 设为旁通\n", "bands %d..%d set to bypass\n"};
@@ -469,14 +473,13 @@ FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& cu
     result.before = result.after = current;
     int first = 0, last = 0;
     if (measurement.hz.size() < std::size_t(kLeastLevelPoints)) {
-        result.error = FormatC("the measurement has fewer than %d points", kLeastLevelPoints);
+        result.error = FormatC(kFewPoints.In(options.chinese), kLeastLevelPoints);
         return result;
     }
     if (!(options.lowHz < options.highHz) ||
         !CoveredPoints(measurement, options.lowHz, options.highHz, first, last)) {
-        result.error = FormatC("the measurement (%s - %s) covers fewer than %d points of the grid within %s - %s",
-                               Hz(measurement.hz.front()).c_str(), Hz(measurement.hz.back()).c_str(), kLeastFitPoints,
-                               Hz(options.lowHz).c_str(), Hz(options.highHz).c_str());
+        result.error = FormatC(kUncovered.In(options.chinese), Hz(options.lowHz).c_str(), Hz(options.highHz).c_str(),
+                               Hz(measurement.hz.front()).c_str(), Hz(measurement.hz.back()).c_str(), kLeastFitPoints);
         return result;
     }
     const auto& hz = ResponseGrid::Get().hz;
@@ -512,7 +515,7 @@ FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& cu
     Fitter fitter(first, last, want, options, bandCount, current.gainCodeMin, gainMax, qMax);
     if (!fitter.Run()) {
         result.cancelled = true;
-        result.error = "cancelled";
+        result.error = kCancelled.In(options.chinese);
         return result;
     }
 

@@ -59,6 +59,7 @@ struct FitOptions {
     std::function<void(double done)> progress;
     // Set from any thread to stop the fit; it then returns with `cancelled`.
     const std::atomic<bool>* cancel = nullptr;
+    bool chinese = false;  // the language of FitResult::error
 };
 
 struct FitErrors {

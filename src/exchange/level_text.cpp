@@ -74,6 +74,16 @@ std::string Hz(double hz) { return FormatC("%g Hz", hz); }
 
 LevelReadResult Refused(std::string why) { return {false, std::move(why), {}}; }
 
+constexpr BiText kNotAPair{"第 %d 行：不是频率和电平", "line %d: not a frequency and a level"};
+constexpr BiText kNotAbove0{"第 %d 行：频率 %s 不大于 0", "line %d: frequency %s is not above 0"};
+constexpr BiText kNotRising{"第 %d 行：频率 %s 不高于第 %d 行的 %s", "line %d: frequency %s does not rise above %s of line %d"};
+constexpr BiText kNoPairs{"没有频率和电平数据", "no frequency and level pairs"};
+constexpr BiText kTooFew{"只有 %d 对频率和电平；至少需要 %d 对", "only %d frequency and level pair%s; at least %d are needed"};
+constexpr BiText kCannotOpen{"无法打开", "cannot be opened"};
+constexpr BiText kCannotRead{"无法读取", "cannot be read"};
+constexpr BiText kTooLarge{"文件太大，不是频率和电平文本", "too large for a frequency and level text"};
+constexpr BiText kBinary{"不是文本（含有 NUL 字节）", "not a text (it holds NUL bytes)"};
+
 }  // namespace
 
 double LevelCurve::At(double f) const {
@@ -86,7 +96,7 @@ double LevelCurve::At(double f) const {
     return db[lower] + t * (db[upper] - db[lower]);
 }
 
-LevelReadResult ParseLevelText(std::string_view text) {
+LevelReadResult ParseLevelText(std::string_view text, bool chinese) {
     LevelReadResult result;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNumber = 0, previousLine = 0;
@@ -102,43 +112,45 @@ LevelReadResult ParseLevelText(std::string_view text) {
         const std::optional<double> db = columns.size() >= 2 ? Number(columns[1]) : std::nullopt;
         if (!hz || !db) {
             if (result.curve.Empty()) continue;  // a header
-            return Refused(FormatC("line %d: not a frequency and a level", lineNumber));
+            return Refused(FormatC(kNotAPair.In(chinese), lineNumber));
         }
         if (*hz <= 0) {
-            return Refused(FormatC("line %d: frequency %s is not above 0", lineNumber, Hz(*hz).c_str()));
+            return Refused(FormatC(kNotAbove0.In(chinese), lineNumber, Hz(*hz).c_str()));
         }
         if (!result.curve.Empty() && *hz <= result.curve.hz.back()) {
-            return Refused(FormatC("line %d: frequency %s does not rise above %s of line %d", lineNumber,
-                                   Hz(*hz).c_str(), Hz(result.curve.hz.back()).c_str(), previousLine));
+            return Refused(chinese ? FormatC(kNotRising.chinese, lineNumber, Hz(*hz).c_str(), previousLine,
+                                             Hz(result.curve.hz.back()).c_str())
+                                   : FormatC(kNotRising.english, lineNumber, Hz(*hz).c_str(),
+                                             Hz(result.curve.hz.back()).c_str(), previousLine));
         }
         result.curve.hz.push_back(*hz);
         result.curve.db.push_back(*db);
         previousLine = lineNumber;
     }
     const int count = int(result.curve.hz.size());
-    if (count == 0) return Refused("no frequency and level pairs");
+    if (count == 0) return Refused(kNoPairs.In(chinese));
     if (count < kLeastLevelPoints)
-        return Refused(FormatC("only %d frequency and level pair%s; at least %d are needed", count,
-                               count == 1 ? "" : "s", kLeastLevelPoints));
+        return Refused(chinese ? FormatC(kTooFew.chinese, count, kLeastLevelPoints)
+                               : FormatC(kTooFew.english, count, count == 1 ? "" : "s", kLeastLevelPoints));
     result.ok = true;
     return result;
 }
 
-LevelReadResult ReadLevelFile(const std::string& path) {
+LevelReadResult ReadLevelFile(const std::string& path, bool chinese) {
     std::string bytes;
     if (path == "-") {
         bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
         std::ifstream file(path, std::ios::binary);
-        if (!file) return Refused("cannot be opened");
+        if (!file) return Refused(kCannotOpen.In(chinese));
         std::ostringstream all;
         all << file.rdbuf();
-        if (file.bad()) return Refused("cannot be read");
+        if (file.bad()) return Refused(kCannotRead.In(chinese));
         bytes = std::move(all).str();
     }
-    if (bytes.size() > kMostLevelTextBytes) return Refused("too large for a frequency and level text");
-    if (bytes.find('\0') != std::string::npos) return Refused("not a text (it holds NUL bytes)");
-    return ParseLevelText(bytes);
+    if (bytes.size() > kMostLevelTextBytes) return Refused(kTooLarge.In(chinese));
+    if (bytes.find('\0') != std::string::npos) return Refused(kBinary.In(chinese));
+    return ParseLevelText(bytes, chinese);
 }
 
 }  // namespace t6::exchange

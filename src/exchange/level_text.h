@@ -36,8 +36,9 @@ struct LevelReadResult {
     LevelCurve curve;
 };
 
-LevelReadResult ParseLevelText(std::string_view text);
+// The errors are in Chinese with `chinese`, else in English.
+LevelReadResult ParseLevelText(std::string_view text, bool chinese = false);
 // The file read whole, then parsed; "-" reads standard input.
-LevelReadResult ReadLevelFile(const std::string& path);
+LevelReadResult ReadLevelFile(const std::string& path, bool chinese = false);
 
 }  // namespace t6::exchange

@@ -308,7 +308,8 @@ void CEqFitDlg::Invalidate() {
 void CEqFitDlg::StartFit() {
     if (Fitting()) return;
     auto read = [this](const QString& path, exchange::LevelCurve& curve) {
-        exchange::LevelReadResult r = exchange::ReadLevelFile(QFile::encodeName(path).toStdString());
+        exchange::LevelReadResult r =
+            exchange::ReadLevelFile(QFile::encodeName(path).toStdString(), TheModel().uiChinese);
         if (!r.ok) {
             ShowMessage(Pick(kUnreadable).arg(path, QString::fromStdString(r.error)));
             return false;
@@ -337,6 +338,7 @@ void CEqFitDlg::StartFit() {
     if (m_maxQ->value() < kQList.back()) options.maxQ = m_maxQ->value();
     options.progress = [this](double done) { m_done = int(done * kPerMille); };
     options.cancel = &m_cancel;
+    options.chinese = TheModel().uiChinese;
 
     m_result.reset();
     m_cancel = false;

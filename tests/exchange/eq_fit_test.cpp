@@ -291,7 +291,9 @@ TEST(ParseLevelText, RefusesWithAReason) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, c.error);
         EXPECT_TRUE(r.curve.Empty());
+        EXPECT_FALSE(ParseLevelText(c.text, true).error.empty());
     }
+    EXPECT_EQ(ParseLevelText("100 1\n100 2\n", true).error, "第 2 行：频率 100 Hz 不高于第 1 行的 100 Hz");
 }
 
 TEST(LevelCurve, InterpolatesOverLogFrequencyAndHoldsItsEnds) {
