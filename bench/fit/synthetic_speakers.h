@@ -61,7 +61,7 @@ inline Speaker MakeSpeaker(int number) {
     std::vector<Resonance> resonances;
     for (int i = 0, n = 2 + int(r.Uniform(0, 2)); i < n; ++i) {
         const double q = r.Uniform(5, 15);
-        resonances.push_back({std::exp(r.Uniform(std::log(200.0), std::log(8000.0))), r.Uniform(-6, 6) , 0.7 / q});
+        resonances.push_back({std::exp(r.Uniform(std::log(200.0), std::log(8000.0))), r.Uniform(-6, 6), 0.7 / q});
     }
     const double ripplePhase = r.Uniform(0, 2 * std::numbers::pi), rippleDb = r.Uniform(0.3, 1.0);
     const double level = r.Uniform(78, 92);

@@ -69,8 +69,10 @@ int ReadFitArguments(Arguments arguments, FitArguments& into) {
         } else if (word == "--range") {
             if (!take()) return BadUsage("--range takes LO:HI in Hz");
             const auto colon = value->find(':');
-            const std::optional<double> lo = colon == std::string::npos ? std::nullopt : Number(value->substr(0, colon));
-            const std::optional<double> hi = colon == std::string::npos ? std::nullopt : Number(value->substr(colon + 1));
+            const std::optional<double> lo =
+                colon == std::string::npos ? std::nullopt : Number(value->substr(0, colon));
+            const std::optional<double> hi =
+                colon == std::string::npos ? std::nullopt : Number(value->substr(colon + 1));
             if (!lo || !hi || *lo <= 0) return BadUsage("--range takes LO:HI in Hz");
             if (*lo >= *hi) return BadUsage("--range needs LO below HI");
             into.fit.lowHz = *lo;
@@ -133,16 +135,16 @@ bool ReadCurves(FitArguments& arguments, exchange::LevelCurve& measurement) {
 // The fit for the equaliser inside `image`, with the report printed;
 // nothing when the equaliser follows another or the fit failed (the reason
 // on stderr).
-std::optional<exchange::FitResult> FitAndReport(const FitArguments& arguments,
-                                                const exchange::LevelCurve& measurement, const ParamImage& image) {
+std::optional<exchange::FitResult> FitAndReport(const FitArguments& arguments, const exchange::LevelCurve& measurement,
+                                                const ParamImage& image) {
     if (const auto leader = exchange::LeaderOf(image, arguments.eq)) {
         Fail(std::string(exchange::NameOfEqualiser(arguments.eq)) + " follows " +
              std::string(exchange::NameOfEqualiser(*leader)) + " while their link is set; fit " +
              std::string(exchange::NameOfEqualiser(*leader)));
         return std::nullopt;
     }
-    exchange::FitResult result = exchange::FitEqualiser(measurement, *exchange::ReadEqualiser(image, arguments.eq),
-                                                        arguments.fit);
+    exchange::FitResult result =
+        exchange::FitEqualiser(measurement, *exchange::ReadEqualiser(image, arguments.eq), arguments.fit);
     if (!result.ok) {
         Fail(arguments.measurement + ": " + result.error + "; nothing written");
         return std::nullopt;

@@ -51,7 +51,9 @@ struct Candidate {
 };
 
 SectionType TypeOfKind(int kind) {
-    return kind == kEqLowShelf ? SectionType::LowShelf : kind == kEqHighShelf ? SectionType::HighShelf : SectionType::Peaking;
+    return kind == kEqLowShelf    ? SectionType::LowShelf
+           : kind == kEqHighShelf ? SectionType::HighShelf
+                                  : SectionType::Peaking;
 }
 
 // The curve exactly as a band section computes it (CFilter::Recalculate).
@@ -67,9 +69,16 @@ class Fitter {
 public:
     Fitter(int first, int last, const DbCurve& want, const FitOptions& options, int bandCount, int gainMin, int gainMax,
            int qMax)
-        : first_(first), last_(last), want_(want), options_(options), gainMin_(gainMin), gainMax_(gainMax),
+        : first_(first),
+          last_(last),
+          want_(want),
+          options_(options),
+          gainMin_(gainMin),
+          gainMax_(gainMax),
           qMax_(qMax),
-          liftDb_(options.maxLiftDb ? *options.maxLiftDb : std::numeric_limits<double>::infinity()), bands_(std::size_t(bandCount)), curves_(std::size_t(bandCount)) {
+          liftDb_(options.maxLiftDb ? *options.maxLiftDb : std::numeric_limits<double>::infinity()),
+          bands_(std::size_t(bandCount)),
+          curves_(std::size_t(bandCount)) {
         for (DbCurve& curve : curves_) curve.fill(0.0);
         sum_.fill(0.0);
         freqLow_ = NearestEqFreqCode(ResponseGrid::Get().hz[std::size_t(first)]);
@@ -97,6 +106,7 @@ public:
             if (Total() > start * (1.0 - 1e-6)) break;  // nothing moved: the rest would find nothing either
         }
         Repair();
+        Report(work, work);
         return !Cancelled();
     }
 
@@ -476,8 +486,7 @@ FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& cu
         result.error = FormatC(kFewPoints.In(options.chinese), kLeastLevelPoints);
         return result;
     }
-    if (!(options.lowHz < options.highHz) ||
-        !CoveredPoints(measurement, options.lowHz, options.highHz, first, last)) {
+    if (!(options.lowHz < options.highHz) || !CoveredPoints(measurement, options.lowHz, options.highHz, first, last)) {
         result.error = FormatC(kUncovered.In(options.chinese), Hz(options.lowHz).c_str(), Hz(options.highHz).c_str(),
                                Hz(measurement.hz.front()).c_str(), Hz(measurement.hz.back()).c_str(), kLeastFitPoints);
         return result;
@@ -491,7 +500,7 @@ FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& cu
         const double f = hz[std::size_t(k)];
         const bool inside = k >= first && k <= last;
         measured[std::size_t(k)] = inside ? measurement.At(f) : kNaN;
-        target[std::size_t(k)] = !inside      ? kNaN
+        target[std::size_t(k)] = !inside          ? kNaN
                                  : options.target ? options.target->At(f)
                                                   : options.tiltDbPerDecade * std::log10(f / 1000.0);
     }
@@ -501,10 +510,11 @@ FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& cu
         crossovers = EqualiserCurve(sides);
     }
     DbCurve want{};
-    for (int k = first; k <= last; ++k) want[std::size_t(k)] = target[std::size_t(k)] - measured[std::size_t(k)] - crossovers[std::size_t(k)];
+    for (int k = first; k <= last; ++k)
+        want[std::size_t(k)] = target[std::size_t(k)] - measured[std::size_t(k)] - crossovers[std::size_t(k)];
 
-    const int bandCount = options.bands < 0 ? int(current.bands.size())
-                                            : std::min(options.bands, int(current.bands.size()));
+    const int bandCount =
+        options.bands < 0 ? int(current.bands.size()) : std::min(options.bands, int(current.bands.size()));
     int gainMax = current.gainCodeMax;
     if (options.maxBoostDb)
         gainMax = std::clamp(int(std::floor((*options.maxBoostDb + 24.0) / 0.2 + 1e-6)), kGainCodeZeroDb, gainMax);
@@ -573,7 +583,8 @@ std::string FormatFitReport(const FitResult& result, std::string_view title, boo
     auto say = [chinese](const BiText& phrase, auto... args) { return FormatC(phrase.In(chinese), args...); };
     int points = 0;
     for (const double db : result.target) points += std::isnan(db) ? 0 : 1;
-    std::string report = say(kHead, std::string(title).c_str(), Hz(result.lowHz).c_str(), Hz(result.highHz).c_str(), points);
+    std::string report =
+        say(kHead, std::string(title).c_str(), Hz(result.lowHz).c_str(), Hz(result.highHz).c_str(), points);
     for (int i = 0; i < result.bandsUsed; ++i)
         report += say(kBandLine, i + 1, BandAsShown(result.after.bands[std::size_t(i)]).c_str());
     const int bandCount = int(result.after.bands.size());

@@ -55,8 +55,8 @@ std::vector<std::string> Columns(std::string_view line) {
     if (line.find(';') != std::string_view::npos) return withPoints(Split(line, ';'));
     std::vector<std::string> words = Words(line);
     // "20.0, -3.1": a comma with blanks after it is still the separator.
-    const bool commaSeparated =
-        words.size() < 2 || std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.ends_with(','); });
+    const bool commaSeparated = words.size() < 2 || std::any_of(words.begin(), words.end(),
+                                                                [](const std::string& w) { return w.ends_with(','); });
     if (commaSeparated) return Split(line, ',');
     return withPoints(std::move(words));
 }
@@ -76,9 +76,11 @@ LevelReadResult Refused(std::string why) { return {false, std::move(why), {}}; }
 
 constexpr BiText kNotAPair{"第 %d 行：不是频率和电平", "line %d: not a frequency and a level"};
 constexpr BiText kNotAbove0{"第 %d 行：频率 %s 不大于 0", "line %d: frequency %s is not above 0"};
-constexpr BiText kNotRising{"第 %d 行：频率 %s 不高于第 %d 行的 %s", "line %d: frequency %s does not rise above %s of line %d"};
+constexpr BiText kNotRising{"第 %d 行：频率 %s 不高于第 %d 行的 %s",
+                            "line %d: frequency %s does not rise above %s of line %d"};
 constexpr BiText kNoPairs{"没有频率和电平数据", "no frequency and level pairs"};
-constexpr BiText kTooFew{"只有 %d 对频率和电平；至少需要 %d 对", "only %d frequency and level pair%s; at least %d are needed"};
+constexpr BiText kTooFew{"只有 %d 对频率和电平；至少需要 %d 对",
+                         "only %d frequency and level pair%s; at least %d are needed"};
 constexpr BiText kCannotOpen{"无法打开", "cannot be opened"};
 constexpr BiText kCannotRead{"无法读取", "cannot be read"};
 constexpr BiText kTooLarge{"文件太大，不是频率和电平文本", "too large for a frequency and level text"};

@@ -48,7 +48,8 @@ constexpr BiText kCancel{"取消", "Cancel"};
 constexpr BiText kLegendMeasured{"测量", "measurement"};
 constexpr BiText kLegendTarget{"目标", "target"};
 constexpr BiText kLegendResult{"结果", "result"};
-constexpr BiText kFiles{"测量文本 (*.txt *.csv *.frd);;所有文件 (*)", "Measurement texts (*.txt *.csv *.frd);;All files (*)"};
+constexpr BiText kFiles{"测量文本 (*.txt *.csv *.frd);;所有文件 (*)",
+                        "Measurement texts (*.txt *.csv *.frd);;All files (*)"};
 constexpr BiText kChooseMeasurement{"请选择测量文件，然后按“拟合”。", "Choose a measurement file, then Fit."};
 constexpr BiText kChooseTarget{"请选择目标文件。", "Choose a target file."};
 constexpr BiText kUnreadable{"无法读取 %1：%2", "%1 cannot be read: %2"};
@@ -128,10 +129,12 @@ void CFitCurves::paintEvent(QPaintEvent*) {
     p.setFont(AxisFont());
     p.setPen(kAxisText);
     for (const AxisText& t : AxisTexts(plot, gridX))
-        p.drawText(QRect(t.topLeft.x, t.topLeft.y, 100, 100), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(t.text));
+        p.drawText(QRect(t.topLeft.x, t.topLeft.y, 100, 100), Qt::AlignLeft | Qt::AlignTop,
+                   QString::fromLatin1(t.text));
     for (int i = kFirstDrawnGridLine; i <= kLastDrawnGridLine; ++i)
         p.fillRect(QRect(gridX[std::size_t(i)], plot.top, 1, plot.Height()), kGridLine);
-    for (int i = 1; i <= kLevelLineCount; ++i) p.fillRect(QRect(plot.left, LevelLineY(plot, i), plot.Width(), 1), kGridLine);
+    for (int i = 1; i <= kLevelLineCount; ++i)
+        p.fillRect(QRect(plot.left, LevelLineY(plot, i), plot.Width(), 1), kGridLine);
     const QRect plotRect(plot.left, plot.top, plot.Width(), plot.Height());
     p.setPen(kPlotBorder);
     p.drawRect(plotRect.adjusted(0, 0, -1, -1));
@@ -351,8 +354,8 @@ void CEqFitDlg::StartFit() {
     // The thread reads only its own copies; the result comes back to the UI thread.
     m_worker = std::thread([this, measurement = std::move(measurement), current = m_current, options] {
         exchange::FitResult result = exchange::FitEqualiser(measurement, current, options);
-        QMetaObject::invokeMethod(this, [this, result = std::move(result)]() mutable { Finish(std::move(result)); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result = std::move(result)]() mutable { Finish(std::move(result)); }, Qt::QueuedConnection);
     });
 }
 
@@ -366,8 +369,8 @@ void CEqFitDlg::Finish(exchange::FitResult result) {
     if (result.ok) {
         m_progress->setValue(kPerMille);
         m_curves->SetCurves(result.measured, result.target, result.result);
-        ShowMessage(QString::fromStdString(
-            exchange::FormatFitReport(result, m_title.toStdString(), TheModel().uiChinese)));
+        ShowMessage(
+            QString::fromStdString(exchange::FormatFitReport(result, m_title.toStdString(), TheModel().uiChinese)));
         m_result = std::move(result);
         m_apply->setEnabled(true);
     } else {

@@ -109,7 +109,8 @@ std::string Measurement() {
     SectionDb(DesignBiquad(SectionType::Peaking, 1000.0, QOfIndex(16), -4.0), db);
     std::string text = "Freq(Hz);SPL(dB)\n";
     for (int k = 0; k < kGridPoints; ++k) {
-        std::string row = std::to_string(ResponseGrid::Get().hz[std::size_t(k)]) + ";" + std::to_string(75.0 - db[std::size_t(k)]);
+        std::string row =
+            std::to_string(ResponseGrid::Get().hz[std::size_t(k)]) + ";" + std::to_string(75.0 - db[std::size_t(k)]);
         std::replace(row.begin(), row.end(), '.', ',');
         text += row + "\n";
     }

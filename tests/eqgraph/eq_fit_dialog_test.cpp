@@ -54,7 +54,7 @@ TEST(CurveSegments, FollowTheGraphsMappingAndBreakWhereTheCurveHasNoValue) {
     const auto segments = pages::CurveSegments(db, 645, 282);
     ASSERT_EQ(segments.size(), 2u);
     const Rect plot = controls::eqgraph::PlotRectOf(645, 282);
-    EXPECT_DOUBLE_EQ(segments[0].front().x(), plot.left);  // 10 Hz on the left edge
+    EXPECT_DOUBLE_EQ(segments[0].front().x(), plot.left);                       // 10 Hz on the left edge
     EXPECT_DOUBLE_EQ(segments[0].front().y(), plot.top + plot.Height() / 3.0);  // 0 dB a third down
     EXPECT_EQ(segments[0].size(), 100u);
     // Entries above 30 kHz lie beyond the plot and are left out.

@@ -278,7 +278,8 @@ TEST_F(EqTool, FitWritesTheFittedBandsOrSaysWhyNot) {
     };
     const Case cases[] = {
         {with({"fit", "m.txt", "mainL"}), 0, "", "after:  RMS 0.0"},
-        {with({"fit", "-", "musicL"}, {"--bands", "2", "--max-boost", "3", "--range", "50:15000"}), 0, "", "band 2: PEQ  1000Hz"},
+        {with({"fit", "-", "musicL"}, {"--bands", "2", "--max-boost", "3", "--range", "50:15000"}), 0, "",
+         "band 2: PEQ  1000Hz"},
         {with({"fit", "m.txt", "deqL"}, {"--target", "target.txt", "--max-q", "1"}), 0, "", "band 1:"},
         {{"fit", "m.txt", "0", "--preset", "in.dia", "--dry-run", "--tilt", "-1.5"}, 0, "", "before: RMS"},
         {with({"fit", "semicolons.txt", "0"}), 1, "semicolons.txt: only 2 frequency and level pairs", ""},

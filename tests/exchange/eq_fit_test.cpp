@@ -113,7 +113,8 @@ LevelCurve Speaker(double noiseDb, unsigned seed) {
         const double octave = std::log2(f);
         double db = 85.0 + 6.0 * std::exp(-std::pow((octave - std::log2(70)) / 0.7, 2)) -
                     4.0 * std::exp(-std::pow((octave - std::log2(2500)) / 0.4, 2)) +
-                    3.0 / (1.0 + std::pow(8000.0 / f, 2)) + 5.0 * std::exp(-std::pow((octave - std::log2(430)) / 0.05, 2));
+                    3.0 / (1.0 + std::pow(8000.0 / f, 2)) +
+                    5.0 * std::exp(-std::pow((octave - std::log2(430)) / 0.05, 2));
         db += noiseDb * (double(random()) / double(std::mt19937::max()) * 2.0 - 1.0);
         m.hz.push_back(f);
         m.db.push_back(db);
