@@ -478,24 +478,23 @@ FitErrors CurveErrors(const DbCurve& measuredDb, const DbCurve& eqDb, const DbCu
     return result;
 }
 
-FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& current, const FitOptions& options) {
-    FitResult result;
-    result.before = result.after = current;
-    int first = 0, last = 0;
+namespace {
+
+// The measurement and the target on the grid entries first..last of the
+// range the measurement covers, NaN elsewhere; false with `error` set when
+// it covers too little of it.
+bool OnTheGrid(const LevelCurve& measurement, const FitOptions& options, int& first, int& last, DbCurve& measured,
+               DbCurve& target, std::string& error) {
     if (measurement.hz.size() < std::size_t(kLeastLevelPoints)) {
-        result.error = FormatC(kFewPoints.In(options.chinese), kLeastLevelPoints);
-        return result;
+        error = FormatC(kFewPoints.In(options.chinese), kLeastLevelPoints);
+        return false;
     }
     if (!(options.lowHz < options.highHz) || !CoveredPoints(measurement, options.lowHz, options.highHz, first, last)) {
-        result.error = FormatC(kUncovered.In(options.chinese), Hz(options.lowHz).c_str(), Hz(options.highHz).c_str(),
-                               Hz(measurement.hz.front()).c_str(), Hz(measurement.hz.back()).c_str(), kLeastFitPoints);
-        return result;
+        error = FormatC(kUncovered.In(options.chinese), Hz(options.lowHz).c_str(), Hz(options.highHz).c_str(),
+                        Hz(measurement.hz.front()).c_str(), Hz(measurement.hz.back()).c_str(), kLeastFitPoints);
+        return false;
     }
     const auto& hz = ResponseGrid::Get().hz;
-    result.lowHz = hz[std::size_t(first)];
-    result.highHz = hz[std::size_t(last)];
-
-    DbCurve measured, target, crossovers{};
     for (int k = 0; k < kGridPoints; ++k) {
         const double f = hz[std::size_t(k)];
         const bool inside = k >= first && k <= last;
@@ -504,6 +503,39 @@ FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& cu
                                  : options.target ? options.target->At(f)
                                                   : options.tiltDbPerDecade * std::log10(f / 1000.0);
     }
+    return true;
+}
+
+// The curve moved so that its mean over first..last is `level`.
+void MoveMean(DbCurve& db, int first, int last, double level) {
+    double mean = 0;
+    for (int k = first; k <= last; ++k) mean += db[std::size_t(k)];
+    mean /= double(last - first + 1);
+    for (double& x : db) x += level - mean;
+}
+
+}  // namespace
+
+std::optional<FitPreview> PreviewFit(const LevelCurve& measurement, const FitOptions& options) {
+    FitPreview preview;
+    int first = 0, last = 0;
+    std::string error;
+    if (!OnTheGrid(measurement, options, first, last, preview.measured, preview.target, error)) return std::nullopt;
+    MoveMean(preview.measured, first, last, 0.0);
+    MoveMean(preview.target, first, last, 0.0);
+    return preview;
+}
+
+FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& current, const FitOptions& options) {
+    FitResult result;
+    result.before = result.after = current;
+    int first = 0, last = 0;
+    DbCurve measured, target, crossovers{};
+    if (!OnTheGrid(measurement, options, first, last, measured, target, result.error)) return result;
+    const auto& hz = ResponseGrid::Get().hz;
+    result.lowHz = hz[std::size_t(first)];
+    result.highHz = hz[std::size_t(last)];
+
     if (current.hasCrossover) {
         EqualiserRecords sides = current;
         for (EqBand& band : sides.bands) band.kind = kEqBypass;
@@ -562,19 +594,12 @@ FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& cu
     result.errorBefore = CurveErrors(measured, crossovers, target, result.lowHz, result.highHz);
     result.errorAfter = CurveErrors(measured, eq, target, result.lowHz, result.highHz);
 
-    double meanTarget = 0, meanMeasured = 0, meanResult = 0;
-    for (int k = first; k <= last; ++k) {
-        meanTarget += target[std::size_t(k)];
-        meanMeasured += measured[std::size_t(k)];
-        meanResult += measured[std::size_t(k)] + eq[std::size_t(k)];
-    }
-    const double n = double(last - first + 1);
-    for (int k = 0; k < kGridPoints; ++k) {
-        const std::size_t i = std::size_t(k);
-        result.target[i] = target[i] - meanTarget / n;
-        result.measured[i] = measured[i] - meanMeasured / n;
-        result.result[i] = measured[i] + eq[i] - meanResult / n;
-    }
+    result.target = target;
+    result.measured = measured;
+    for (int k = 0; k < kGridPoints; ++k) result.result[std::size_t(k)] = measured[std::size_t(k)] + eq[std::size_t(k)];
+    MoveMean(result.target, first, last, 0.0);
+    MoveMean(result.measured, first, last, 0.0);
+    MoveMean(result.result, first, last, 0.0);
     result.ok = true;
     return result;
 }

@@ -80,13 +80,20 @@ struct FitResult {
     // Over the range: the bands' highest point above their median level, and
     // the whole equaliser's highest point (the level to take off so it cannot clip).
     CurvePoint lift, highest;
-    // On the response grid, for drawing; NaN outside the fitted range. The
-    // measurement is moved by its mean difference from the target, the
-    // result by its own, so all three meet on one level.
+    // On the response grid, for drawing; NaN outside the fitted range. Each
+    // is moved to a mean of 0 dB over the range, so all three meet on one
+    // level (the level being free).
     DbCurve measured{}, target{}, result{};
 };
 
 FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& current, const FitOptions& options);
+
+// The measurement and the target as FitResult draws them, before a fit;
+// nothing when the measurement covers too little of the range.
+struct FitPreview {
+    DbCurve measured, target;
+};
+std::optional<FitPreview> PreviewFit(const LevelCurve& measurement, const FitOptions& options);
 
 // The report as lines of text: the equaliser's title, every band set (kind,
 // frequency, Q and gain as the page shows them), the errors before and

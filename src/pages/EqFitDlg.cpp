@@ -175,25 +175,24 @@ CEqFitDlg::CEqFitDlg(QWidget* parent, const exchange::EqualiserRecords& current,
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
-    auto fileRow = [this](QLineEdit*& edit, QPushButton** browse) {
+    auto fileRow = [this](QLineEdit*& edit, QPushButton*& browse) {
         auto* row = new QHBoxLayout;
         edit = new QLineEdit(this);
-        auto* button = new QPushButton(Pick(kBrowse), this);
+        browse = new QPushButton(Pick(kBrowse), this);
         row->addWidget(edit, 1);
-        row->addWidget(button);
+        row->addWidget(browse);
         QLineEdit* target = edit;
-        connect(button, &QPushButton::clicked, this, [this, target] { Browse(*target); });
+        connect(browse, &QPushButton::clicked, this, [this, target] { Browse(*target); });
         connect(edit, &QLineEdit::textChanged, this, &CEqFitDlg::Invalidate);
-        if (browse) *browse = button;
         return row;
     };
-    form->addRow(Pick(kMeasurement), fileRow(m_measurement, nullptr));
+    form->addRow(Pick(kMeasurement), fileRow(m_measurement, m_measurementBrowse));
 
     auto* targetRow = new QHBoxLayout;
     m_targetKind = new QComboBox(this);
     m_targetKind->addItems({Pick(kTargetFlat), Pick(kTargetFile), Pick(kTargetTilt)});
     targetRow->addWidget(m_targetKind);
-    targetRow->addLayout(fileRow(m_targetFile, &m_targetBrowse), 1);
+    targetRow->addLayout(fileRow(m_targetFile, m_targetBrowse), 1);
     m_tilt = new QDoubleSpinBox(this);
     m_tilt->setRange(-12.0, 12.0);
     m_tilt->setSingleStep(0.5);
@@ -275,6 +274,10 @@ CEqFitDlg::CEqFitDlg(QWidget* parent, const exchange::EqualiserRecords& current,
     connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // What the controls name is drawn as soon as they change, once per turn of the event loop.
+    m_previewTimer.setSingleShot(true);
+    m_previewTimer.setInterval(0);
+    connect(&m_previewTimer, &QTimer::timeout, this, &CEqFitDlg::Preview);
     m_progressTimer.setInterval(kProgressMs);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] { m_progress->setValue(m_done.load()); });
     UpdateTargetControls();
@@ -303,53 +306,72 @@ void CEqFitDlg::ShowMessage(const QString& text) { m_report->setPlainText(text);
 
 // A change of what to fit makes the shown result a different fit's.
 void CEqFitDlg::Invalidate() {
-    if (!m_result) return;
-    m_result.reset();
-    m_apply->setEnabled(false);
+    if (m_result) {
+        m_result.reset();
+        m_apply->setEnabled(false);
+    }
+    m_previewTimer.start();
 }
 
-void CEqFitDlg::StartFit() {
-    if (Fitting()) return;
-    auto read = [this](const QString& path, exchange::LevelCurve& curve) {
+bool CEqFitDlg::Gather(exchange::LevelCurve& measurement, exchange::FitOptions& options, bool say) {
+    auto refuse = [&](const QString& why) {
+        if (say) ShowMessage(why);
+        return false;
+    };
+    auto read = [&](const QString& path, exchange::LevelCurve& curve) {
         exchange::LevelReadResult r =
             exchange::ReadLevelFile(QFile::encodeName(path).toStdString(), TheModel().uiChinese);
-        if (!r.ok) {
-            ShowMessage(Pick(kUnreadable).arg(path, QString::fromStdString(r.error)));
-            return false;
-        }
+        if (!r.ok) return refuse(Pick(kUnreadable).arg(path, QString::fromStdString(r.error)));
         curve = std::move(r.curve);
         return true;
     };
     const QString measurementPath = m_measurement->text().trimmed();
-    if (measurementPath.isEmpty()) return ShowMessage(Pick(kChooseMeasurement));
-    exchange::LevelCurve measurement;
-    if (!read(measurementPath, measurement)) return;
-    exchange::FitOptions options;
+    if (measurementPath.isEmpty()) return refuse(Pick(kChooseMeasurement));
+    if (!read(measurementPath, measurement)) return false;
     if (m_targetKind->currentIndex() == 1) {
-        if (m_targetFile->text().trimmed().isEmpty()) return ShowMessage(Pick(kChooseTarget));
+        if (m_targetFile->text().trimmed().isEmpty()) return refuse(Pick(kChooseTarget));
         exchange::LevelCurve target;
-        if (!read(m_targetFile->text().trimmed(), target)) return;
+        if (!read(m_targetFile->text().trimmed(), target)) return false;
         options.target = std::move(target);
     } else if (m_targetKind->currentIndex() == 2) {
         options.tiltDbPerDecade = m_tilt->value();
     }
-    if (m_low->value() >= m_high->value()) return ShowMessage(Pick(kRangeWrong));
+    if (m_low->value() >= m_high->value()) return refuse(Pick(kRangeWrong));
     options.bands = m_bands->value();
     options.lowHz = m_low->value();
     options.highHz = m_high->value();
     options.maxBoostDb = m_boost->value();
     if (m_maxQ->value() < kQList.back()) options.maxQ = m_maxQ->value();
+    options.chinese = TheModel().uiChinese;
+    return true;
+}
+
+void CEqFitDlg::Preview() {
+    if (Fitting()) return;
+    exchange::LevelCurve measurement;
+    exchange::FitOptions options;
+    std::optional<exchange::FitPreview> preview;
+    if (Gather(measurement, options, false)) preview = exchange::PreviewFit(measurement, options);
+    if (preview)
+        m_curves->SetCurves(preview->measured, preview->target, NoCurve());
+    else
+        m_curves->SetCurves(NoCurve(), NoCurve(), NoCurve());
+}
+
+void CEqFitDlg::StartFit() {
+    if (Fitting()) return;
+    exchange::LevelCurve measurement;
+    exchange::FitOptions options;
+    if (!Gather(measurement, options, true)) return;
     options.progress = [this](double done) { m_done = int(done * kPerMille); };
     options.cancel = &m_cancel;
-    options.chinese = TheModel().uiChinese;
 
     m_result.reset();
     m_cancel = false;
     m_done = 0;
     m_progress->setValue(0);
     m_apply->setEnabled(false);
-    m_fit->setEnabled(false);
-    m_stop->setEnabled(true);
+    SetFitting(true);
     m_progressTimer.start();
     // The thread reads only its own copies; the result comes back to the UI thread.
     m_worker = std::thread([this, measurement = std::move(measurement), current = m_current, options] {
@@ -361,11 +383,19 @@ void CEqFitDlg::StartFit() {
 
 void CEqFitDlg::StopFit() { m_cancel = true; }
 
+// While the search runs, what it was given stays as it is.
+void CEqFitDlg::SetFitting(bool fitting) {
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{m_measurement, m_measurementBrowse, m_targetKind, m_targetFile, m_targetBrowse,
+                                         m_tilt, m_bands, m_low, m_high, m_boost, m_maxQ, m_fit})
+        input->setEnabled(!fitting);
+    m_stop->setEnabled(fitting);
+}
+
 void CEqFitDlg::Finish(exchange::FitResult result) {
     if (m_worker.joinable()) m_worker.join();
     m_progressTimer.stop();
-    m_fit->setEnabled(true);
-    m_stop->setEnabled(false);
+    SetFitting(false);
     if (result.ok) {
         m_progress->setValue(kPerMille);
         m_curves->SetCurves(result.measured, result.target, result.result);

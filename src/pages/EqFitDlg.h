@@ -3,7 +3,8 @@
 //
 // The dialog takes the measurement file, the target (flat, a file, or a
 // tilt in dB per decade), the number of bands, the range and the highest
-// gain (and the narrowest Q); Fit runs the search on a thread of its own
+// gain (and the narrowest Q), and draws the measurement and the target as
+// soon as they can be read; Fit runs the search on a thread of its own
 // with a progress bar and Stop, then draws the measurement, the target and
 // the result on the EQ graph's axes with the report beside them. Apply
 // closes the dialog with the fitted records; the caller writes them as one
@@ -88,8 +89,14 @@ Q_SIGNALS:
     void fitEnded();
 
 private:
+    // The measurement read and the options the controls name; false when
+    // something cannot be read or makes no range (said in the report when `say`).
+    bool Gather(exchange::LevelCurve& measurement, exchange::FitOptions& options, bool say);
+    // The measurement and the target drawn before a fit.
+    void Preview();
     void StartFit();
     void StopFit();
+    void SetFitting(bool fitting);
     void Finish(exchange::FitResult result);
     void UpdateTargetControls();
     void Browse(QLineEdit& edit);
@@ -100,6 +107,7 @@ private:
     const exchange::EqualiserRecords m_current;
     const QString m_title;
     QLineEdit* m_measurement = nullptr;
+    QPushButton* m_measurementBrowse = nullptr;
     QComboBox* m_targetKind = nullptr;
     QLineEdit* m_targetFile = nullptr;
     QPushButton* m_targetBrowse = nullptr;
@@ -121,7 +129,7 @@ private:
     std::thread m_worker;
     std::atomic<int> m_done{0};
     std::atomic<bool> m_cancel{false};
-    QTimer m_progressTimer;
+    QTimer m_progressTimer, m_previewTimer;
     std::optional<exchange::FitResult> m_result;
 };
 

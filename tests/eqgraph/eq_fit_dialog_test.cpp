@@ -18,6 +18,7 @@
 #include "exchange/equaliser.h"
 #include "exchange/text_format.h"
 #include "model/codes.h"
+#include "controls/Palette.h"
 #include "pages/EqExchange.h"
 #include "pages/EqFitDlg.h"
 #include "pages/MusicDlg.h"
@@ -62,6 +63,13 @@ TEST(CurveSegments, FollowTheGraphsMappingAndBreakWhereTheCurveHasNoValue) {
     EXPECT_EQ(segments[0].size() + segments[1].size() + 10, std::size_t(kGridPoints) - 4);
 }
 
+int Count(const QImage& image, const QColor& colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
 class FitDialogTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -86,11 +94,19 @@ TEST_F(FitDialogTest, AFitShowsItsCurvesAndReportBeforeItApplies) {
     EXPECT_DOUBLE_EQ(dialog.BoostBox().value(), 12.0);
     EXPECT_FALSE(dialog.ApplyButton().isEnabled());
     dialog.MeasurementEdit().setText(File("m.txt"));
+    dialog.resize(760, 640);
+    // Before the fit, the measurement and the flat target are drawn: no result yet.
+    QCoreApplication::processEvents();
+    const QImage preview = dialog.Curves().grab().toImage();
+    EXPECT_EQ(Count(preview, QColor(255, 49, 68)), 0);
+    EXPECT_GT(Count(preview, controls::colour::kValue), 100);
     dialog.FitButton().click();
     EXPECT_TRUE(dialog.Fitting()) << "the fit runs on a thread of its own";
     EXPECT_TRUE(dialog.StopButton().isEnabled());
     EXPECT_FALSE(dialog.FitButton().isEnabled());
+    EXPECT_FALSE(dialog.BandsBox().isEnabled()) << "what the fit was given stays as it is";
     ASSERT_TRUE(WaitForTheFit(dialog));
+    EXPECT_TRUE(dialog.BandsBox().isEnabled());
 
     ASSERT_TRUE(dialog.Result());
     EXPECT_LT(dialog.Result()->errorAfter.rmsDb, 0.1);
@@ -101,12 +117,7 @@ TEST_F(FitDialogTest, AFitShowsItsCurvesAndReportBeforeItApplies) {
     EXPECT_EQ(std::memcmp(&before, &TheModel().image, sizeof before), 0) << "nothing applied yet";
 
     // The curves are drawn: the result in the graph's curve colour.
-    dialog.resize(760, 640);
-    const QImage shot = dialog.Curves().grab().toImage();
-    int red = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) red += shot.pixelColor(x, y) == QColor(255, 49, 68);
-    EXPECT_GT(red, 100);
+    EXPECT_GT(Count(dialog.Curves().grab().toImage(), QColor(255, 49, 68)), 100);
 
     // What to fit changed: the result shown is no longer the one to apply.
     dialog.BandsBox().setValue(3);
