@@ -1,5 +1,6 @@
 #include "pages/EqFitDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -41,6 +42,9 @@ constexpr BiText kBands{"频段数", "Bands"};
 constexpr BiText kRange{"范围", "Range"};
 constexpr BiText kBoost{"最大提升", "Maximum boost"};
 constexpr BiText kMaxQ{"最大 Q", "Maximum Q"};
+constexpr BiText kLift{"整体提升", "Lift"};
+constexpr BiText kBoundLift{"限制各频段合计高出其中位电平的量：",
+                            "bound how far the bands raise anything above their median level:"};
 constexpr BiText kFit{"拟合", "Fit"};
 constexpr BiText kStop{"停止", "Stop"};
 constexpr BiText kApply{"应用", "Apply"};
@@ -74,6 +78,8 @@ constexpr int kPerMille = 1000;
 constexpr int kReportLines = 12;
 // The spin boxes' ends: the grid's range, the Q list's ends.
 constexpr int kLowestHz = 10, kHighestHz = 30000;
+// The most a lift bound can be: the whole span of a band's gain.
+constexpr double kMostLiftDb = 36.0;
 
 QFont AxisFont() {
     QFont font(QStringLiteral("Arial"));
@@ -238,6 +244,24 @@ CEqFitDlg::CEqFitDlg(QWidget* parent, const exchange::EqualiserRecords& current,
     m_maxQ->setDecimals(2);
     m_maxQ->setValue(kQList.back());
     form->addRow(Pick(kMaxQ), m_maxQ);
+    auto* liftRow = new QHBoxLayout;
+    m_boundLift = new QCheckBox(Pick(kBoundLift), this);
+    m_lift = new QDoubleSpinBox(this);
+    m_lift->setRange(0.0, kMostLiftDb);
+    m_lift->setSingleStep(1.0);
+    m_lift->setDecimals(1);
+    m_lift->setSuffix(QStringLiteral(" dB"));
+    m_lift->setValue(GainDbOfCode(current.gainCodeMax));
+    m_lift->setEnabled(false);
+    liftRow->addWidget(m_boundLift);
+    liftRow->addWidget(m_lift);
+    liftRow->addStretch(1);
+    form->addRow(Pick(kLift), liftRow);
+    connect(m_boundLift, &QCheckBox::toggled, this, [this](bool on) {
+        m_lift->setEnabled(on);
+        Invalidate();
+    });
+    connect(m_lift, &QDoubleSpinBox::valueChanged, this, &CEqFitDlg::Invalidate);
     connect(m_bands, &QSpinBox::valueChanged, this, &CEqFitDlg::Invalidate);
     connect(m_boost, &QDoubleSpinBox::valueChanged, this, &CEqFitDlg::Invalidate);
     connect(m_maxQ, &QDoubleSpinBox::valueChanged, this, &CEqFitDlg::Invalidate);
@@ -342,6 +366,7 @@ bool CEqFitDlg::Gather(exchange::LevelCurve& measurement, exchange::FitOptions& 
     options.highHz = m_high->value();
     options.maxBoostDb = m_boost->value();
     if (m_maxQ->value() < kQList.back()) options.maxQ = m_maxQ->value();
+    if (m_boundLift->isChecked()) options.maxLiftDb = m_lift->value();
     options.chinese = TheModel().uiChinese;
     return true;
 }

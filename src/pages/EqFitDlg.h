@@ -3,7 +3,7 @@
 //
 // The dialog takes the measurement file, the target (flat, a file, or a
 // tilt in dB per decade), the number of bands, the range and the highest
-// gain (and the narrowest Q), and draws the measurement and the target as
+// gain (and the narrowest Q, and a bound on the lift), and draws the measurement and the target as
 // soon as they can be read; Fit runs the search on a thread of its own
 // with a progress bar and Stop, then draws the measurement, the target and
 // the result on the EQ graph's axes with the report beside them. Apply
@@ -24,6 +24,7 @@
 #include "exchange/eq_fit.h"
 #include "exchange/equaliser.h"
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -78,6 +79,8 @@ public:
     QSpinBox& HighBox() const { return *m_high; }
     QDoubleSpinBox& BoostBox() const { return *m_boost; }
     QDoubleSpinBox& MaxQBox() const { return *m_maxQ; }
+    QCheckBox& BoundLiftBox() const { return *m_boundLift; }
+    QDoubleSpinBox& LiftBox() const { return *m_lift; }
     QPushButton& FitButton() const { return *m_fit; }
     QPushButton& StopButton() const { return *m_stop; }
     QPushButton& ApplyButton() const { return *m_apply; }
@@ -117,6 +120,8 @@ private:
     QSpinBox* m_high = nullptr;
     QDoubleSpinBox* m_boost = nullptr;
     QDoubleSpinBox* m_maxQ = nullptr;
+    QCheckBox* m_boundLift = nullptr;
+    QDoubleSpinBox* m_lift = nullptr;
     CFitCurves* m_curves = nullptr;
     QPlainTextEdit* m_report = nullptr;
     QProgressBar* m_progress = nullptr;

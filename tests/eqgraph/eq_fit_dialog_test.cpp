@@ -1,6 +1,7 @@
 // "Fit to a measurement…": the dialog fits off the UI thread and shows the
 // curves before anything changes, stops when told, refuses what it cannot
 // read; the graph's menu applies what it hands back as one named step.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -123,6 +124,16 @@ TEST_F(FitDialogTest, AFitShowsItsCurvesAndReportBeforeItApplies) {
     dialog.BandsBox().setValue(3);
     EXPECT_FALSE(dialog.Result());
     EXPECT_FALSE(dialog.ApplyButton().isEnabled());
+
+    // A lift bound reaches the fit.
+    dialog.BoundLiftBox().setChecked(true);
+    EXPECT_TRUE(dialog.LiftBox().isEnabled());
+    dialog.LiftBox().setValue(2.0);
+    dialog.FitButton().click();
+    ASSERT_TRUE(WaitForTheFit(dialog));
+    ASSERT_TRUE(dialog.Result());
+    EXPECT_LE(dialog.Result()->lift.db, 2.0 + 1e-9);
+    dialog.BoundLiftBox().setChecked(false);
 
     // A target file and a tilt reach the fit.
     std::ofstream(folder.Path("t.txt")) << "20 0\n40 0\n80 0\n160 0\n320 0\n640 0\n1280 0\n2560 0\n5120 0\n20000 0\n";
