@@ -114,24 +114,30 @@ public:
 
 private:
     // Within the lift bound: while the bands' highest point stands beyond it,
-    // the band that lifts it most is stepped one code towards 0 dB.
+    // the band that sets it furthest above the median point (a boost there,
+    // or a broad cut beneath the median) is stepped one code towards 0 dB.
     void Repair() {
-        std::vector<double> levels;
+        std::vector<std::pair<double, int>> levels;  // (level, grid entry)
         while (true) {
             int top = first_;
             levels.clear();
             for (int k = first_; k <= last_; ++k) {
-                levels.push_back(sum_[k]);
+                levels.emplace_back(sum_[k], k);
                 if (sum_[k] > sum_[top]) top = k;
             }
             const auto middle = levels.begin() + std::ptrdiff_t(levels.size() / 2);
             std::nth_element(levels.begin(), middle, levels.end());
-            if (sum_[top] - *middle <= liftDb_ + 1e-9) return;
+            if (sum_[top] - middle->first <= liftDb_ + 1e-9) return;
+            const int median = middle->second;
             int lifter = -1;
-            for (int j = 0; j < int(bands_.size()); ++j)
-                if (!bands_[std::size_t(j)].Flat() &&
-                    (lifter < 0 || curves_[std::size_t(j)][top] > curves_[std::size_t(lifter)][top]))
+            double most = 0;
+            for (int j = 0; j < int(bands_.size()); ++j) {
+                const double lift = curves_[std::size_t(j)][top] - curves_[std::size_t(j)][median];
+                if (!bands_[std::size_t(j)].Flat() && (lifter < 0 || lift > most)) {
                     lifter = j;
+                    most = lift;
+                }
+            }
             if (lifter < 0) return;
             Candidate c = bands_[std::size_t(lifter)];
             c.gain += c.gain > kGainCodeZeroDb ? -1 : +1;
