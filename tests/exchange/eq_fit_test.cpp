@@ -237,6 +237,11 @@ TEST(FitEqualiser, ReportShowsBandsAsThePageDoesAndBothErrors) {
     EXPECT_NE(report.find("lift: the bands raise 20.1 Hz by 0.2 dB above their median level"), std::string::npos)
         << report;
     EXPECT_NE(report.find("headroom: the curve stays at or below 0 dB"), std::string::npos) << report;
+    EXPECT_EQ(report.find("warning:"), std::string::npos) << report;
+    EqualiserRecords bypassed = Fresh(10);
+    bypassed.bypassed = true;
+    const FitResult off = FitEqualiser(Inverse(WithBands(10, {{kEqPeaking, 204, 10, 105}})), bypassed, {});
+    EXPECT_NE(FormatFitReport(off, "x").find("warning: the equaliser is switched to bypass"), std::string::npos);
 }
 
 TEST(ParseLevelText, ReadsTheUsualExports) {
