@@ -138,4 +138,10 @@ int RunImportEq(const GlobalOptions& options, Arguments arguments);
 // export-eq EQ [--preset IN.dia]: equaliser EQ as a filter text.
 int RunExportEq(const GlobalOptions& options, Arguments arguments);
 
+// --- fit (cmd_fit.cpp) ----------------------------------------------------------
+// fit MEASUREMENT EQ [--preset IN.dia --out OUT.dia] [--target TARGET] [--bands N]
+// [--range LO:HI] [--max-boost DB] [--dry-run]: equaliser EQ fitted on the
+// unit's own codes so that MEASUREMENT with it meets TARGET, with a report.
+int RunFit(const GlobalOptions& options, Arguments arguments);
+
 }  // namespace t6::cli

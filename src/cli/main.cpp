@@ -32,6 +32,12 @@ constexpr Command kCommands[] = {
      &RunImportEq},
     {"export-eq", "EQ [--preset IN.dia]", "print equaliser EQ of a preset file or of the unit as a filter text",
      &RunExportEq},
+    {"fit", "MEASUREMENT EQ [OPTIONS]",
+     "fit equaliser EQ of the unit, or with --preset IN.dia --out OUT.dia of a file, so that a measured level "
+     "(frequency and dB columns) meets --target TARGET (default flat; or --tilt DB per decade); --bands N, "
+     "--range LO:HI (Hz, default 20:20000), --max-boost DB (per band), --max-lift DB (the bands together, above their "
+     "median level), --max-q Q bound it; --dry-run prints only the report",
+     &RunFit},
     {"info", "", "connect and print the port, the current mode, the 21 mode names and the unit's flags", &RunInfo},
     {"pull", "OUT.dia", "save the unit's current mode and system settings as a single preset file", &RunPull},
     {"push", "[--force] IN.dia",

@@ -96,7 +96,7 @@ inline bool IsCrossoverKind(FilterKind k) { return k == FilterKind::HighPass || 
 }  // namespace eqgraph
 
 // What the graph's menu asks of the page side for the shown equaliser.
-enum class GraphRequest { ImportEq, ExportEq, SaveCurvePng, SaveCurveCsv };
+enum class GraphRequest { ImportEq, FitEq, ExportEq, SaveCurvePng, SaveCurveCsv };
 
 class CFStatic : public QWidget {
     Q_OBJECT

@@ -25,6 +25,7 @@ struct MenuEntry {
 
 constexpr MenuEntry kMenuEntries[] = {
     {GraphRequest::ImportEq, "导入EQ…", "Import EQ…", "importEq"},
+    {GraphRequest::FitEq, "按测量拟合…", "Fit to a measurement…", "fitEq"},
     {GraphRequest::ExportEq, "导出EQ…", "Export EQ…", "exportEq"},
     {GraphRequest::SaveCurvePng, "保存曲线为PNG…", "Save curve as PNG…", "saveCurvePng"},
     {GraphRequest::SaveCurveCsv, "保存曲线为CSV…", "Save curve as CSV…", "saveCurveCsv"},
@@ -42,8 +43,8 @@ void CFStatic::OpenMenu(QPoint globalPos) {
     for (const MenuEntry& entry : kMenuEntries) {
         QAction* action = menu->addAction(QString::fromUtf8(chinese ? entry.chinese : entry.english));
         action->setObjectName(QString::fromLatin1(entry.objectName));
-        // Output channels under Auto take no edits from the graph, so no import either.
-        if (entry.request == GraphRequest::ImportEq)
+        // Output channels under Auto take no edits from the graph, so no import or fit either.
+        if (entry.request == GraphRequest::ImportEq || entry.request == GraphRequest::FitEq)
             action->setEnabled(!eqgraph::IgnoresMouseMoves(TheModel().image, m_setIndex));
         const GraphRequest request = entry.request;
         connect(action, &QAction::triggered, this, [this, request] { Q_EMIT exchangeRequested(request); });

@@ -19,6 +19,7 @@
 #include "exchange/eq_import.h"
 #include "exchange/eq_text.h"
 #include "pages/BiText.h"
+#include "pages/EqFitDlg.h"
 #include "pages/PageDlg.h"
 #include "protocol/link_lock.h"
 #include "response/curve_sets.h"
@@ -43,6 +44,10 @@ constexpr BiText kFollowsLeft{
     "联动打开时此均衡器跟随左声道，请导入到左声道。",
     "This equaliser follows the left channel while they are linked; import into the left channel."};
 constexpr BiText kImportStep{"导入EQ %1", "Import EQ %1"};
+constexpr BiText kFitStep{"拟合EQ %1", "Fit EQ %1"};
+constexpr BiText kFitFollowsLeft{
+    "联动打开时此均衡器跟随左声道，请在左声道上拟合。",
+    "This equaliser follows the left channel while they are linked; fit the left channel."};
 constexpr BiText kNotWritten{"文件无法写入：", "The file cannot be written: "};
 
 // Report dialog size in pixels: wide enough for a filter line and its result.
@@ -64,6 +69,12 @@ ExchangePrompts DialogPrompts() {
     };
     prompts.review = ReviewInDialog;
     prompts.tell = [](QWidget* parent, const QString& message) { QMessageBox::information(parent, {}, message); };
+    prompts.fit = [](QWidget* parent, const exchange::EqualiserRecords& current,
+                     const QString& title) -> std::optional<exchange::EqualiserRecords> {
+        CEqFitDlg dialog(parent, current, title);
+        if (dialog.exec() != QDialog::Accepted || !dialog.Result()) return std::nullopt;
+        return dialog.Result()->after;
+    };
     return prompts;
 }
 
@@ -96,6 +107,7 @@ private:
     void Handle(controls::GraphRequest request) {
         switch (request) {
         case controls::GraphRequest::ImportEq: Import(); break;
+        case controls::GraphRequest::FitEq: Fit(); break;
         case controls::GraphRequest::ExportEq: Export(); break;
         case controls::GraphRequest::SaveCurvePng: SavePng(); break;
         case controls::GraphRequest::SaveCurveCsv: SaveCsv(); break;
@@ -141,8 +153,24 @@ private:
             return;
         }
         if (!Prompts().review(&m_graph, Pick(kImportTitle), report, true)) return;
-        ApplyEqImport(Channel(), plan.after);
-        if (ImportStepHook()) ImportStepHook()(Pick(kImportStep).arg(Title()).toStdString());
+        Apply(plan.after, kImportStep);
+    }
+
+    void Fit() {
+        {
+            std::lock_guard lock(LinkLock());
+            if (exchange::LeaderOf(TheModel().image, Channel())) return Prompts().tell(&m_graph, Pick(kFitFollowsLeft));
+        }
+        const std::optional<exchange::EqualiserRecords> current = Current();
+        if (!current) return;
+        const std::optional<exchange::EqualiserRecords> fitted = Prompts().fit(&m_graph, *current, Title());
+        if (fitted) Apply(*fitted, kFitStep);
+    }
+
+    // The records written as one step of the window's history.
+    void Apply(const exchange::EqualiserRecords& records, const BiText& stepName) {
+        ApplyEqImport(Channel(), records);
+        if (ImportStepHook()) ImportStepHook()(Pick(stepName).arg(Title()).toStdString());
         if (CPageDlg* page = PageOf(&m_graph)) page->UpdateFromImage();
         m_graph.Redraw(-1, true);
     }

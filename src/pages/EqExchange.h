@@ -1,6 +1,8 @@
 // The page side of the EQ graph's menu, for every page that shows a graph:
 // Import EQ... (a correction tool's filter text, shown as a report before
-// anything changes), Export EQ... (the shown equaliser as such a text),
+// anything changes), Fit to a measurement... (EqFitDlg.h: the equaliser
+// fitted to a measured level, shown before it applies), Export EQ... (the
+// shown equaliser as such a text),
 // Save curve as PNG... and Save curve as CSV....
 //
 // SetUpGraph attaches it to each graph, so every page's graph offers it.
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/CFStatic.h"
@@ -34,6 +37,11 @@ struct ExchangePrompts {
     std::function<bool(QWidget* parent, const QString& title, const QString& report, bool canApply)> review;
     // A message with an OK button.
     std::function<void(QWidget* parent, const QString& message)> tell;
+    // The fit dialog for `current`; the fitted records when the user applies
+    // them, nothing when they cancel.
+    std::function<std::optional<exchange::EqualiserRecords>(QWidget* parent, const exchange::EqualiserRecords& current,
+                                                            const QString& title)>
+        fit;
 };
 
 // The dialog that shows an import report: the report in a fixed-width
@@ -46,13 +54,13 @@ ExchangePrompts& TheExchangePrompts();
 // Back to the Qt dialogs.
 void UseDialogPrompts();
 
-// An import's one step: the equaliser's band and crossover records replaced
+// An import's (or a fit's) one step: the equaliser's band and crossover records replaced
 // together under the link lock (the change detector never sees half of
 // it), and its curve set recomputed. A later undo takes back exactly this.
 void ApplyEqImport(EqChannel channel, const exchange::EqualiserRecords& records);
 
-// Told right after an import was applied, with a name for that step in the
-// language shown ("Import EQ musicL"). The window's edit history records the
+// Told right after an import or a fit was applied, with a name for that
+// step in the language shown ("Import EQ musicL", "Fit EQ musicL"). The window's edit history records the
 // import there as one step under that name.
 void SetImportStepHook(std::function<void(const std::string& stepName)> hook);
 

@@ -331,6 +331,29 @@ TEST_F(WindowUndoTest, AbSwitchPutsBackEveryOutputSetOnTheUnit) {
     EXPECT_TRUE(UnitHolds(a)) << "the other set's delay did not come back to the unit";
 }
 
+// A fit from the graph's menu is one step too, and undo takes it back whole.
+TEST_F(WindowUndoTest, AnEqFitIsOneStepThatUndoTakesBack) {
+    CNodraDlg& window = OpenOffline();
+    ShowTab(window, kMusicTab);
+    exchange::EqualiserRecords fitted = *exchange::ReadEqualiser(TheModel().image, kEqMusicL);
+    fitted.bands[0].kind = kEqPeaking;
+    fitted.bands[0].gainCode = 90;
+    fitted.bands[3].kind = kEqHighShelf;
+    fitted.bands[3].gainCode = 140;
+    pages::TheExchangePrompts().fit = [&](QWidget*, const exchange::EqualiserRecords&, const QString&) {
+        return std::optional<exchange::EqualiserRecords>(fitted);
+    };
+    const EditableState before = Live();
+    Q_EMIT MusicPage(window).Graph().exchangeRequested(controls::GraphRequest::FitEq);
+    pages::UseDialogPrompts();
+    ASSERT_EQ(TheModel().image.musicLeft.bands[3].kind, kEqHighShelf);
+    EXPECT_EQ(window.Edits().History().UndoCount(), 1u);
+    EXPECT_EQ(window.Edits().UndoName(), "Fit EQ musicL");
+    Undo(window);
+    EXPECT_TRUE(Same(Live(), before));
+    EXPECT_EQ(TheCurveSets().eqMusicL.GetAt(3)->GetKind(), FilterKind::Bypass);
+}
+
 }  // namespace
 }  // namespace t6::app::test
 

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "e2e/e2e_support.h"
 #include "model/codes.h"
+#include "response/biquad.h"
 
 #ifdef T6CTL_PATH
 
@@ -99,6 +101,43 @@ TEST_F(EqExchangeTool, ADryRunAndAnUnusableTextSendNothing) {
     EXPECT_EQ(BandFrames(), 0);
     const ParamImage after = unit_->State().image;
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+// A measured level a peak of -4 dB at 1 kHz corrects exactly.
+std::string Measurement() {
+    DbCurve db;
+    SectionDb(DesignBiquad(SectionType::Peaking, 1000.0, QOfIndex(16), -4.0), db);
+    std::string text = "Freq(Hz);SPL(dB)\n";
+    for (int k = 0; k < kGridPoints; ++k) {
+        std::string row =
+            std::to_string(ResponseGrid::Get().hz[std::size_t(k)]) + ";" + std::to_string(75.0 - db[std::size_t(k)]);
+        std::replace(row.begin(), row.end(), '.', ',');
+        text += row + "\n";
+    }
+    return text;
+}
+
+TEST_F(EqExchangeTool, AFitReachesTheUnitAsOneBatchAndADryRunSendsNothing) {
+    std::ofstream(Temp("measured.txt")) << Measurement();
+    const std::string measured = made_.back().string();
+    const ParamImage before = unit_->State().image;
+    std::string out, err;
+    ASSERT_EQ(Online({"fit", measured, "mainL", "--dry-run"}, out, err), 0) << err;
+    EXPECT_NE(out.find("band 1: PEQ  1000Hz 1.00Q -4.0dB"), std::string::npos) << out;
+    EXPECT_EQ(BandFrames(), 0);
+    EXPECT_EQ(Online({"fit", measured, "reverbSpare"}, out, err), 1);
+    EXPECT_NE(err.find("never sent"), std::string::npos) << err;
+    const ParamImage unchanged = unit_->State().image;
+    EXPECT_EQ(std::memcmp(&before, &unchanged, sizeof before), 0);
+
+    ASSERT_EQ(Online({"fit", measured, "micL"}, out, err), 0) << err;
+    EXPECT_NE(out.find("after:  RMS 0.00 dB"), std::string::npos) << out;
+    const MicChannel& mic = unit_->State().image.micLeft;
+    EXPECT_EQ(mic.bands[0].kind, kEqPeaking);
+    EXPECT_EQ(mic.bands[0].freqCode.get(), kFreqCode1kHz);
+    EXPECT_EQ(mic.bands[0].qIndex, 16);
+    EXPECT_EQ(mic.bands[0].gainCode, GainCodeOfDb(-4.0));
+    for (int i = 1; i < 20; ++i) EXPECT_EQ(mic.bands[std::size_t(i)].kind, kEqBypass) << i;
 }
 
 }  // namespace

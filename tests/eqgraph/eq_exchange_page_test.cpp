@@ -99,7 +99,8 @@ TEST_F(GraphMenuTest, ARightClickOnTheEmptyPlotOrTheMenuKeyOpensTheMenu) {
     ASSERT_NE(menu, nullptr);
     QStringList texts;
     for (QAction* action : menu->actions()) texts << action->text();
-    EXPECT_EQ(texts, (QStringList{"Import EQ…", "Export EQ…", "Save curve as PNG…", "Save curve as CSV…"}));
+    EXPECT_EQ(texts, (QStringList{"Import EQ…", "Fit to a measurement…", "Export EQ…", "Save curve as PNG…",
+                                  "Save curve as CSV…"}));
     menu->findChild<QAction*>(QStringLiteral("saveCurveCsv"))->trigger();
     EXPECT_EQ(requests, (std::vector<controls::GraphRequest>{controls::GraphRequest::SaveCurveCsv}));
     CloseMenus();
@@ -123,6 +124,7 @@ TEST_F(GraphMenuTest, AnOutputGraphUnderAutoOffersNoImport) {
     QMenu* menu = graph.findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("importEq"))->isEnabled());
+    EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("fitEq"))->isEnabled());
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("exportEq"))->isEnabled());
     delete menu;
     TheModel().image.outputMode = 1;

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "exchange/eq_fit.h"
+#include "exchange/eq_import.h"
 #include "exchange/eq_text.h"
+#include "exchange/text_format.h"
+#include "model/codes.h"
 #include "model/model.h"
 #include "model/preset_file.h"
 #include "support/scratch_folder.h"
@@ -256,6 +260,90 @@ TEST_F(EqTool, ARightEqualiserFollowingItsLinkedLeftIsRefused) {
     EXPECT_EQ(r.status, 2) << "the request is wrong";
     EXPECT_NE(r.err.find("musicR follows musicL while their link is set"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(Path("out.dia")));
+}
+
+// A measurement a correction should flatten: the inverse of a low shelf
+// and a peak of the unit's own, written as a measurement tool exports it.
+std::string Measurement() {
+    EqualiserRecords known = *ReadEqualiser(TheModel().image, 0);
+    known.bands[0] = {};
+    known.bands[0].kind = kEqLowShelf;
+    known.bands[0].freqCode.set(std::uint16_t(NearestEqFreqCode(120)));
+    known.bands[0].qIndex = std::uint8_t(kQIndexDefault);
+    known.bands[0].gainCode = std::uint8_t(GainCodeOfDb(4.0));
+    known.bands[1] = known.bands[0];
+    known.bands[1].kind = kEqPeaking;
+    known.bands[1].freqCode.set(std::uint16_t(kFreqCode1kHz));
+    known.bands[1].gainCode = std::uint8_t(GainCodeOfDb(-5.0));
+    const DbCurve db = EqualiserCurve(known);
+    std::string text = "* exported\nFreq(Hz) SPL(dB) Phase(degrees)\n";
+    for (int k = 0; k < kGridPoints; ++k)
+        text += FormatC("%.1f %.4f 0\n", ResponseGrid::Get().hz[std::size_t(k)], 80.0 - db[std::size_t(k)]);
+    return text;
+}
+
+TEST_F(EqTool, FitWritesTheFittedBandsOrSaysWhyNot) {
+    Write("m.txt", Measurement());
+    Write("semicolons.txt", "f;db\n100;1,5\n200;2\n");
+    Write("falling.txt", "100 1\n200 2\n150 3\n");
+    Write("target.txt", "20 3\n50 2\n100 1.5\n200 1\n500 0.5\n1000 0\n2000 -0.5\n5000 -1.5\n10000 -2\n20000 -3\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* err;  // part of stderr
+        const char* out;  // part of stdout
+    };
+    const std::vector<std::string> file = {"--preset", "in.dia", "--out", "out.dia"};
+    auto with = [&](std::vector<std::string> head, std::vector<std::string> tail = {}) {
+        head.insert(head.end(), file.begin(), file.end());
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {with({"fit", "m.txt", "mainL"}), 0, "", "after:  RMS 0.0"},
+        {with({"fit", "-", "musicL"}, {"--bands", "2", "--max-boost", "3", "--range", "50:15000"}), 0, "",
+         "band 2: PEQ  1000Hz"},
+        {with({"fit", "m.txt", "deqL"}, {"--target", "target.txt", "--max-q", "1"}), 0, "", "band 1:"},
+        {{"fit", "m.txt", "0", "--preset", "in.dia", "--dry-run", "--tilt", "-1.5"}, 0, "", "before: RMS"},
+        {with({"fit", "semicolons.txt", "0"}), 1, "semicolons.txt: only 2 frequency and level pairs", ""},
+        {with({"fit", "falling.txt", "0"}), 1, "line 3: frequency 150 Hz does not rise above 200 Hz", ""},
+        {with({"fit", "missing.txt", "0"}), 1, "missing.txt: cannot be opened", ""},
+        {with({"fit", "m.txt", "0"}, {"--target", "falling.txt"}), 1, "falling.txt: line 3", ""},
+        {with({"fit", "m.txt", "0"}, {"--range", "25000:30000"}), 1, "covers fewer than 10 points", ""},
+        {with({"fit", "m.txt", "18"}), 2, "no equaliser \"18\"", ""},
+        {with({"fit", "m.txt", "0"}, {"--range", "1000:100"}), 2, "--range needs LO below HI", ""},
+        {with({"fit", "m.txt", "0"}, {"--range", "100-1000"}), 2, "--range takes LO:HI", ""},
+        {with({"fit", "m.txt", "0"}, {"--bands", "0"}), 2, "--bands takes a count", ""},
+        {with({"fit", "m.txt", "0"}, {"--max-boost", "-1"}), 2, "--max-boost takes dB", ""},
+        {with({"fit", "m.txt", "0"}, {"--target", "target.txt", "--tilt", "1"}), 2, "not both", ""},
+        {{"fit", "m.txt", "0", "--preset", "in.dia"}, 2, "--preset needs --out", ""},
+        {{"fit", "m.txt"}, 2, "usage: t6ctl fit", ""},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        const ToolResult r = Run(c.args, c.args[1] == "-" ? Measurement() : "");
+        EXPECT_EQ(r.status, c.status) << joined << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << joined << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << joined << "\n" << r.out;
+        const bool written = std::find(c.args.begin(), c.args.end(), "--out") != c.args.end() && c.status == 0;
+        EXPECT_EQ(std::filesystem::exists(Path("out.dia")), written) << joined;
+        std::filesystem::remove(Path("out.dia"));
+    }
+
+    // Only the fitted equaliser's bands changed, to what the report says.
+    const ToolResult r = Run({"fit", "m.txt", "center", "--preset", "in.dia", "--out", "out.dia"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    PresetRecords fitted;
+    ASSERT_EQ(ReadPresetFile(Path("out.dia"), fitted), PresetError::None);
+    const OutputChannel& center = fitted.image.outputSets[0].channels[kCenter];
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(r.out.find(FormatC("band %d: %s\n", i + 1, BandAsShown(center.bands[std::size_t(i)]).c_str())),
+                  std::string::npos)
+            << r.out;
+    PresetRecords expected = records_;
+    expected.image.outputSets[0].channels[kCenter].bands = center.bands;
+    EXPECT_EQ(SerialisePreset(expected), SerialisePreset(fitted));
 }
 
 TEST_F(EqTool, CurveTakesNamesAndWritesCsvWithItsHeader) {
