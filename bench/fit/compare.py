@@ -2,7 +2,7 @@
 """Compares `t6ctl fit` with published 10-band parametric results on the same
 measurements.
 
-    /usr/bin/python3 bench/fit/compare.py [BUILD/src/cli/t6ctl] [--eq EQ] [--data DIR]
+    /usr/bin/python3 bench/fit/compare.py [BUILD/src/cli/t6ctl] [--eq EQ] [--bands N] [--data DIR]
 
 For each folder of DIR (default: data/ beside this script), holding
 measurement.txt, target.txt and ParametricEQ.txt:
@@ -29,6 +29,7 @@ import tempfile
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
 LO_HZ, HI_HZ = 20.0, 10000.0
 GOAL_WINS, GOAL_MEDIAN = 9, 0.5
 
@@ -75,8 +76,9 @@ def has_fit(t6ctl):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("t6ctl", nargs="?", default="build/dev/src/cli/t6ctl")
+    ap.add_argument("t6ctl", nargs="?", default=os.path.join(ROOT, "build/dev/src/cli/t6ctl"))
     ap.add_argument("--eq", default="musicL", help="equaliser to fill (default musicL)")
+    ap.add_argument("--bands", type=int, help="passed to t6ctl fit (default: the tool's own)")
     ap.add_argument("--data", default=os.path.join(HERE, "data"))
     args = ap.parse_args()
     t6ctl = args.t6ctl
@@ -114,7 +116,8 @@ def main():
                 run([t6ctl, "fit", os.path.join(d, "measurement.txt"), args.eq,
                      "--preset", base, "--out", b_dia,
                      "--target", os.path.join(d, "target.txt"),
-                     "--range", f"{LO_HZ:g}:{HI_HZ:g}"])
+                     "--range", f"{LO_HZ:g}:{HI_HZ:g}"]
+                    + ([] if args.bands is None else ["--bands", str(args.bands)]))
                 fitted = residual_rms(freq, meas, target, *curve_db(t6ctl, b_dia, args.eq))
 
             results.append((model, imported, fitted))
