@@ -173,11 +173,11 @@ int FitIntoFile(const FitArguments& arguments, const exchange::LevelCurve& measu
 }
 
 int FitIntoUnit(const GlobalOptions& options, const FitArguments& arguments, const exchange::LevelCurve& measurement) {
-    if (arguments.eq == kUnsentEqualiser) return Fail("reverbSpare is never sent to the unit; use --preset");
+    if (arguments.eq == kUnsentEqualiser) return BadInput("reverbSpare is never sent to the unit; use --preset");
     // The fit runs under the link lock, a second at most: the link thread
     // waits for it without sending, so the bands go out together after it.
     return EditOnUnit(
-        options,
+        options, "the fitted bands of " + std::string(exchange::NameOfEqualiser(arguments.eq)),
         [&]() -> UnitEdit {
             Model& model = TheModel();
             const auto result = FitAndReport(arguments, measurement, model.image);
