@@ -136,6 +136,7 @@ public:
     void ClampMicVolume() override { ClampStrip(kMasterStrips[kMicStrip]); }
     void ClampMusicVolume() override { ClampStrip(kMasterStrips[kMusicStrip]); }
     void DeviceCommand(int command, int b) override;
+    void RecallMode(int mode) override;
     // The preset files (Export, Import, Export all, Import all).
     void SavePreset() override { m_presetFiles->SavePreset(); }
     void LoadPreset() override { m_presetFiles->LoadPreset(); }

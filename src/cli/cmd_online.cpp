@@ -121,8 +121,7 @@ int RunRecall(const GlobalOptions& options, Arguments arguments) {
     if (!session.Connect()) return kExitFailure;
     Connection& c = session.connection();
     const int images = session.ui.imageArrivals, systems = session.ui.systemArrivals;
-    c.DeviceCommand(kCmdRecallMode, int(*mode));
-    c.DeviceCommand(kCmdReadSystem, 0);
+    c.RecallMode(int(*mode));
     if (!session.RunUntil([&] { return session.ui.imageArrivals > images && session.ui.systemArrivals > systems; },
                           kStepTimeout))
         return kExitFailure;
