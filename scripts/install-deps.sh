@@ -9,6 +9,8 @@ set -euo pipefail
 run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins
+  # the remote control: its HTTP and WebSocket server, the QR code of its URL
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
   libusb-1.0-0-dev
   fonts-wqy-microhei
 )
@@ -29,6 +31,8 @@ test_packages=(
   # the real-window tests (tests/x11): an X server, a window manager, input
   # and window queries
   xvfb openbox xdotool x11-utils
+  # the remote control's page in a real browser (ctest label browser)
+  chromium chromium-driver python3-selenium
   # checks of the Debian package (scripts/check-package.sh)
   lintian desktop-file-utils appstream
 )

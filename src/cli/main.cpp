@@ -43,6 +43,9 @@ constexpr Command kCommands[] = {
     {"recall", "N", "make stored mode N (1..21) current and print its name", &RunRecall},
     {"pull-bank", "OUT.dat", "read all 21 modes from the unit and save them as a bank file", &RunPullBank},
     {"push-bank", "IN.dat", "load a bank file and write all 21 modes to the unit", &RunPushBank},
+    {"serve", "[--listen ADDR:PORT] [--token-file FILE]",
+     "serve the remote control (the API and the phone's page) until stopped; prints its URL with the token",
+     &RunServe},
     {"meters", "[--count N]", "print the unit's level and limiter readings as they arrive (10 lines)", &RunMeters},
 };
 
