@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include <QAbstractHttpServer>
-#include <QFile>
 #include <QHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -25,6 +24,7 @@
 #include "protocol/link_lock.h"
 #include "protocol/parser.h"
 #include "protocol/send_queue.h"
+#include "remote/page_texts.h"
 #include "remote/request_head.h"
 
 // The page is a resource of this static library: it is registered by hand.
@@ -123,11 +123,8 @@ protected:
             return true;
         }
         if (verdict.route == Route::Page && request.method() == QHttpServerRequest::Method::Get) {
-            QFile page(":/remote/remote.html");
-            if (page.open(QIODevice::ReadOnly)) {
-                Write(request, socket, "text/html; charset=utf-8", page.readAll(), 200);
-                return true;
-            }
+            Write(request, socket, "text/html; charset=utf-8", ServedPage(), 200);
+            return true;
         }
         if (verdict.route != Route::Api) return false;
         const QByteArray path = request.url().path(QUrl::FullyDecoded).toUtf8();
@@ -150,6 +147,10 @@ private:
         response.addHeader("Referrer-Policy", "no-referrer");
         response.addHeader("X-Frame-Options", "DENY");
         response.addHeader("X-Content-Type-Options", "nosniff");
+        // The page's own script and style only, talking to this server only.
+        response.addHeader("Content-Security-Policy",
+                           "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+                           "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
         response.write(makeResponder(request, socket));
     }
 

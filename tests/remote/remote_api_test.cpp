@@ -77,7 +77,8 @@ TEST_F(RemoteTest, EachRequestGetsItsStatusAndAnErrorAppliesNothing) {
     for (const auto& c : good) EXPECT_EQ(Request(c.method, c.path, c.body, true, c.headers).status, 200) << c.name;
     const Reply page = Request("GET", "/", {}, false);
     EXPECT_EQ(page.status, 200);
-    EXPECT_TRUE(page.body.startsWith("<!doctype html>")) << "the page is served";
+    EXPECT_TRUE(page.body.contains("data-field=\"system.presetNumber\"")) << "the page is served";
+    EXPECT_FALSE(page.body.contains("/*TEXTS*/")) << "with its texts";
 }
 
 TEST_F(RemoteTest, TheGateRefusesBeforeTheBodyIsRead) {
