@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/PresetFiles.h"
+#include "app/RemoteControl.h"
 #include "app/EditRecorder.h"
 #include "app/LinkKeeper.h"
 #include "app/LinkStatus.h"
@@ -118,6 +119,10 @@ public:
         // The remembered port leads the searches (not when the command line
         // names the ports to try).
         bool rememberedPortFirst = true;
+        // The remote control's remembered setting and its token; empty
+        // setting file: off at every start and nothing remembered.
+        QString remoteSettingsFile;
+        QString remoteTokenFile;
     };
 
     // Creates and initialises the window: controls, pages, texts, the hidden
@@ -202,6 +207,7 @@ public:
     CEditRecorder& Edits() { return *m_edits; }
     QToolButton& EditButton() { return m_editButton; }
     QMenu& EditMenu() { return m_editMenu; }
+    CRemoteControl& RemoteControl() { return *m_remote; }
     // Shows which memory is live and how many values differ; a click switches.
     QToolButton& AbButton() { return m_abButton; }
     // Beside the connect button: the ports found now, "Search all" and the
@@ -285,6 +291,7 @@ private:
     QAction* m_copyAToBAction = nullptr;
     QAction* m_copyBToAAction = nullptr;
     QAction* m_compareAction = nullptr;
+    QAction* m_remoteAction = nullptr;
     QToolButton m_abButton;
     CEditRecorder* m_edits = nullptr;  // a child of the window
     QToolButton m_portButton;
@@ -300,6 +307,7 @@ private:
     // Last: the links close before any widget goes.
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<CPresetFiles> m_presetFiles;
+    std::unique_ptr<CRemoteControl> m_remote;
 };
 
 }  // namespace t6::app

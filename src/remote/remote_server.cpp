@@ -322,17 +322,23 @@ void RemoteServer::PumpEdits() {
         lastRun_.clear();
         return;
     }
+    Model& m = TheModel();
     while (!runs_.empty()) {
-        std::lock_guard lock(LinkLock());
-        Model& m = TheModel();
-        // The run before must have gone to the change detector first, so
-        // that the unit sees the two in order. A field someone changed since
-        // counts as caught up once the detector holds its newer value.
-        const bool caughtUp = std::all_of(lastRun_.begin(), lastRun_.end(), [&](const Edit& edit) {
-            return ReadField(*edit.field, m.sentImage, m.sentSystem) == ReadField(*edit.field, m.image, m.system);
-        });
-        if (!caughtUp) return;
-        for (const Edit& edit : runs_.front()) WriteField(*edit.field, edit.value, m.image, m.system);
+        {
+            std::lock_guard lock(LinkLock());
+            // The run before must have gone to the change detector first, so
+            // that the unit sees the two in order. A field someone changed
+            // since counts as caught up once the detector holds its newer value.
+            const bool caughtUp = std::all_of(lastRun_.begin(), lastRun_.end(), [&](const Edit& edit) {
+                return ReadField(*edit.field, m.sentImage, m.sentSystem) == ReadField(*edit.field, m.image, m.system);
+            });
+            if (!caughtUp) return;
+        }
+        if (beforeRemoteEdit) beforeRemoteEdit();
+        {
+            std::lock_guard lock(LinkLock());
+            for (const Edit& edit : runs_.front()) WriteField(*edit.field, edit.value, m.image, m.system);
+        }
         lastRun_ = std::move(runs_.front());
         runs_.pop_front();
         if (onRemoteEdit) onRemoteEdit();

@@ -60,8 +60,10 @@ public:
     quint16 Port() const;
     int EventClients() const { return int(clients_.size()); }
 
-    // After each remote edit was written into the image (the window records
-    // an undo step and reloads its pages).
+    // Around each remote edit written into the image: the window closes the
+    // user's step before, records the edit as a step of its own after and
+    // reloads its pages.
+    std::function<void()> beforeRemoteEdit;
     std::function<void()> onRemoteEdit;
 
 private:
