@@ -4,7 +4,10 @@
 //
 // 1. PUT to one field, then the time until the unit has the frame: p50 and
 //    p99 of 300 PUTs (goal p99 <= 40 ms).
-// 2. For N seconds (60 when not given), 8 WebSocket clients and 50 requests
+// 2. A change made in the window (the image written as a page writes it)
+//    until a WebSocket client has its event: p50 and p99 of 200 (goal p99
+//    <= 100 ms).
+// 3. For N seconds (60 when not given), 8 WebSocket clients and 50 requests
 //    a second (PUTs and GETs): the serving thread's idle (how late a 10 ms
 //    timer fires), the link's rate of edit frames and the process's resident
 //    memory, each against the same time without the clients.
@@ -23,6 +26,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThread>
@@ -138,6 +143,35 @@ private:
     long sent_ = 0;
 };
 
+// One event client on the clients' thread, noting when each reverb volume arrives.
+class Watcher : public QObject {
+public:
+    explicit Watcher(quint16 port) : port_(port) {}
+    void Start() {
+        auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        connect(socket, &QWebSocket::connected, this, [this] { open = true; });
+        connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
+            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (message.value("name") != "reverb.volume") return;
+            std::lock_guard lock(mutex);
+            arrivals.emplace_back(message.value("code").toInt(), Clock::now());
+        });
+        socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/events?token=%2").arg(port_).arg(kToken.c_str())));
+    }
+    std::optional<Clock::time_point> Arrival(int code) {
+        std::lock_guard lock(mutex);
+        for (const auto& [value, at] : arrivals)
+            if (value == code) return at;
+        return std::nullopt;
+    }
+    std::atomic<bool> open{false};
+    std::mutex mutex;
+    std::vector<std::pair<int, Clock::time_point>> arrivals;
+
+private:
+    quint16 port_;
+};
+
 // How late a 10 ms timer of the serving thread fires, over `span`: its mean in ms.
 double Lateness(Clock::duration span) {
     std::vector<double> late;
@@ -217,7 +251,36 @@ int main(int argc, char** argv) {
     std::printf("PUT until its frame is on the unit (%zu of 300):  p50 %.1f ms  p99 %.1f ms  max %.1f ms  goal p99 <= 40 ms: %s\n",
                 latencies.size(), Percentile(latencies, 0.5), p99, Percentile(latencies, 1.0), p99 <= 40 ? "met" : "MISSED");
 
-    // 2. The load beside the idle and the link, against the same span without it.
+    // 2. A change in the window until an event client has it.
+    QThread clientThread;
+    clientThread.start();
+    Watcher watcher(port);
+    watcher.moveToThread(&clientThread);
+    QMetaObject::invokeMethod(&watcher, [&watcher] { watcher.Start(); }, Qt::QueuedConnection);
+    Spin([&] { return watcher.open.load(); }, 10s);
+    std::vector<double> eventLatencies;
+    for (int i = 0; i < 200; ++i) {
+        const int value = i % 2 == 0 ? 10 + i % 80 : 90 - i % 80;
+        {
+            std::lock_guard lock(watcher.mutex);
+            watcher.arrivals.clear();
+        }
+        const auto written = Clock::now();
+        {
+            std::lock_guard lock(t6::LinkLock());
+            t6::TheModel().image.reverb.volume = std::uint8_t(value);
+        }
+        std::optional<Clock::time_point> arrived;
+        Spin([&] { return bool(arrived = watcher.Arrival(value)); }, 5s);
+        if (arrived) eventLatencies.push_back(Ms(*arrived - written));
+        Spin([] { return false; }, 7ms);
+    }
+    QMetaObject::invokeMethod(&watcher, [&watcher] { qDeleteAll(watcher.children()); }, Qt::BlockingQueuedConnection);
+    const double eventP99 = Percentile(eventLatencies, 0.99);
+    std::printf("a window change until an event client has it (%zu of 200):  p50 %.1f ms  p99 %.1f ms  goal p99 <= 100 ms: %s\n",
+                eventLatencies.size(), Percentile(eventLatencies, 0.5), eventP99, eventP99 <= 100 ? "met" : "MISSED");
+
+    // 3. The load beside the idle and the link, against the same span without it.
     // The "window" keeps editing one field, so that the link has edits to send.
     QTimer windowEdits;
     QObject::connect(&windowEdits, &QTimer::timeout, [] {
@@ -239,10 +302,8 @@ int main(int argc, char** argv) {
         arrivals.frames.clear();
     }
 
-    QThread clientThread;
     Clients clients(port);
     clients.moveToThread(&clientThread);
-    clientThread.start();
     QMetaObject::invokeMethod(&clients, [&clients] { clients.Start(); }, Qt::QueuedConnection);
     Spin([&] { return server.EventClients() == t6::remote::kMostEventClients; }, 10s);
     Spin([] { return false; }, 3s);  // settled
@@ -278,5 +339,5 @@ int main(int argc, char** argv) {
     server.Stop();
     connection.SetWakeUp(nullptr);
     unit.Stop();
-    return p99 <= 40 ? 0 : 1;
+    return p99 <= 40 && eventP99 <= 100 ? 0 : 1;
 }
