@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -184,12 +185,12 @@ protected:
             return;
         }
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] {
-            waiting_.remove(socket);
-            --open_;
-        });
-        ++open_;
-        if (open_ > kMostConnections) {
+        connect(socket, &QObject::destroyed, this, [this, socket] { waiting_.remove(socket); });
+        // Counted by watching pointers: a socket the WebSocket side takes
+        // over loses every connection of its signals.
+        std::erase_if(open_, [](const QPointer<QTcpSocket>& open) { return open.isNull(); });
+        open_.push_back(socket);
+        if (int(open_.size()) > kMostConnections) {
             Refuse(socket, 503, "too many connections");
             return;
         }
@@ -227,7 +228,7 @@ private:
 
     RemoteServer& server_;
     QHash<QTcpSocket*, Clock::time_point> waiting_;
-    int open_ = 0;
+    std::vector<QPointer<QTcpSocket>> open_;
 };
 
 RemoteServer::RemoteServer(Connection& connection, QObject* parent)

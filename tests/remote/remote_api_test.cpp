@@ -221,6 +221,20 @@ TEST_F(RemoteTest, EventsNeedTheTokenInTheQueryAndTheServedOrigin) {
     }
 }
 
+TEST_F(RemoteTest, ClientsThatCameAndWentLeaveRoomForMore) {
+    Serve();
+    const QString url = "ws://127.0.0.1:" + QString::number(server_->Port()) + "/api/v1/events?token=" + token_.c_str();
+    // More event clients, one after the other, than connections are held at once.
+    for (int i = 0; i < 70; ++i) {
+        auto client = std::make_unique<EventClient>(url);
+        ASSERT_TRUE(Spin([&] { return server_->EventClients() == 1; })) << i;
+        client->socket.close();
+        ASSERT_TRUE(Spin([&] { return server_->EventClients() == 0; })) << i;
+        Spin([] { return false; }, 15ms);  // under the limit of requests a second
+    }
+    EXPECT_EQ(Request("GET", "/api/v1/status").status, 200);
+}
+
 TEST_F(RemoteTest, EveryChangeWhateverMadeItReachesTheEventClients) {
     Serve();
     EventClient client("ws://127.0.0.1:" + QString::number(server_->Port()) + "/api/v1/events?token=" + token_.c_str());
