@@ -50,8 +50,10 @@ using Clock = std::chrono::steady_clock;
 
 // Connections the gate holds or has handed on at one time; more are turned away.
 constexpr int kMostConnections = 64;
-// A head that has not arrived whole by then is given up.
+// A head that has not arrived whole by then is given up, and so is a
+// request that has not been answered (its body trickling in).
 constexpr auto kHeadTimeout = std::chrono::seconds(10);
+constexpr auto kRequestTimeout = std::chrono::seconds(30);
 // A client whose unread messages pass this is dropped; past the smaller
 // backlog it misses meter readings, which the next ones replace.
 constexpr qint64 kMostBacklog = 1 << 20;
@@ -219,6 +221,7 @@ private:
             connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
                 if (socket->bytesToWrite() == 0) socket->disconnectFromHost();
             });
+            QTimer::singleShot(kRequestTimeout, socket, [socket] { socket->abort(); });
         }
         addPendingConnection(socket);
         Q_EMIT newConnection();
