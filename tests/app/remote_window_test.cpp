@@ -10,9 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QTcpServer>
 #include <QWebSocket>
-
-#include <unistd.h>
 
 #include "app/RemoteControl.h"
 #include "unit_window_fixture.h"
@@ -120,7 +119,12 @@ TEST_F(RemoteWindowTest, TheDialogTurnsItOnAndShowsTheUrlWithItsCode) {
     ASSERT_TRUE(on);
     EXPECT_FALSE(on->isChecked());
     auto* port = dialog.findChild<QSpinBox*>();
-    port->setValue(18000 + int(::getpid() % 20000));
+    // A port that was free a moment ago.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int free = probe.serverPort();
+    probe.close();
+    port->setValue(free);
     on->click();
     EXPECT_TRUE(window.RemoteControl().Serving());
     const QString url = window.RemoteControl().Url();
