@@ -36,7 +36,7 @@ fi
 version=$(dpkg-deb --field "$deb" Version)
 depends=$(dpkg-deb --field "$deb" Depends)
 depended_on=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for needed in libc6 libstdc++6 libqt6gui6 libqt6widgets6 libqt6serialport6 libusb-1.0-0 qt6-translations-l10n; do
+for needed in libc6 libstdc++6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6httpserver6 libqt6websockets6 libqrencode4 libusb-1.0-0 qt6-translations-l10n; do
   grep -qxF "$needed" <<<"$depended_on" || fail "Depends lacks $needed: $depends"
 done
 project_version=$(sed -n 's/^project(t6-control VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)

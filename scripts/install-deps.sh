@@ -13,6 +13,8 @@ set -euo pipefail
 build_packages=(
   cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev
+  # the remote control: its HTTP and WebSocket server, the QR code of its URL
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
   libusb-1.0-0-dev
 )
 # The compiler, which Debian's builds have without asking (build-essential).
@@ -41,6 +43,8 @@ test_packages=(
   # the real-window tests (tests/x11): an X server, a window manager, input
   # and window queries
   xvfb openbox xdotool x11-utils
+  # the remote control's page in a real browser (ctest label browser)
+  chromium chromium-driver python3-selenium
   # checks of the Debian package (scripts/check-package.sh): its validators,
   # the file types as a desktop resolves them, the window's picture as PNG
   lintian desktop-file-utils appstream

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 
@@ -21,6 +22,7 @@
 #include "model/model.h"
 #include "protocol/frame.h"
 #include "protocol/parser.h"
+#include "remote/token.h"
 #include "response/curve_sets.h"
 #include "sim/virtual_unit.h"
 
@@ -369,6 +371,13 @@ int CNodraApp::InitInstance() {
     // The program's own virtual unit and runs nobody watches leave the
     // remembered port alone; ports named on the command line go before it.
     if (!line->simulate && !unattended) options.portMemoryFile = PortMemory::DefaultFile();
+    // The remote control serves again at start-up when it served when the
+    // program last changed its setting.
+    if (const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        !unattended && !folder.isEmpty()) {
+        options.remoteSettingsFile = folder + QStringLiteral("/remote.conf");
+        options.remoteTokenFile = remote::DefaultTokenFile();
+    }
     options.rememberedPortFirst = line->ports.empty();
     if (!line->screenshot.isEmpty()) options.screenSize = kDesignedScreen;
 

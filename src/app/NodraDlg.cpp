@@ -559,6 +559,7 @@ void CNodraDlg::ClampStrip(const MasterStrip& strip) {
 // --- device commands and the connection's services ------------------------------------------------
 
 void CNodraDlg::DeviceCommand(int command, int b) { m_connection->DeviceCommand(command, b); }
+void CNodraDlg::RecallMode(int mode) { m_connection->RecallMode(mode); }
 
 BoxAnswer CNodraDlg::Present(const BoxRequest& request) {
     return m_options.boxes ? m_options.boxes(request) : ShowModalBox(this, request);
@@ -669,6 +670,15 @@ void CNodraDlg::SetupEditing() {
     m_editMenu.addSeparator();
     m_compareAction = m_editMenu.addAction(QString());
     connect(m_compareAction, &QAction::triggered, this, &CNodraDlg::CompareWithFile);
+    // A remote edit is a step of its own, shown on the pages at once.
+    m_remote = std::make_unique<CRemoteControl>(*m_connection, m_options.remoteSettingsFile, m_options.remoteTokenFile,
+                                                CRemoteControl::Hooks{[this] { m_edits->Checkpoint(); },
+                                                                      [this] {
+                                                                          ShowCurrentPage();
+                                                                          m_edits->Checkpoint();
+                                                                      }});
+    m_remoteAction = m_editMenu.addAction(QString());
+    connect(m_remoteAction, &QAction::triggered, this, [this] { CRemoteDlg(*m_remote, this).exec(); });
     connect(m_undoAction, &QAction::triggered, this, &CNodraDlg::Undo);
     connect(m_redoAction, &QAction::triggered, this, &CNodraDlg::Redo);
     connect(m_switchAbAction, &QAction::triggered, this, &CNodraDlg::SwitchAb);
@@ -711,6 +721,7 @@ void CNodraDlg::UpdateEditTexts() {
     m_copyAToBAction->setText(Pick(text::kCopyAToB));
     m_copyBToAAction->setText(Pick(text::kCopyBToA));
     m_compareAction->setText(Pick(text::kCompareWithFile));
+    m_remoteAction->setText(Pick(text::kRemoteControlAction));
     m_editButton.setText(Pick(text::kEditMenu));
     m_abButton.setText(Pick(aLive ? text::kAbLiveA : text::kAbLiveB)
                            .replace(QStringLiteral("%2"), QString::number(m_edits->AbDifferences())));

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/PresetFiles.h"
+#include "app/RemoteControl.h"
 #include "app/EditRecorder.h"
 #include "app/LinkKeeper.h"
 #include "app/LinkStatus.h"
@@ -125,6 +126,10 @@ public:
         // Told the language the window shows, at the start and after every
         // switch (`byUser`): Qt's own texts follow it, the choice is kept.
         std::function<void(bool chinese, bool byUser)> languageShown;
+        // The remote control's remembered setting and its token; empty
+        // setting file: off at every start and nothing remembered.
+        QString remoteSettingsFile;
+        QString remoteTokenFile;
     };
 
     // Creates and initialises the window: controls, pages, texts, the hidden
@@ -143,6 +148,7 @@ public:
     void ClampMicVolume() override { ClampStrip(kMasterStrips[kMicStrip]); }
     void ClampMusicVolume() override { ClampStrip(kMasterStrips[kMusicStrip]); }
     void DeviceCommand(int command, int b) override;
+    void RecallMode(int mode) override;
     // The preset files (Export, Import, Export all, Import all).
     void SavePreset() override { m_presetFiles->SavePreset(); }
     void LoadPreset() override { m_presetFiles->LoadPreset(); }
@@ -210,6 +216,7 @@ public:
     CEditRecorder& Edits() { return *m_edits; }
     QToolButton& EditButton() { return m_editButton; }
     QMenu& EditMenu() { return m_editMenu; }
+    CRemoteControl& RemoteControl() { return *m_remote; }
     // Shows which memory is live and how many values differ; a click switches.
     QToolButton& AbButton() { return m_abButton; }
     // Beside the connect button: the ports found now, "Search all" and the
@@ -293,6 +300,7 @@ private:
     QAction* m_copyAToBAction = nullptr;
     QAction* m_copyBToAAction = nullptr;
     QAction* m_compareAction = nullptr;
+    QAction* m_remoteAction = nullptr;
     QToolButton m_abButton;
     CEditRecorder* m_edits = nullptr;  // a child of the window
     QToolButton m_portButton;
@@ -308,6 +316,7 @@ private:
     // Last: the links close before any widget goes.
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<CPresetFiles> m_presetFiles;
+    std::unique_ptr<CRemoteControl> m_remote;
 };
 
 }  // namespace t6::app

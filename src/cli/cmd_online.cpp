@@ -152,10 +152,7 @@ int RunRecall(const GlobalOptions& options, Arguments arguments) {
     Session session(options);
     if (!session.Connect()) return kExitFailure;
     Connection& c = session.connection();
-    session.Queue([&] {
-        c.DeviceCommand(kCmdRecallMode, int(*mode));
-        c.DeviceCommand(kCmdReadSystem, 0);
-    });
+    session.Queue([&] { c.RecallMode(int(*mode)); });
     if (!session.Drain()) return kExitFailure;
     std::lock_guard lock(LinkLock());
     std::printf("%s %s\n", ModeLabel(TheModel().system.presetNumber).c_str(),

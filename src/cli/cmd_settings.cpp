@@ -22,6 +22,7 @@
 #include "fields/field_table.h"
 #include "model/fixed_text.h"
 #include "protocol/change.h"
+#include "protocol/field_edits.h"
 
 namespace t6::cli {
 namespace {
@@ -69,23 +70,6 @@ bool TakeShownOption(std::vector<std::string>& words) {
 
 ParsedValue ParseValue(const FieldInfo& field, std::string_view text, bool shown) {
     return shown ? ParseShown(field, text) : ParseCode(field, text);
-}
-
-std::string NotSentReason(const FieldInfo& field) {
-    return field.name + " is not one of the settings the unit is sent";
-}
-
-// Whether the change detector sends the field at all, in one output set or another.
-bool IsSentToTheUnit(const FieldInfo& field) {
-    for (int set = 1; set <= 3; ++set)
-        if (ChangeDetectorWatches(field.inSystem, field.offset, set)) return true;
-    return false;
-}
-
-std::string OtherOutputSetReason(const FieldInfo& field, int effectiveSet, unsigned outputMode) {
-    return field.name.substr(0, field.name.find('.')) + " is not the output set in use (outputSets[" +
-           std::to_string(effectiveSet - 1) + "], outputMode " + std::to_string(outputMode) +
-           "); the unit is sent only that one";
 }
 
 // --- apply ---------------------------------------------------------------------
@@ -185,23 +169,6 @@ std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::s
     return lines;
 }
 
-bool IsOutputModeField(const FieldInfo& field) {
-    return !field.inSystem && field.offset == offsetof(ParamImage, outputMode);
-}
-
-// Fields whose order the unit sees: the output mode chooses which output set
-// the following lines address, and a link switched on makes the unit copy
-// the left record over the right one, so what follows must come after it.
-bool OrdersTheUnit(const FieldInfo& field) {
-    if (field.inSystem) return false;
-    for (const std::size_t flag : {offsetof(ParamImage, micLink), offsetof(ParamImage, musicLink),
-                                   offsetof(ParamImage, mainLink), offsetof(ParamImage, spareLink),
-                                   offsetof(ParamImage, rearLink), offsetof(ParamImage, surroundLink)}) {
-        if (field.offset == flag) return true;
-    }
-    return IsOutputModeField(field);
-}
-
 // A script that sets the output mode itself leads the unit through the
 // modes it names, so it is checked against that course, not only against
 // the mode the unit is in: its first output-set lines before any output-mode
@@ -223,40 +190,15 @@ std::optional<ScriptLine> StartingMode(const std::vector<ScriptLine>& lines, uns
     return std::nullopt;
 }
 
-// The output set in use once the lines before each line have been applied:
-// every line must address that set, as the unit is sent no other.
+// Every line must address the output set in use once the lines before it
+// have been applied, as the unit is sent no other.
 bool CheckOutputSets(const std::vector<ScriptLine>& lines, const std::string& where, unsigned outputMode,
                      int rememberedSet) {
-    bool good = true;
-    for (const ScriptLine& line : lines) {
-        const int effectiveSet = outputMode >= 1 && outputMode <= 3 ? int(outputMode) : rememberedSet;
-        if (!ChangeDetectorWatches(line.field->inSystem, line.field->offset, effectiveSet)) {
-            const std::string reason = OutputSetOf(*line.field) ? OtherOutputSetReason(*line.field, effectiveSet, outputMode)
-                                                                : NotSentReason(*line.field);
-            std::fprintf(stderr, "t6ctl: %s\n", Printable(where + ":" + std::to_string(line.number) + ": " + reason).c_str());
-            good = false;
-        }
-        if (IsOutputModeField(*line.field)) {
-            outputMode = line.value;
-            if (line.value >= 1 && line.value <= 3) rememberedSet = int(line.value);
-        }
-    }
-    return good;
-}
-
-// Lines written to the image together. A field written twice within a run
-// goes out once with its last value; a line the unit must see after what
-// comes before it and before what follows is a run of its own.
-std::vector<std::vector<ScriptLine>> Runs(const std::vector<ScriptLine>& lines) {
-    std::vector<std::vector<ScriptLine>> runs;
-    bool open = false;
-    for (const ScriptLine& line : lines) {
-        const bool alone = OrdersTheUnit(*line.field);
-        if (!open || alone) runs.emplace_back();
-        runs.back().push_back(line);
-        open = !alone;
-    }
-    return runs;
+    const auto problems = OutputSetProblems(lines, outputMode, rememberedSet);
+    for (const auto& [index, reason] : problems)
+        std::fprintf(stderr, "t6ctl: %s\n",
+                     Printable(where + ":" + std::to_string(lines[index].number) + ": " + reason).c_str());
+    return problems.empty();
 }
 
 // Applies one run and waits until every value of it has been answered by

@@ -114,6 +114,11 @@ int RunApply(const GlobalOptions& options, Arguments arguments);
 // (without echo) or from standard input.
 int RunPasswd(const GlobalOptions& options, Arguments arguments);
 
+// --- remote control (cmd_serve.cpp) ------------------------------------------------
+// serve [--listen ADDR:PORT] [--token-file FILE]: the HTTP and WebSocket API
+// and the phone's page until SIGTERM or SIGINT.
+int RunServe(const GlobalOptions& options, Arguments arguments);
+
 // --- differences (cmd_diff.cpp) ----------------------------------------------------
 // diff [--codes] A B: the fields in which two preset files or the unit differ.
 int RunDiff(const GlobalOptions& options, Arguments arguments);

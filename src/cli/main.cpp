@@ -58,6 +58,9 @@ constexpr Command kCommands[] = {
     {"push-bank", "[--force] IN.dat",
      "load a bank file and write all 21 modes to the unit (a value outside its field's range only with --force)",
      &RunPushBank},
+    {"serve", "[--listen ADDR:PORT] [--token-file FILE]",
+     "serve the remote control (the API and the phone's page) until stopped; prints its URL with the token",
+     &RunServe},
     {"meters", "[--count N]", "print the unit's level and limiter readings as they arrive (10 lines)", &RunMeters},
 };
 

@@ -12,6 +12,8 @@ public:
     // Command 127..141 with slot or value b (recall, store, read all modes,
     // passwords), connected or off line.
     virtual void DeviceCommand(int command, int b) = 0;
+    // Stored mode `mode` becomes current, as Connection::RecallMode does it.
+    virtual void RecallMode(int mode) = 0;
     // The connect button and, with `full`, the status label.
     virtual void UpdateStatus(bool full) = 0;
     // A maximum of the system record changed: the master volume above it

@@ -461,8 +461,7 @@ void CSysDlg::Recall() {
     const int index = m_modeList.currentIndex();
     if (index < 0) return;
     const int mode = index + 1;
-    Command(kCmdRecallMode, mode);
-    Command(kCmdReadSystem, 0);
+    if (CPageHost* host = MainWindow()) host->RecallMode(mode);
     // Off line the mode came from the loaded bank at once; connected, the
     // page reloads when the unit's settings arrive.
     if (!TheModel().connected) UpdateFromImage();

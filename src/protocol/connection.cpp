@@ -305,6 +305,11 @@ void Connection::DeviceCommand(int command, int b) {
     }
 }
 
+void Connection::RecallMode(int mode) {
+    DeviceCommand(kCmdRecallMode, mode);
+    DeviceCommand(kCmdReadSystem, 0);
+}
+
 void Connection::WriteToUnit(int argument) {
     std::lock_guard lock(LinkLock());
     if (!TheModel().connected) return;

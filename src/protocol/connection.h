@@ -115,6 +115,10 @@ public:
     void NumberProgressSteps();
     // Command 127..141 with slot or value b, connected or off line.
     void DeviceCommand(int command, int b);
+    // Makes stored mode `mode` (1..21) current: the recall (133), then the
+    // current system record (129), which the recalled mode may have changed.
+    // Off line the mode comes from the loaded bank at once.
+    void RecallMode(int mode);
     // Writes what a file load put into the records to the unit: command 132,
     // then command 131, both with `argument` (0: the current image and
     // settings; 1: the whole bank, followed by the current image and
