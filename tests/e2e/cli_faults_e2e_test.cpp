@@ -338,6 +338,9 @@ TEST_F(ToolTest, EveryCommandsErrorsFollowTheExitTable) {
         {{"import-eq", text, "reverbSpare"}, 2},
         {{"import-eq", folder.Path("none.txt").string(), "0"}, 1},
         {{"import-eq", text, "0"}, 1, false},
+        {{"fit", text, "nope"}, 2},
+        {{"fit", text, "0", "--range", "100:50"}, 2},
+        {{"fit", folder.Path("none.txt").string(), "0"}, 1},
         {{"export-eq", "nope"}, 2},
         {{"export-eq", "0", "--preset", missing}, 1},
         {{"export-eq", "0"}, 1, false},
@@ -376,6 +379,8 @@ TEST_F(ToolTest, EveryCommandsErrorsFollowTheExitTable) {
         {{"pull-bank", folder.Path("b.dat").string()}, 1, false},
         {{"push-bank", folder.Path("b.txt").string()}, 2},
         {{"push-bank", folder.Path("missing.dat").string()}, 1},
+        {{"serve", "--listen", "nope"}, 2},
+        {{"serve"}, 1, false},
         {{"meters", "--count", "0"}, 2},
         {{"meters"}, 1, false},
     };

@@ -125,7 +125,7 @@ TEST_F(EqExchangeTool, AFitReachesTheUnitAsOneBatchAndADryRunSendsNothing) {
     ASSERT_EQ(Online({"fit", measured, "mainL", "--dry-run"}, out, err), 0) << err;
     EXPECT_NE(out.find("band 1: PEQ  1000Hz 1.00Q -4.0dB"), std::string::npos) << out;
     EXPECT_EQ(BandFrames(), 0);
-    EXPECT_EQ(Online({"fit", measured, "reverbSpare"}, out, err), 1);
+    EXPECT_EQ(Online({"fit", measured, "reverbSpare"}, out, err), 2);
     EXPECT_NE(err.find("never sent"), std::string::npos) << err;
     const ParamImage unchanged = unit_->State().image;
     EXPECT_EQ(std::memcmp(&before, &unchanged, sizeof before), 0);
