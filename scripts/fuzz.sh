@@ -9,10 +9,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 corpora=(fuzz/*/corpus)
+# The fuzz preset builds without Qt; the targets that need it (the remote
+# control's request handling) build in fuzz-qt, in a folder of their own.
+qt_targets=(remote)
+needs_qt() { [[ " ${qt_targets[*]} " == *" $1 "* ]]; }
+preset_of() { if needs_qt "$1"; then echo fuzz-qt; else echo fuzz; fi; }
 targets=()
-for corpus in "${corpora[@]}"; do targets+=("$(basename "$(dirname "$corpus")")_fuzzer"); done
+qt_built=()
+for corpus in "${corpora[@]}"; do
+  name=$(basename "$(dirname "$corpus")")
+  if needs_qt "$name"; then qt_built+=("${name}_fuzzer"); else targets+=("${name}_fuzzer"); fi
+done
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]}"
+if [ ${#qt_built[@]} -gt 0 ]; then
+  cmake --preset fuzz-qt >/dev/null
+  cmake --build --preset fuzz-qt --target "${qt_built[@]}"
+fi
 
 out=build/fuzz
 mkdir -p "$out/crashes" "$out/logs"
@@ -20,7 +33,7 @@ names=()
 pids=()
 for corpus in "${corpora[@]}"; do
   name=$(basename "$(dirname "$corpus")")
-  fuzzer=$out/fuzz/$name/${name}_fuzzer
+  fuzzer=build/$(preset_of "$name")/fuzz/$name/${name}_fuzzer
   mkdir -p "$out/corpus/$name"
   # The first folder is the one libFuzzer adds to; the stored one seeds it.
   "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/crashes/$name-" \
