@@ -1,6 +1,6 @@
 // Shared pieces of the link and end-to-end tests: a raw pseudo-terminal
 // pair, a UI that records what the link and the connection did to it, a
-// message sink that can be waited on, and a fixture that puts the model and
+// message recorder of tests/support, and a fixture that puts the model and
 // the protocol objects back to their start state.
 #pragma once
 
@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "../support/message_recorder.h"
 #include "../support/protocol_reset.h"
 #include "model/model.h"
 #include "protocol/frame.h"
@@ -131,49 +132,6 @@ private:
     int slave_ = -1;
     std::string slavePath_;
     ByteVector pending_;
-};
-
-struct Posted {
-    unsigned message = 0;
-    std::intptr_t wparam = 0;
-    std::intptr_t lparam = 0;
-};
-
-// Collects posted messages; tests wait for the one they expect.
-class WaitableSink : public MessageSink {
-public:
-    void Post(unsigned message, std::intptr_t wparam, std::intptr_t lparam) override {
-        {
-            std::lock_guard lock(mutex_);
-            messages_.push_back({message, wparam, lparam});
-        }
-        signal_.notify_all();
-    }
-    std::optional<Posted> WaitFor(unsigned message, std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        std::optional<Posted> found;
-        signal_.wait_for(lock, timeout, [&] {
-            for (const Posted& p : messages_) {
-                if (p.message == message) {
-                    found = p;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-    int Count(unsigned message) {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (const Posted& p : messages_) n += p.message == message;
-        return n;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable signal_;
-    std::vector<Posted> messages_;
 };
 
 // Records every call; any thread.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/message_recorder.h"
 #include "fake_ch9326.h"
 #include "link/usb_port.h"
 #include "model/model.h"
@@ -43,39 +44,8 @@ inline UartPeer SimUnitPeer(std::shared_ptr<sim::UnitSession> session) {
     };
 }
 
-struct Posted {
-    unsigned message;
-    std::intptr_t wparam, lparam;
-};
-
-class MessageRecorder final : public MessageSink {
-public:
-    void Post(unsigned message, std::intptr_t wparam, std::intptr_t lparam) override {
-        std::lock_guard lock(mutex_);
-        posted_.push_back({message, wparam, lparam});
-        changed_.notify_all();
-    }
-    // The first posting of the message, waiting for it up to the timeout.
-    std::optional<Posted> WaitFor(unsigned message, std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        std::optional<Posted> found;
-        changed_.wait_for(lock, timeout, [&] {
-            for (const Posted& p : posted_)
-                if (p.message == message) found = p;
-            return found.has_value();
-        });
-        return found;
-    }
-    int Count(unsigned message) const {
-        std::lock_guard lock(mutex_);
-        return int(std::count_if(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.message == message; }));
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Posted> posted_;
-};
+using test::MessageRecorder;
+using test::Posted;
 
 // Records the boxes and progress steps; answers every box with OK.
 class UiRecorder final : public UiServices {
