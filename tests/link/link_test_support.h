@@ -1,6 +1,6 @@
 // Shared pieces of the link and end-to-end tests: a raw pseudo-terminal
-// pair, a UI that records what the link and the connection did to it, a
-// message recorder of tests/support, and a fixture that puts the model and
+// pair, the recorders of tests/support for what the link and the connection
+// did to the windows, and a fixture that puts the model and
 // the protocol objects back to their start state.
 #pragma once
 
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "../support/message_recorder.h"
+#include "../support/ui_recorder.h"
 #include "../support/protocol_reset.h"
 #include "model/model.h"
 #include "protocol/frame.h"
@@ -132,95 +133,6 @@ private:
     int slave_ = -1;
     std::string slavePath_;
     ByteVector pending_;
-};
-
-// Records every call; any thread.
-class RecordingUi : public UiServices {
-public:
-    struct Box {
-        std::string text;
-        std::string title;
-        bool waited = false;  // MessageBox (modal) rather than NotifyBox
-    };
-    struct Shown {
-        ProgressFace face;
-        int steps;
-    };
-
-    BoxAnswer MessageBox(const std::string& text, const std::string& title, BoxIcon, BoxButtons) override {
-        std::lock_guard lock(mutex_);
-        boxes.push_back({text, title, true});
-        return BoxAnswer::Ok;
-    }
-    void NotifyBox(const std::string& text, const std::string& title, BoxIcon) override {
-        std::lock_guard lock(mutex_);
-        boxes.push_back({text, title, false});
-    }
-    void ShowProgress(ProgressFace face, int steps, std::function<bool()>) override {
-        std::lock_guard lock(mutex_);
-        shown.push_back({face, steps});
-    }
-    void SetProgress(int position) override {
-        {
-            std::lock_guard lock(mutex_);
-            positions.push_back(position);
-        }
-        signal_.notify_all();
-    }
-    void HideProgress() override {
-        std::lock_guard lock(mutex_);
-        ++hides;
-    }
-    void UpdateStatus(bool) override {
-        std::lock_guard lock(mutex_);
-        ++statusUpdates;
-    }
-    void ShowCurrentPage() override {
-        std::lock_guard lock(mutex_);
-        ++pageReloads;
-    }
-    void SystemRecordArrived() override {
-        std::lock_guard lock(mutex_);
-        ++systemArrivals;
-    }
-    void RefreshSystemPage() override {
-        std::lock_guard lock(mutex_);
-        ++systemPageRefreshes;
-    }
-    void MetersArrived(int pollCommand) override {
-        std::lock_guard lock(mutex_);
-        meterPolls.push_back(pollCommand);
-    }
-    void SaveWholeBank() override {
-        std::lock_guard lock(mutex_);
-        ++bankSaves;
-    }
-
-    std::vector<int> Positions() {
-        std::lock_guard lock(mutex_);
-        return positions;
-    }
-    std::vector<Box> Boxes() {
-        std::lock_guard lock(mutex_);
-        return boxes;
-    }
-    bool WaitForPosition(int position, std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        return signal_.wait_for(lock, timeout, [&] {
-            for (int p : positions) if (p == position) return true;
-            return false;
-        });
-    }
-
-    std::vector<Box> boxes;
-    std::vector<Shown> shown;
-    std::vector<int> positions;
-    std::vector<int> meterPolls;
-    int hides = 0, statusUpdates = 0, pageReloads = 0, systemArrivals = 0, systemPageRefreshes = 0, bankSaves = 0;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable signal_;
 };
 
 // The model with its defaults, quiet frame buffers, an empty queue and no link.

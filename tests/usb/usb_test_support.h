@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../support/message_recorder.h"
+#include "../support/ui_recorder.h"
 #include "fake_ch9326.h"
 #include "link/usb_port.h"
 #include "model/model.h"
@@ -46,48 +47,7 @@ inline UartPeer SimUnitPeer(std::shared_ptr<sim::UnitSession> session) {
 
 using test::MessageRecorder;
 using test::Posted;
-
-// Records the boxes and progress steps; answers every box with OK.
-class UiRecorder final : public UiServices {
-public:
-    BoxAnswer MessageBox(const std::string& text, const std::string&, BoxIcon, BoxButtons) override {
-        std::lock_guard lock(mutex_);
-        boxes.push_back(text);
-        return BoxAnswer::Ok;
-    }
-    void NotifyBox(const std::string& text, const std::string&, BoxIcon) override {
-        std::lock_guard lock(mutex_);
-        boxes.push_back(text);
-    }
-    void ShowProgress(ProgressFace, int, std::function<bool()>) override {}
-    void SetProgress(int position) override {
-        std::lock_guard lock(mutex_);
-        progress.push_back(position);
-    }
-    void HideProgress() override {}
-    void UpdateStatus(bool) override {}
-    void ShowCurrentPage() override { ++pagesShown; }
-    void SystemRecordArrived() override {}
-    void RefreshSystemPage() override {}
-    void MetersArrived(int) override {}
-    void SaveWholeBank() override {}
-
-    std::vector<std::string> Boxes() const {
-        std::lock_guard lock(mutex_);
-        return boxes;
-    }
-    std::vector<int> Progress() const {
-        std::lock_guard lock(mutex_);
-        return progress;
-    }
-
-    std::atomic<int> pagesShown{0};  // the current image arrived
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> boxes;
-    std::vector<int> progress;
-};
+using test::RecordingUi;
 
 // Link timings shrunk for tests that are about what is sent, not when.
 inline UsbTimings QuickTimings() {
@@ -137,7 +97,7 @@ protected:
     }
 
     MessageRecorder messages;
-    UiRecorder ui;
+    RecordingUi ui;
     LinkHost host{&messages, &ui};
     std::shared_ptr<sim::UnitSession> session;
     std::shared_ptr<FakeCh9326> chip;
