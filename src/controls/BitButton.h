@@ -19,7 +19,6 @@ public:
 
     int ControlId() const { return m_controlId; }
     void SetControlId(int id) { m_controlId = id; }
-    Type ButtonType() const { return m_type; }
 
     // Bitmap ids; a checked id of 0 takes its unchecked twin, 0 elsewhere
     // means no bitmap (a plain button-face rectangle).

@@ -124,12 +124,10 @@ public:
     // --- state, for the page and for tests ---
     CKTVEQ* ShownSet() const { return m_shown; }
     CFilter* ActiveSection() const { return m_active; }
-    int ActiveIndex() const { return m_activeIndex; }
     int SelectedIndex() const { return m_selectedIndex; }
     int SetIndex() const { return m_setIndex; }
     bool OverMarker() const { return m_overMarker; }
     const Rect& PlotRect() const { return m_plot; }
-    const std::array<int, eqgraph::kGridLineCount>& GridX() const { return m_gridX; }
     // The section drawn highlighted now, if any.
     CFilter* HighlightedSection() const;
 

@@ -16,7 +16,6 @@ public:
 
     // Look flags of every tab control: `flags` when enable, else none.
     static void EnableCustomLook(bool enable, unsigned flags);
-    static unsigned CustomLook() { return s_look; }
 
     TabColours Colours() const;
 

@@ -90,11 +90,6 @@ bool Ch9326Bridge::SetLine(const Ch9326Line& line) {
     return result.status == UsbStatus::Ok && result.length == int(report.size());
 }
 
-void Ch9326Bridge::GetBufferLengths(std::size_t& inputLength, std::size_t& outputLength) const {
-    inputLength = kCh9326ReportSize;
-    outputLength = kCh9326ReportSize;
-}
-
 void Ch9326Bridge::SetTimeouts(unsigned readMs, unsigned writeMs) {
     readTimeoutMs_ = readMs;
     writeTimeoutMs_ = writeMs;

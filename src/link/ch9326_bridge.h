@@ -85,8 +85,6 @@ public:
 
     bool GetAttributes(UsbDeviceIds& ids);
     bool SetLine(const Ch9326Line& line);
-    // Input and output report lengths.
-    void GetBufferLengths(std::size_t& inputLength, std::size_t& outputLength) const;
     // Write: the limit of each OUT and control transfer. Read: how long the
     // reader keeps trying through transfer errors before it takes the bridge
     // as gone (an unplug is seen at once).

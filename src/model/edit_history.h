@@ -81,7 +81,6 @@ public:
 
     void Clear();
     std::size_t UndoCount() const { return m_undo.size(); }
-    std::size_t RedoCount() const { return m_redo.size(); }
     // What the kept steps hold, in bytes (runs and names, not the containers).
     std::size_t MemoryBytes() const;
 

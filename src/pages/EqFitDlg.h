@@ -78,7 +78,6 @@ public:
     QSpinBox& LowBox() const { return *m_low; }
     QSpinBox& HighBox() const { return *m_high; }
     QDoubleSpinBox& BoostBox() const { return *m_boost; }
-    QDoubleSpinBox& MaxQBox() const { return *m_maxQ; }
     QCheckBox& BoundLiftBox() const { return *m_boundLift; }
     QDoubleSpinBox& LiftBox() const { return *m_lift; }
     QPushButton& FitButton() const { return *m_fit; }

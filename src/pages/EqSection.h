@@ -176,7 +176,6 @@ public:
     CBandStripRow& Strips() { return *m_strips; }
     CCrossoverGroup& HighPass() { return *m_highPass; }
     CCrossoverGroup& LowPass() { return *m_lowPass; }
-    bool HasCrossover() const { return m_highPass != nullptr; }
     controls::CBitButton& ResetButton() { return *m_reset; }
     controls::CBitButton& BypassButton() { return *m_bypass->Button(); }
     // The current channel's curve set.

@@ -127,10 +127,6 @@ public:
     CChoiceButtons& Modes() { return *m_modes; }
     CValueRow& Mix(int source) { return *m_mix[std::size_t(source)]; }
     controls::CBitButton& MixMute(int source) { return *m_mixMutes[std::size_t(source)]->Button(); }
-    CValueColumn& Limiter() { return *m_limiter; }
-    controls::CBitButton& LeftMute() { return *m_leftMute->Button(); }
-    controls::CBitButton& RightMute() { return *m_rightMute->Button(); }
-    CDelayRow& LeftDelay() { return *m_leftDelay; }
     CDelayRow& RightDelay() { return *m_rightDelay; }
 
 protected:

@@ -33,7 +33,6 @@ public:
     controls::CFStatic& Graph() { return m_eq->Graph(); }
     CBandStripRow& Strips() { return m_eq->Strips(); }
     CChannelPair& Channels() { return *m_channels; }
-    CCrossoverGroup& MainHighPass() { return *m_mainHighPass; }
     CCrossoverGroup& HighPass() { return m_eq->HighPass(); }
     CCrossoverGroup& LowPass() { return m_eq->LowPass(); }
     CDynamicsGroup& Dynamics() { return *m_dynamics; }

@@ -226,7 +226,6 @@ public:
     void UpdateTexts();
     void SetEnabled(bool enabled);
 
-    QComboBox* SlopeList() const { return m_slope; }
     CFreqPair& Frequency() { return m_frequency; }
     controls::CFontStatic* Title() const { return m_title; }
 
@@ -341,8 +340,6 @@ public:
 
     CValueRow& Gate(int i) { return m_gate.At(i); }
     CValueRow& Compressor(int i) { return m_compressor.At(i); }
-    controls::CFontStatic* GateTitle() const { return m_gate.Title(); }
-    controls::CFontStatic* CompressorTitle() const { return m_compressor.Title(); }
 
 private:
     CValueColumn m_gate;
@@ -374,9 +371,6 @@ public:
     void SetFullMode(bool fullMode, bool sliderFollowsMode = true);
 
     CFreqPair& Frequency() { return m_frequency; }
-    QComboBox* Amount() const { return m_amount.List(); }
-    QComboBox* Timbre() const { return m_timbre.List(); }
-    controls::CFontStatic* AmountCaption() const { return m_amountCaption; }
 
 private:
     controls::CFontStatic* m_title;

@@ -1,6 +1,6 @@
 // Shared pieces of the link and end-to-end tests: a raw pseudo-terminal
-// pair, a UI that records what the link and the connection did to it, a
-// message sink that can be waited on, and a fixture that puts the model and
+// pair, the recorders of tests/support for what the link and the connection
+// did to the windows, and a fixture that puts the model and
 // the protocol objects back to their start state.
 #pragma once
 
@@ -22,6 +22,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "../support/message_recorder.h"
+#include "../support/ui_recorder.h"
 #include "../support/protocol_reset.h"
 #include "model/model.h"
 #include "protocol/frame.h"
@@ -131,138 +133,6 @@ private:
     int slave_ = -1;
     std::string slavePath_;
     ByteVector pending_;
-};
-
-struct Posted {
-    unsigned message = 0;
-    std::intptr_t wparam = 0;
-    std::intptr_t lparam = 0;
-};
-
-// Collects posted messages; tests wait for the one they expect.
-class WaitableSink : public MessageSink {
-public:
-    void Post(unsigned message, std::intptr_t wparam, std::intptr_t lparam) override {
-        {
-            std::lock_guard lock(mutex_);
-            messages_.push_back({message, wparam, lparam});
-        }
-        signal_.notify_all();
-    }
-    std::optional<Posted> WaitFor(unsigned message, std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        std::optional<Posted> found;
-        signal_.wait_for(lock, timeout, [&] {
-            for (const Posted& p : messages_) {
-                if (p.message == message) {
-                    found = p;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-    int Count(unsigned message) {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (const Posted& p : messages_) n += p.message == message;
-        return n;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable signal_;
-    std::vector<Posted> messages_;
-};
-
-// Records every call; any thread.
-class RecordingUi : public UiServices {
-public:
-    struct Box {
-        std::string text;
-        std::string title;
-        bool waited = false;  // MessageBox (modal) rather than NotifyBox
-    };
-    struct Shown {
-        ProgressFace face;
-        int steps;
-    };
-
-    BoxAnswer MessageBox(const std::string& text, const std::string& title, BoxIcon, BoxButtons) override {
-        std::lock_guard lock(mutex_);
-        boxes.push_back({text, title, true});
-        return BoxAnswer::Ok;
-    }
-    void NotifyBox(const std::string& text, const std::string& title, BoxIcon) override {
-        std::lock_guard lock(mutex_);
-        boxes.push_back({text, title, false});
-    }
-    void ShowProgress(ProgressFace face, int steps, std::function<bool()>) override {
-        std::lock_guard lock(mutex_);
-        shown.push_back({face, steps});
-    }
-    void SetProgress(int position) override {
-        {
-            std::lock_guard lock(mutex_);
-            positions.push_back(position);
-        }
-        signal_.notify_all();
-    }
-    void HideProgress() override {
-        std::lock_guard lock(mutex_);
-        ++hides;
-    }
-    void UpdateStatus(bool) override {
-        std::lock_guard lock(mutex_);
-        ++statusUpdates;
-    }
-    void ShowCurrentPage() override {
-        std::lock_guard lock(mutex_);
-        ++pageReloads;
-    }
-    void SystemRecordArrived() override {
-        std::lock_guard lock(mutex_);
-        ++systemArrivals;
-    }
-    void RefreshSystemPage() override {
-        std::lock_guard lock(mutex_);
-        ++systemPageRefreshes;
-    }
-    void MetersArrived(int pollCommand) override {
-        std::lock_guard lock(mutex_);
-        meterPolls.push_back(pollCommand);
-    }
-    void SaveWholeBank() override {
-        std::lock_guard lock(mutex_);
-        ++bankSaves;
-    }
-
-    std::vector<int> Positions() {
-        std::lock_guard lock(mutex_);
-        return positions;
-    }
-    std::vector<Box> Boxes() {
-        std::lock_guard lock(mutex_);
-        return boxes;
-    }
-    bool WaitForPosition(int position, std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        return signal_.wait_for(lock, timeout, [&] {
-            for (int p : positions) if (p == position) return true;
-            return false;
-        });
-    }
-
-    std::vector<Box> boxes;
-    std::vector<Shown> shown;
-    std::vector<int> positions;
-    std::vector<int> meterPolls;
-    int hides = 0, statusUpdates = 0, pageReloads = 0, systemArrivals = 0, systemPageRefreshes = 0, bankSaves = 0;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable signal_;
 };
 
 // The model with its defaults, quiet frame buffers, an empty queue and no link.

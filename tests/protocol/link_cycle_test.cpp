@@ -104,29 +104,6 @@ private:
     std::vector<ByteVector> writes_;
 };
 
-class FailureSink final : public MessageSink {
-public:
-    void Post(unsigned message, std::intptr_t wparam, std::intptr_t lparam) override {
-        std::lock_guard lock(mutex_);
-        if (message == WM_LINK_FAILED) failures_.push_back({wparam, lparam});
-        changed_.notify_all();
-    }
-    std::optional<std::pair<std::intptr_t, std::intptr_t>> WaitForFailure(std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, timeout, [this] { return !failures_.empty(); })) return std::nullopt;
-        return failures_.front();
-    }
-    std::size_t Count() {
-        std::lock_guard lock(mutex_);
-        return failures_.size();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::pair<std::intptr_t, std::intptr_t>> failures_;
-};
-
 // Short waits: the tests are about what is written, not when.
 CycleTimings QuickCycle() {
     CycleTimings t;
@@ -166,7 +143,7 @@ protected:
     void Reset() {
         cycle_.reset();
         channel_ = std::make_unique<ScriptedChannel>();
-        sink_ = std::make_unique<FailureSink>();
+        sink_ = std::make_unique<MessageRecorder>();
         ResetModelForTest();
         LoadDefaults();
         ResetFrameBuffers();
@@ -182,7 +159,7 @@ protected:
     }
 
     std::unique_ptr<ScriptedChannel> channel_;
-    std::unique_ptr<FailureSink> sink_;
+    std::unique_ptr<MessageRecorder> sink_;
     std::unique_ptr<LinkCycle> cycle_;
 };
 
@@ -238,10 +215,10 @@ TEST_P(LinkCycleTest, OneRetryRule) {
         channel_->lostOnRead = c.lostOnRead;
         Start();
         if (c.fails) {
-            const auto failed = sink_->WaitForFailure(10s);
+            const auto failed = sink_->WaitFor(WM_LINK_FAILED, 10s);
             ASSERT_TRUE(failed);
-            EXPECT_EQ(failed->first, std::intptr_t(GetParam()));
-            EXPECT_EQ(failed->second, 1) << "the device-information request was in flight";
+            EXPECT_EQ(failed->wparam, std::intptr_t(GetParam()));
+            EXPECT_EQ(failed->lparam, 1) << "the device-information request was in flight";
             cycle_->Stop();
             EXPECT_EQ(channel_->Writes(), std::vector<ByteVector>(c.requestWrites, kInfoRequest)) << "and nothing after";
             EXPECT_FALSE(cycle_->Running());
@@ -253,7 +230,7 @@ TEST_P(LinkCycleTest, OneRetryRule) {
             EXPECT_EQ(std::vector<ByteVector>(writes.begin(), writes.begin() + std::ptrdiff_t(c.requestWrites)),
                       std::vector<ByteVector>(c.requestWrites, kInfoRequest));
             EXPECT_EQ(writes[c.requestWrites][4], kCmdMeterLevels);
-            EXPECT_EQ(sink_->Count(), 0u);
+            EXPECT_EQ(sink_->Count(WM_LINK_FAILED), 0);
         }
     }
 }
@@ -281,7 +258,7 @@ TEST_P(LinkCycleTest, TheLinkLockIsFreeWhileTheCycleWritesPausesAndWaits) {
     // A close ends the wait at once and is no failure of the unit.
     cycle_->Stop();
     EXPECT_FALSE(cycle_->Running());
-    EXPECT_EQ(sink_->Count(), 0u);
+    EXPECT_EQ(sink_->Count(WM_LINK_FAILED), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, LinkCycleTest, ::testing::Values(Link::Serial, Link::Usb),

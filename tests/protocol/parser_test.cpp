@@ -232,7 +232,7 @@ TEST_F(ParserTest, OtherCommandsAreAcceptedAndIgnored) {
     }
     EXPECT_EQ(ToVector(Image()), image);
     EXPECT_EQ(ToVector(System()), system);
-    EXPECT_TRUE(messages.posted.empty());
+    EXPECT_TRUE(messages.All().empty());
 }
 
 TEST_F(ParserTest, AnswersTooShortForTheirCommandAreBadAndChangeNothing) {
@@ -249,7 +249,7 @@ TEST_F(ParserTest, AnswersTooShortForTheirCommandAreBadAndChangeNothing) {
         EXPECT_EQ(FeedBytes(WireFrame(c.command, 0, Pattern(c.needs - 1, 2))), FeedResult::Bad);
         EXPECT_EQ(ToVector(Image()), image);
         EXPECT_EQ(ToVector(System()), system);
-        EXPECT_TRUE(messages.posted.empty());
+        EXPECT_TRUE(messages.All().empty());
         EXPECT_EQ(TheMeterState().meters[0].load(), 200);
         EXPECT_EQ(TheMeterState().meters[12].load(), 100);
     }
@@ -283,9 +283,9 @@ TEST_F(ParserTest, MeterAnswersFillTheirHalfAndPostOnlyOnTheSystemPage) {
             EXPECT_EQ(TheMeterState().meters[first + i].load(), values[i]) << i;
             EXPECT_EQ(TheMeterState().meters[other + i].load(), other == 0 ? 200 : 100) << i;
         }
-        const std::vector<PostedMessage> expected = c.posts ? std::vector<PostedMessage>{{WM_DEV_METERS, c.command, 0}}
-                                                            : std::vector<PostedMessage>{};
-        EXPECT_EQ(messages.posted, expected);
+        const std::vector<Posted> expected = c.posts ? std::vector<Posted>{{WM_DEV_METERS, c.command, 0}}
+                                                            : std::vector<Posted>{};
+        EXPECT_EQ(messages.All(), expected);
         EXPECT_EQ(TheMeterState().refreshAllowed.load(), c.refreshAllowed && !c.posts);
     }
 }
@@ -296,11 +296,11 @@ TEST_F(ParserTest, OneMeterMessageUntilTheWindowAllowsTheNext) {
         InFlight(command, 0);
         EXPECT_EQ(FeedBytes(WireFrame(command, 0, Pattern(12, 0))), FeedResult::Valid);
     }
-    EXPECT_EQ(messages.posted.size(), 1u);
+    EXPECT_EQ(messages.All().size(), 1u);
     TheMeterState().refreshAllowed = true;
     InFlight(24, 0);
     EXPECT_EQ(FeedBytes(WireFrame(24, 0, Pattern(12, 0))), FeedResult::Valid);
-    EXPECT_EQ(messages.posted.back(), (PostedMessage{WM_DEV_METERS, 24, 0}));
+    EXPECT_EQ(messages.All().back(), (Posted{WM_DEV_METERS, 24, 0}));
 }
 
 TEST_F(ParserTest, DeviceInformation) {
@@ -308,7 +308,7 @@ TEST_F(ParserTest, DeviceInformation) {
     EXPECT_EQ(FeedBytes(WireFrame(kCmdDeviceInfo, 1, {7, 9, 9})), FeedResult::Valid);
     EXPECT_EQ(TheProtocolState().unitSlotRecords.load(), 1);
     EXPECT_EQ(TheProtocolState().unitInfo.load(), 7);
-    EXPECT_EQ(messages.posted, (std::vector<PostedMessage>{{WM_DEV_INFO, 0, 0}}));
+    EXPECT_EQ(messages.All(), (std::vector<Posted>{{WM_DEV_INFO, 0, 0}}));
 }
 
 TEST_F(ParserTest, NamesGoWhereTheAnswerSays) {
@@ -329,7 +329,7 @@ TEST_F(ParserTest, NamesGoWhereTheAnswerSays) {
         EXPECT_EQ(FeedBytes(WireFrame(kCmdReadNames, c.index, name)), FeedResult::Valid);
         EXPECT_EQ(ToVector(Image()), expectedImage);
         for (int n = 0; n < 21; ++n) EXPECT_EQ(ToVector(Bytes(m.bank.slots[n])), expectedSlots[n]) << n + 1;
-        EXPECT_TRUE(messages.posted.empty());
+        EXPECT_TRUE(messages.All().empty());
     }
 }
 
@@ -357,10 +357,10 @@ TEST_F(ParserTest, SystemRecordGoesWhereTheRequestAsked) {
             EXPECT_EQ(ToVector(SentSystem()), record);
             EXPECT_EQ(std::string(m.passwordEntry.begin(), m.passwordEntry.end()),
                       std::string("abcdefgh1357mn    st\0", 21));
-            EXPECT_EQ(messages.posted, (std::vector<PostedMessage>{{WM_DEV_SYSTEM_READ, 0, 0}}));
+            EXPECT_EQ(messages.All(), (std::vector<Posted>{{WM_DEV_SYSTEM_READ, 0, 0}}));
         } else {
             EXPECT_EQ(ToVector(System()), ByteVector(kSystemSize, 0));
-            EXPECT_TRUE(messages.posted.empty());
+            EXPECT_TRUE(messages.All().empty());
         }
     }
 }
@@ -375,7 +375,7 @@ TEST_F(ParserTest, CurrentImageIsAppliedAndCommittedLeavingTheCurvesToTheOwnerTh
         EXPECT_EQ(ToVector(Image()), image);
         EXPECT_EQ(ToVector(SentImage()), image);
         EXPECT_EQ(binder.groupBinds, 0);  // the link thread never touches the curve sets
-        EXPECT_EQ(messages.posted, (std::vector<PostedMessage>{{WM_DEV_IMAGE_READ, 0, 0}}));
+        EXPECT_EQ(messages.All(), (std::vector<Posted>{{WM_DEV_IMAGE_READ, 0, 0}}));
     }
 }
 
@@ -407,8 +407,8 @@ TEST_F(ParserTest, SlotImagesGoWhereTheRequestAsked) {
         EXPECT_EQ(ToVector(Image()), current);
         EXPECT_EQ(binder.groupBinds, 0);
         EXPECT_EQ(boxes.shown, c.box ? std::vector<std::string>{"11"} : std::vector<std::string>());
-        const std::vector<PostedMessage> allRead = {{WM_DEV_ALL_MODES_READ, 0, 0}};
-        EXPECT_EQ(messages.posted, c.allRead ? allRead : std::vector<PostedMessage>{});
+        const std::vector<Posted> allRead = {{WM_DEV_ALL_MODES_READ, 0, 0}};
+        EXPECT_EQ(messages.All(), c.allRead ? allRead : std::vector<Posted>{});
     }
 }
 
@@ -421,7 +421,7 @@ TEST_F(ParserTest, WithoutAWindowNothingIsPostedButTheModelIsUpdated) {
     InFlight(kCmdMeterLevels, 1);
     EXPECT_EQ(FeedBytes(WireFrame(kCmdMeterLevels, 1, Pattern(12, 3))), FeedResult::Valid);
     EXPECT_EQ(TheMeterState().meters[0].load(), Pattern(12, 3)[0]);
-    EXPECT_TRUE(messages.posted.empty());
+    EXPECT_TRUE(messages.All().empty());
     EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "../support/message_recorder.h"
 #include "../support/protocol_reset.h"
 #include "protocol/frame.h"
 #include "protocol/messages.h"
@@ -78,21 +79,6 @@ inline ByteVector Pattern(std::size_t size, unsigned salt) {
 
 inline ByteVector ToVector(std::span<const std::uint8_t> bytes) { return ByteVector(bytes.begin(), bytes.end()); }
 
-struct PostedMessage {
-    unsigned message;
-    std::intptr_t wparam;
-    std::intptr_t lparam;
-    bool operator==(const PostedMessage&) const = default;
-};
-
-class RecordingMessages : public MessageSink {
-public:
-    std::vector<PostedMessage> posted;
-    void Post(unsigned message, std::intptr_t wparam, std::intptr_t lparam) override {
-        posted.push_back({message, wparam, lparam});
-    }
-};
-
 class RecordingBoxes : public MessageBoxSink {
 public:
     std::vector<std::string> shown;
@@ -120,7 +106,7 @@ protected:
         ResetFrameBuffers();
         ResetMeterState();
         ResetSharedProtocolState(Link::Serial);
-        messages.posted.clear();
+        messages.Clear();
         boxes.shown.clear();
         binder.groupBinds = 0;
         SetParserSinks(&messages, &boxes);
@@ -138,7 +124,7 @@ protected:
     std::span<std::uint8_t> SentSystem() { return Bytes(m.sentSystem); }
 
     Model& m = TheModel();
-    RecordingMessages messages;
+    MessageRecorder messages;
     RecordingBoxes boxes;
     RecordingBinder binder;
 };

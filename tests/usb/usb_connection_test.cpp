@@ -40,17 +40,17 @@ TEST_F(UsbConnectionTest, FindsTheUnitBehindTheBridgeAndReadsIt) {
     connection.ConnectToggle();
     EXPECT_EQ(connection.ActiveLink(), Link::Usb);
     EXPECT_EQ(connection.Target(Link::Usb), kBridgePath);
-    ASSERT_TRUE(RunUntil(connection, [&] { return ui.pagesShown > 0; }, 10s));
+    ASSERT_TRUE(RunUntil(connection, [&] { return ui.PageReloads() > 0; }, 10s));
     EXPECT_TRUE(connection.Connected());
     EXPECT_EQ(std::memcmp(&TheModel().image, &unitImage, sizeof(ParamImage)), 0);
     std::vector<int> steps(24);
     std::iota(steps.begin(), steps.end(), 1);
-    EXPECT_EQ(ui.Progress(), steps);
+    EXPECT_EQ(ui.Positions(), steps);
 
     connection.ConnectToggle();  // disconnect
     EXPECT_FALSE(connection.Connected());
     EXPECT_TRUE(chip->KernelDriverBound()) << "the HID driver has the bridge back";
-    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_TRUE(ui.BoxTexts().empty());
 }
 
 TEST_F(UsbConnectionTest, WithoutABridgeTheSearchEndsAtOnce) {
@@ -58,19 +58,19 @@ TEST_F(UsbConnectionTest, WithoutABridgeTheSearchEndsAtOnce) {
     Connection connection(ui, {SerialCandidateSource({}, false), UsbCandidateSource(empty, QuickTimings())});
     connection.ConnectToggle();
     EXPECT_FALSE(connection.Connected());
-    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{std::string(kUnableToOpenEnglish)});
+    EXPECT_EQ(ui.BoxTexts(), std::vector<std::string>{std::string(kUnableToOpenEnglish)});
 }
 
 TEST_F(UsbConnectionTest, ABridgeWhoseUnitStaysSilentEndsTheSearch) {
     chip->SetUnitSilent(true);
     Connection connection(ui, Sources(UsbTimings{}));
     connection.ConnectToggle();
-    ASSERT_TRUE(RunUntil(connection, [&] { return !ui.Boxes().empty(); }, 8s));
+    ASSERT_TRUE(RunUntil(connection, [&] { return !ui.BoxTexts().empty(); }, 8s));
     // The box names the bridge and the reason below its text.
-    ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].rfind(std::string(kUnableToOpenEnglish) + "\n\n" + kBridgePath + ": no answer within ", 0),
+    ASSERT_EQ(ui.BoxTexts().size(), 1u);
+    EXPECT_EQ(ui.BoxTexts()[0].rfind(std::string(kUnableToOpenEnglish) + "\n\n" + kBridgePath + ": no answer within ", 0),
               0u)
-        << ui.Boxes()[0];
+        << ui.BoxTexts()[0];
     EXPECT_FALSE(connection.Connected());
     EXPECT_EQ(connection.ActiveLink(), Link::None);
 }
@@ -79,7 +79,7 @@ TEST_F(UsbConnectionTest, ARefusedBridgeEndsTheSearchWithWhatToDo) {
     chip->DenyAccess();
     Connection connection(ui, Sources());
     connection.ConnectToggle();
-    const std::vector<std::string> boxes = ui.Boxes();
+    const std::vector<std::string> boxes = ui.BoxTexts();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], kUsbOpenFailedText);
     EXPECT_EQ(boxes[1], std::string(kUnableToOpenEnglish) + "\n\n" + kUsbAccessHintEnglish);

@@ -111,7 +111,7 @@ TEST_F(UsbLinkTest, OpenSetsTheLineByControlTransferAndCloseGivesTheInterfaceBac
     // The chip may have lost its settings in between (a re-plug): every open sends them.
     ASSERT_TRUE(port.Open(kBridgePath).ok());
     EXPECT_EQ(chip->Controls(), std::vector(2, UnitLineSetReport()));
-    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_TRUE(ui.BoxTexts().empty());
 }
 
 TEST_F(UsbLinkTest, OpenFailuresShowTheirBox) {
@@ -140,12 +140,12 @@ TEST_F(UsbLinkTest, OpenFailuresShowTheirBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UiRecorder boxes;
+        RecordingUi boxes;
         CUsbPort port(LinkHost{&messages, &boxes}, bus, QuickTimings());
         const OpenResult result = port.Open(c.prepare(bus));
         EXPECT_EQ(result.status, c.status);
         EXPECT_FALSE(port.IsOpen());
-        EXPECT_EQ(boxes.Boxes(), std::vector<std::string>{c.box});
+        EXPECT_EQ(boxes.BoxTexts(), std::vector<std::string>{c.box});
         if (c.status == OpenStatus::AccessDenied) {
             EXPECT_NE(result.hintEnglish.find("70-t6-ch9326.rules"), std::string::npos);
             EXPECT_NE(result.hintChinese.find("70-t6-ch9326.rules"), std::string::npos);
@@ -200,7 +200,7 @@ TEST_P(UsbSyncTest, ConnectsAndSynchronisesOverTheBridge) {
     EXPECT_EQ(messages.Count(WM_LINK_FAILED), 0);
     std::vector<int> steps(24);
     std::iota(steps.begin(), steps.end(), 1);
-    EXPECT_EQ(ui.Progress(), steps);
+    EXPECT_EQ(ui.Positions(), steps);
 
     // The line was set before any data: the unit saw a clean first frame.
     const std::vector<std::uint8_t> uart = chip->UartReceived();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/message_recorder.h"
+#include "../support/ui_recorder.h"
 #include "fake_ch9326.h"
 #include "link/usb_port.h"
 #include "model/model.h"
@@ -43,81 +45,9 @@ inline UartPeer SimUnitPeer(std::shared_ptr<sim::UnitSession> session) {
     };
 }
 
-struct Posted {
-    unsigned message;
-    std::intptr_t wparam, lparam;
-};
-
-class MessageRecorder final : public MessageSink {
-public:
-    void Post(unsigned message, std::intptr_t wparam, std::intptr_t lparam) override {
-        std::lock_guard lock(mutex_);
-        posted_.push_back({message, wparam, lparam});
-        changed_.notify_all();
-    }
-    // The first posting of the message, waiting for it up to the timeout.
-    std::optional<Posted> WaitFor(unsigned message, std::chrono::milliseconds timeout) {
-        std::unique_lock lock(mutex_);
-        std::optional<Posted> found;
-        changed_.wait_for(lock, timeout, [&] {
-            for (const Posted& p : posted_)
-                if (p.message == message) found = p;
-            return found.has_value();
-        });
-        return found;
-    }
-    int Count(unsigned message) const {
-        std::lock_guard lock(mutex_);
-        return int(std::count_if(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.message == message; }));
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Posted> posted_;
-};
-
-// Records the boxes and progress steps; answers every box with OK.
-class UiRecorder final : public UiServices {
-public:
-    BoxAnswer MessageBox(const std::string& text, const std::string&, BoxIcon, BoxButtons) override {
-        std::lock_guard lock(mutex_);
-        boxes.push_back(text);
-        return BoxAnswer::Ok;
-    }
-    void NotifyBox(const std::string& text, const std::string&, BoxIcon) override {
-        std::lock_guard lock(mutex_);
-        boxes.push_back(text);
-    }
-    void ShowProgress(ProgressFace, int, std::function<bool()>) override {}
-    void SetProgress(int position) override {
-        std::lock_guard lock(mutex_);
-        progress.push_back(position);
-    }
-    void HideProgress() override {}
-    void UpdateStatus(bool) override {}
-    void ShowCurrentPage() override { ++pagesShown; }
-    void SystemRecordArrived() override {}
-    void RefreshSystemPage() override {}
-    void MetersArrived(int) override {}
-    void SaveWholeBank() override {}
-
-    std::vector<std::string> Boxes() const {
-        std::lock_guard lock(mutex_);
-        return boxes;
-    }
-    std::vector<int> Progress() const {
-        std::lock_guard lock(mutex_);
-        return progress;
-    }
-
-    std::atomic<int> pagesShown{0};  // the current image arrived
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> boxes;
-    std::vector<int> progress;
-};
+using test::MessageRecorder;
+using test::Posted;
+using test::RecordingUi;
 
 // Link timings shrunk for tests that are about what is sent, not when.
 inline UsbTimings QuickTimings() {
@@ -167,7 +97,7 @@ protected:
     }
 
     MessageRecorder messages;
-    UiRecorder ui;
+    RecordingUi ui;
     LinkHost host{&messages, &ui};
     std::shared_ptr<sim::UnitSession> session;
     std::shared_ptr<FakeCh9326> chip;
