@@ -20,6 +20,7 @@
 #include "app/StepNames.h"
 #include "link/port_presence.h"
 #include "model/model.h"
+#include "protocol/change.h"
 #include "protocol/link_lock.h"
 
 namespace t6::app {

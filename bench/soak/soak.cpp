@@ -136,14 +136,14 @@ bool PagesEdit(const FieldInfo& field, const ParamImage& image) {
 }
 
 // Switching a link as the SYNC buttons do: on, the flag alone (the unit
-// copies the pair); off, the flag and the copy into both images.
+// copies the pair); off, the flag and the copy into the image.
 void SwitchLink(const Pair& pair) {
     std::uint8_t& flag = Bytes(TheModel().image)[pair.flag];
     flag = flag ? 0 : 1;
     if (flag) return;
-    if (pair.outputRight != 0) LinkOutputPair(pair.outputRight);
-    else if (pair.flag == offsetof(ParamImage, musicLink)) LinkMusic(false);
-    else LinkMic(false);
+    if (pair.outputRight != 0) UnlinkOutputPair(pair.outputRight);
+    else if (pair.flag == offsetof(ParamImage, musicLink)) UnlinkMusic();
+    else UnlinkMic();
 }
 
 class Soak {

@@ -339,6 +339,25 @@ void LinkOutputPair(int rightChannelPlus8) {
     if (m.curves) m.curves->BindOutputChannel(right);
 }
 
+void UnlinkMusic() {
+    CopyMusicPair(TheModel().image);
+    Bind(CurveBinder::Group::MusicRight);
+}
+
+void UnlinkMic() {
+    CopyMicPair(TheModel().image);
+    Bind(CurveBinder::Group::MicRight);
+}
+
+void UnlinkOutputPair(int rightChannelPlus8) {
+    const int right = rightChannelPlus8 - kEqOutput;
+    const int left = LeftOfOutputPair(right);
+    if (left < 0) return;
+    Model& m = TheModel();
+    for (OutputSet& set : m.image.outputSets) CopyOutputPair(set, left, right);
+    if (m.curves) m.curves->BindOutputChannel(right);
+}
+
 void ApplyLinks() {
     const ParamImage& im = TheModel().image;
     if (im.micLink) LinkMic(true);

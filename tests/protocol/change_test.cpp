@@ -382,7 +382,7 @@ TEST_F(ChangeTest, StepsRunInTheirOrder) {
         {Rec::System, sys::sensitivityAndKey},              // 8 and 13 (both nibbles)
         {Rec::Image, kMicRightAt + mic::feedback},          // 12
         {Rec::Image, kMusicRightAt + music::dynBands + 25}, // 11
-        {Rec::Image, kSurroundLinkAt},                      // 10
+        {Rec::Image, kSpareLinkAt},  // 10 (a flag that links no pair)
         {Rec::Image, OutputChannelAt(1, 7) + out::eqBypass},  // 9 (set 2 becomes effective)
         {Rec::Image, OutputChannelAt(1, 7) + out::mute},    // 7
         {Rec::Image, kMusicLeftAt + music::compressor + 3}, // 6
