@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Nodra.h"
@@ -59,6 +61,7 @@ protected:
         options.files = std::move(setup.files);
         options.boxes = [this](const BoxRequest& request) {
             boxes_.push_back(request);
+            if (request.buttons != BoxButtons::Ok && whileAsked_) std::exchange(whileAsked_, nullptr)();
             if (request.buttons == BoxButtons::Ok || answers_.empty()) return BoxAnswer::Ok;
             const BoxAnswer answer = answers_.front();
             answers_.pop_front();
@@ -88,6 +91,8 @@ protected:
     std::vector<BoxRequest> boxes_;
     // The answers to the questions (boxes with more than an OK button), in turn.
     std::deque<BoxAnswer> answers_;
+    // Runs once while the next question is open, before it is answered.
+    std::function<void()> whileAsked_;
 };
 
 }  // namespace t6::app::test
