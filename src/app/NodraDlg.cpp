@@ -135,6 +135,7 @@ void SetUpBox(QMessageBox& box, const BoxRequest& request) {
         QAbstractButton* neither = box.addButton(QMessageBox::Cancel);
         neither->hide();
         box.setEscapeButton(neither);
+        box.setDefaultButton(QMessageBox::Yes);
     }
 }
 
