@@ -1,9 +1,13 @@
 // Edits made before any unit was read, in a real X session: the program
 // starts on a port where no unit is yet, the user types a band's gain, the
 // unit appears and the user connects. Only the typed value is the user's.
+#include <fstream>
+
 #include "controls/EQDlg.h"
 #include "controls/NumEdit.h"
 #include "model/codes.h"
+#include "model/model.h"
+#include "model/preset_file.h"
 #include "pages/MusicDlg.h"
 #include "x11/real_window.h"
 
@@ -45,7 +49,19 @@ TEST_F(OffLineStartX11Test, ATypedGainIsAllThatGoesOutWhenTheUnitIsConnectedLate
     Type("6");
     Key("Return");
 
-    StartUnit();
+    // A unit in use: its settings are not the program's start values.
+    PresetRecords used{TheModel().system, TheModel().image};
+    used.image.echoA.repeat = 5;
+    used.image.echoA.volume = 40;
+    used.image.micLeft.level = 30;
+    used.system.masterVolume = {20, 25, 30};
+    used.system.maxVolume = {50, 60, 70};
+    used.system.inputSelect = 2;
+    used.system.remoteControl = 1;
+    const std::filesystem::path file = folder_->Path("used.dia");
+    const auto bytes = SerialisePreset(used);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    StartUnit({"--load", file.string()});
     Click(CentreOnScreen(Twin().ConnectButton()));
     // "The unit is connected, but 1 of your changes has not reached it."
     AnswerBox("Return");  // "Send my 1 change to the unit"
