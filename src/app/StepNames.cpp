@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "fields/field_table.h"
-#include "model/model.h"
 
 namespace t6::app {
 namespace {
@@ -202,15 +201,6 @@ std::string StepName(const EditStep& step, bool chinese) {
     }
     const std::string name = ReadableParts(common, chinese);
     return name.empty() ? (chinese ? "编辑" : "Edit") : name;
-}
-
-int CountDifferingValues(const EditableState& a, const EditableState& b) {
-    int count = 0;
-    for (const FieldInfo& field : AllFields()) {
-        if (field.IsPassword()) continue;
-        count += ReadField(field, a.image, a.system) != ReadField(field, b.image, b.system);
-    }
-    return count;
 }
 
 }  // namespace t6::app

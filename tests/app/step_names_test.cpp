@@ -61,19 +61,5 @@ TEST(StepNames, AStepIsNamedAfterWhatItsValuesHaveInCommon) {
     }
 }
 
-TEST(StepNames, EveryDifferingValueCountsOnceWhereverItIs) {
-    StartModelAfresh();
-    EditableState told{TheModel().image, TheModel().system};
-    EditableState state = told;
-    state.image.micLeft.bands[0].gainCode += 1;  // one band, three values
-    state.image.micLeft.bands[0].qIndex += 1;
-    state.image.micLeft.bands[0].kind ^= 1;
-    state.image.echoB.delay.set(3000);
-    state.system.maxVolume[1] -= 1;
-    const int unused = EffectiveOutputSet() % 3;  // a set the unit is not using
-    state.image.outputSets[std::size_t(unused)].channels[0].delay.set(99);
-    EXPECT_EQ(CountDifferingValues(state, told), 6);
-}
-
 }  // namespace
 }  // namespace t6::app::test
