@@ -47,6 +47,8 @@ protected:
         // The file dialogs' answers; empty: Qt's dialog.
         FileChooser files = {};
         QString portMemoryFile{};
+        // The program's own modal boxes instead of recorded answers.
+        bool realBoxes = false;
     };
 
     void SetUp() override { StartModelAfresh(); }
@@ -59,14 +61,16 @@ protected:
         options.systemIsSimplifiedChinese = setup.systemChinese;
         options.screenSize = setup.screen;
         options.files = std::move(setup.files);
-        options.boxes = [this](const BoxRequest& request) {
-            boxes_.push_back(request);
-            if (request.buttons != BoxButtons::Ok && whileAsked_) std::exchange(whileAsked_, nullptr)();
-            if (request.buttons == BoxButtons::Ok || answers_.empty()) return BoxAnswer::Ok;
-            const BoxAnswer answer = answers_.front();
-            answers_.pop_front();
-            return answer;
-        };
+        if (!setup.realBoxes) {
+            options.boxes = [this](const BoxRequest& request) {
+                boxes_.push_back(request);
+                if (request.buttons != BoxButtons::Ok && whileAsked_) std::exchange(whileAsked_, nullptr)();
+                if (request.buttons == BoxButtons::Ok || answers_.empty()) return BoxAnswer::Ok;
+                const BoxAnswer answer = answers_.front();
+                answers_.pop_front();
+                return answer;
+            };
+        }
         options.portMemoryFile = setup.portMemoryFile;
         window_ = std::make_unique<CNodraDlg>(std::move(options));
         window_->show();

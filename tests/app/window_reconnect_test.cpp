@@ -6,7 +6,11 @@
 // port that answered last is tried first at the next start.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <pty.h>
@@ -556,6 +560,61 @@ TEST_F(WindowReconnectTest, AnAnswerAfterTheUnitWentAndCameBackIsForTheUnitThatI
     ASSERT_TRUE(WaitForUnit([](const sim::UnitState& s) { return SameState(s); }));
     EXPECT_EQ(SettingsTo(*unit_), std::vector<int>{kCmdMasterVolume});
     EXPECT_EQ(window.Phase(), LinkPhase::Online);
+}
+
+
+// The program's own question box: a lost link closes it, the watch finds the
+// unit again meanwhile, and the question asked anew is for that unit.
+TEST_F(WindowReconnectTest, ALostLinkClosesTheOpenQuestionAndTheUnitThatComesBackIsAskedAgain) {
+    StartUnitAtLink(Factory());
+    CNodraDlg& window = Open({LoggedSerial({linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, {}, {}, true});
+    ASSERT_TRUE(WaitOnline(window));
+    unit_->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Lost; }, kSyncMs));
+    controls::CBitmapSlider& music = window.Slider(kMusicStrip);
+    Drag(music, music.width() / 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.WaitingMarker().text() == "1 change waiting"; }, 1000));
+    const std::uint8_t mine = TheModel().system.masterVolume[2];
+    const sim::UnitState held = unit_->State();
+
+    // The box runs its own event loop: the steps go on a timer inside it.
+    const auto question = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+    int step = 0;
+    QString statusWhenClosed;
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        switch (step) {
+            case 0:  // asked: the unit goes
+                if (!question()) return;
+                unit_->Stop();
+                ++step;
+                return;
+            case 1:  // the box closed with the link; the unit comes back
+                if (question()) return;
+                statusWhenClosed = window.StatusLabel().Text();
+                unit_.reset();
+                StartUnitAtLink(held);
+                ++step;
+                return;
+            case 2:  // asked again, about the unit that is there
+                if (!question()) return;
+                for (QAbstractButton* button : question()->buttons()) {
+                    if (button->text() == "Send my 1 change to the unit") button->click();
+                }
+                ++step;
+                return;
+            default:
+                return;
+        }
+    });
+    steps.start(20);
+    unit_.reset();
+    StartUnitAtLink(held);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return step == 3; }, 3 * kSyncMs)) << "stopped at step " << step;
+    EXPECT_EQ(statusWhenClosed, "Unit lost, watching for it");
+    ASSERT_TRUE(WaitForUnit([&](const sim::UnitState& s) { return s.system.masterVolume[2] == mine; }));
+    ASSERT_TRUE(WaitForUnit([](const sim::UnitState& s) { return SameState(s); }));
+    EXPECT_EQ(SettingsTo(*unit_), std::vector<int>{kCmdMasterVolume});
 }
 
 }  // namespace
