@@ -340,7 +340,11 @@ void LinkOutputPair(int rightChannelPlus8) {
 }
 
 void UnlinkMusic() {
-    CopyMusicPair(TheModel().image);
+    Model& m = TheModel();
+    CopyMusicPair(m.image);
+    // Never sent for the right channel: only the unit's own copies set them there.
+    m.image.musicRight.compressor = m.sentImage.musicRight.compressor;
+    m.image.musicRight.noiseGate = m.sentImage.musicRight.noiseGate;
     Bind(CurveBinder::Group::MusicRight);
 }
 
@@ -354,7 +358,12 @@ void UnlinkOutputPair(int rightChannelPlus8) {
     const int left = LeftOfOutputPair(right);
     if (left < 0) return;
     Model& m = TheModel();
-    for (OutputSet& set : m.image.outputSets) CopyOutputPair(set, left, right);
+    for (std::size_t s = 0; s < m.image.outputSets.size(); ++s) {
+        CopyOutputPair(m.image.outputSets[s], left, right);
+        // One limiter per group, the left channel's: the right one is only
+        // ever set by the unit's own copies.
+        m.image.outputSets[s].channels[right].limiter = m.sentImage.outputSets[s].channels[right].limiter;
+    }
     if (m.curves) m.curves->BindOutputChannel(right);
 }
 

@@ -411,6 +411,9 @@ struct UnansweredChange {
         bool system;
         std::uint16_t offset;
         std::uint8_t before;
+        // A byte no frame carries, which the image took from the sent copy.
+        bool imageToo = false;
+        std::uint8_t imageBefore = 0;
     };
     std::vector<Byte> bytes;
 };
@@ -458,8 +461,11 @@ bool TrySend(const Candidate& c, const Images& images, const SentBefore& before,
     // What the unit's pair copied into bytes no frame carries is the
     // window's too: no page edits them, and nothing would ever correct them.
     const std::vector<bool>& never = NeverSent();
-    for (const UnansweredChange::Byte& byte : unanswered.bytes) {
-        if (!byte.system && never[byte.offset]) Bytes(image)[byte.offset] = images.sentImage[byte.offset];
+    for (UnansweredChange::Byte& byte : unanswered.bytes) {
+        if (byte.system || !never[byte.offset]) continue;
+        byte.imageToo = true;
+        byte.imageBefore = Bytes(image)[byte.offset];
+        Bytes(image)[byte.offset] = images.sentImage[byte.offset];
     }
     Encode(c, value->data());
     return true;
@@ -543,6 +549,7 @@ void ForgetUnansweredChange() {
     for (const UnansweredChange::Byte& byte : change.bytes) {
         std::uint8_t* sent = byte.system ? Bytes(m.sentSystem).data() : Bytes(m.sentImage).data();
         sent[byte.offset] = byte.before;
+        if (byte.imageToo) Bytes(m.image)[byte.offset] = byte.imageBefore;
     }
 }
 

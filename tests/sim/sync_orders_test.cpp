@@ -146,6 +146,18 @@ TEST_F(SyncOrders, TheUnitEndsWithWhatTheWindowShows) {
              MainSync();
              t.Drain();
          }},
+        {"SYNC on and off again before the flag went out, after a left limiter edit went out",
+         [](SyncOrders& t) {
+             // The unit's right limiter is its own: no frame carries it.
+             EffectiveSet(TheModel().image).channels[kMainL].limiter.threshold = 26;
+             TheModel().image.musicLeft.noiseGate.threshold = 7;
+             t.Drain();
+             MainSync();
+             MusicSync();
+             MainSync();
+             MusicSync();
+             t.Drain();
+         }},
         {"waiting right-hand values of a linked pair after a newer left-hand edit",
          [](SyncOrders& t) {
              MusicSync();
