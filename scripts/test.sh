@@ -21,7 +21,10 @@ cmake --build --preset tsan
 ctest --preset tsan --no-tests=error
 # A minute of random edits against the virtual unit with 1 % faults and
 # hang-ups: the unit must end up holding exactly what the program holds.
+# Then a minute of SYNC and output-mode switches made while earlier edits
+# still wait, in whatever order the detector meets them.
 build/dev/bench/soak/t6soak --seconds 60 --faults 0.01
+build/dev/bench/soak/t6soak --seconds 60 --faults 0.01 --racy-switches
 # Every fuzz target for a minute from its stored corpus, side by side.
 scripts/fuzz.sh 60
 scripts/check-package.sh

@@ -17,9 +17,10 @@
 
 #include "app/EditRecorder.h"
 #include "app/Nodra.h"
-#include "app/StepNames.h"
+#include "fields/field_diff.h"
 #include "link/port_presence.h"
 #include "model/model.h"
+#include "protocol/change.h"
 #include "protocol/link_lock.h"
 
 namespace t6::app {
@@ -39,6 +40,24 @@ void BM_MarkerCount(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MarkerCount)->Unit(benchmark::kMicrosecond);
+
+// The count while the user has not yet answered the question: the user's
+// changes are first put onto the unit's settings as read.
+void BM_MarkerCountWhileAsked(benchmark::State& state) {
+    PrepareModel();
+    const EditableState base = CaptureEditable();
+    EditableState unit = base;
+    unit.image.echoA.volume = 40;
+    unit.system.maxVolume[0] = 50;
+    Model& model = TheModel();
+    model.image.musicLeft.bands[3].gainCode = 7;
+    model.system.masterVolume[2] = 33;
+    for (auto _ : state) {
+        std::lock_guard lock(LinkLock());
+        benchmark::DoNotOptimize(ChangeFramesBetween(CarryChanges(base, CaptureEditable(), unit), unit));
+    }
+}
+BENCHMARK(BM_MarkerCountWhileAsked)->Unit(benchmark::kMicrosecond);
 
 void BM_LookPortThere(benchmark::State& state) {
     int master = -1, slave = -1;

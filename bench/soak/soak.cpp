@@ -19,7 +19,8 @@
 //
 //   t6soak [--seconds N] [--faults P] [--series N] [--racy-switches]
 // --racy-switches makes SYNC and output-mode switches without waiting for
-// the detector to catch up, which shows how the unit then ends up elsewhere.
+// the detector to catch up: the unit must end up with the program's state
+// in whatever order the detector meets them.
 // Exit status 0 when nothing was lost, 1 when the records differ.
 #include <algorithm>
 #include <array>
@@ -136,14 +137,14 @@ bool PagesEdit(const FieldInfo& field, const ParamImage& image) {
 }
 
 // Switching a link as the SYNC buttons do: on, the flag alone (the unit
-// copies the pair); off, the flag and the copy into both images.
+// copies the pair); off, the flag and the copy into the image.
 void SwitchLink(const Pair& pair) {
     std::uint8_t& flag = Bytes(TheModel().image)[pair.flag];
     flag = flag ? 0 : 1;
     if (flag) return;
-    if (pair.outputRight != 0) LinkOutputPair(pair.outputRight);
-    else if (pair.flag == offsetof(ParamImage, musicLink)) LinkMusic(false);
-    else LinkMic(false);
+    if (pair.outputRight != 0) UnlinkOutputPair(pair.outputRight);
+    else if (pair.flag == offsetof(ParamImage, musicLink)) UnlinkMusic();
+    else UnlinkMic();
 }
 
 class Soak {
@@ -301,10 +302,9 @@ private:
 
     // Puts back the output mode and the link flags first and lets them reach
     // the unit on their own, as a user switches them; then every other byte,
-    // and waits until that has reached the unit too. A pair linked there
+    // and (unless switches are racy) waits until that has reached the unit too. A pair linked there
     // takes its right side from the left, as the unit does once it has the
-    // flag and the left side; those right values must be out before the next
-    // edit of the left side, whose copy on the unit they would overwrite.
+    // flag and the left side.
     bool PutBack(const Held& held) {
         static const std::vector<Pair> pairs = Pairs();
         {
@@ -329,7 +329,9 @@ private:
                 }
             }
         }
-        return Drain();
+        // With racy switches the edits go on at once, while the put-back
+        // values (right sides of linked pairs among them) still wait.
+        return racySwitches_ || Drain();
     }
 
     void Edit() {

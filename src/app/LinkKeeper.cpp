@@ -1,10 +1,12 @@
 #include "app/LinkKeeper.h"
 
 #include <mutex>
+#include <utility>
 
 #include "app/LanguageTexts.h"
-#include "app/StepNames.h"
+#include "fields/field_diff.h"
 #include "model/model.h"
+#include "protocol/change.h"
 #include "protocol/link_lock.h"
 #include "protocol/protocol_state.h"
 #include "protocol/send_queue.h"
@@ -93,7 +95,12 @@ void CLinkKeeper::UnitFound(Link link, const std::string& target) {
 bool CLinkKeeper::UnitLinkClosed(bool lost) {
     // While the unit is read beside the window's state, the sent copies are
     // half the unit's: what the unit was told before stays the reference.
+    // (An interrupted read that kept nothing beside puts into the window only
+    // what it also put into the sent copies, or what is never sent.)
     if (!TheProtocolState().keepWindowState) m_told = SentCopies();
+    m_readBeside = false;
+    ++m_generation;
+    if (m_asking && m_hooks.closeQuestion) m_hooks.closeQuestion();
     m_attempting = false;
     RefreshMarker();
     const CandidateSource* source = SourceOf(m_unitPort.link);
@@ -124,10 +131,28 @@ bool CLinkKeeper::HoldsUntoldChanges() const {
 }
 
 void CLinkKeeper::UnitReadBesideWindowState() {
+    // An edit in progress ends as the user's own step first.
+    m_edits.Checkpoint();
     m_unitRead = SentCopies();
+    m_readBeside = true;
+    m_unitEverRead = true;
+    ++m_generation;
+    // The mode's number and name are the unit's at once, whatever follows:
+    // the status line names the unit's mode while the question is open.
+    TakeUnitOwnedFields(m_unitRead);
+    m_edits.Absorb();
+    if (const std::optional<Answer> standing = std::exchange(m_standing, std::nullopt)) {
+        Decide(*standing);
+        return;
+    }
     // Asked from the event loop, not from inside the connection's handling
     // of the unit's answer.
     QTimer::singleShot(0, this, &CLinkKeeper::Ask);
+}
+
+void CLinkKeeper::UnitRead() {
+    m_unitEverRead = true;
+    RefreshMarker();
 }
 
 // --- the watch -------------------------------------------------------------------------
@@ -137,7 +162,8 @@ void CLinkKeeper::WatchTick() {
         m_watchTimer.stop();
         return;
     }
-    if (m_connection.Connected() || m_connection.Searching() || m_asking) return;
+    // An open question does not stop the watch: it closed with the link.
+    if (m_connection.Connected() || m_connection.Searching()) return;
     const CandidateSource* source = SourceOf(m_watch.Lost().link);
     if (!source || !source->findAgain) return;
     const std::string found = source->findAgain(m_watch.Lost().target, m_watch.Location());
@@ -151,47 +177,68 @@ void CLinkKeeper::WatchTick() {
 
 // --- the question ------------------------------------------------------------------------
 
+EditableState CLinkKeeper::WithUsersChanges() const {
+    return CarryChanges(m_told, CaptureEditable(), m_unitRead);
+}
+
 void CLinkKeeper::Ask() {
-    if (m_asking) return;
-    m_asking = true;
-    // An edit in progress ends as its own step before the question.
+    if (!m_readBeside) return;
+    if (m_asking) {
+        m_askAgain = true;
+        return;
+    }
     m_edits.Checkpoint();
     const int changes = [this] {
         std::lock_guard lock(LinkLock());
-        return ChangeFramesBetween(CaptureEditable(), m_unitRead);
+        return ChangeFramesBetween(WithUsersChanges(), m_unitRead);
     }();
-    const bool send = changes > 0 && m_hooks.askSendOrTake(changes);
-    m_asking = false;
-    if (send) {
-        SendWindowState();
-    } else {
-        TakeUnitState(changes > 0);
+    if (changes == 0) {
+        Decide(Answer::Take);
+        return;
     }
+    m_asking = true;
+    const unsigned asked = m_generation;
+    const Answer answer = m_hooks.askSendOrTake(changes);
+    m_asking = false;
+    if (asked == m_generation) {
+        Decide(answer);
+    } else if (m_readBeside) {
+        // The unit went and came back while the box was open: the answer
+        // is for the unit that is there.
+        if (answer != Answer::Later) Decide(answer);
+    } else if (answer != Answer::Later) {
+        // Given after the unit went: it holds for the next read.
+        m_standing = answer;
+    }
+    if (std::exchange(m_askAgain, false)) QTimer::singleShot(0, this, &CLinkKeeper::Ask);
     RefreshMarker();
 }
 
-void CLinkKeeper::TakeUnitState(bool asStep) {
-    RestoreEditable(m_unitRead);
+void CLinkKeeper::Decide(Answer answer) {
+    if (!m_readBeside) return;
+    m_edits.Checkpoint();
+    const bool changes = [this] {
+        std::lock_guard lock(LinkLock());
+        return ChangeFramesBetween(WithUsersChanges(), m_unitRead) > 0;
+    }();
+    // Take: the unit's settings. Send and Later: the unit's settings with
+    // the user's own in them, what the window shows from now on and all the
+    // change detector sends.
+    RestoreEditable(answer == Answer::Take ? m_unitRead : WithUsersChanges());
     TakeUnitOwnedFields(m_unitRead);
-    if (asStep) {
+    if (answer == Answer::Take && changes) {
         m_edits.Checkpoint(Pick(text::kTakeUnitSettings).toStdString());
     } else {
         m_edits.Absorb();
     }
     m_told = m_unitRead;
-    m_connection.EndKeepingWindowState();
+    if (answer != Answer::Later) {
+        m_readBeside = false;
+        m_connection.EndKeepingWindowState();
+    }
     m_hooks.showState();
-}
-
-void CLinkKeeper::SendWindowState() {
-    TakeUnitOwnedFields(m_unitRead);
-    m_edits.Absorb();
-    // Should the link have gone meanwhile, what differs from the unit's
-    // settings is what waits.
-    m_told = m_unitRead;
-    m_connection.EndKeepingWindowState();
-    m_hooks.showState();
-    m_hooks.sendState();
+    if (answer == Answer::Send) m_hooks.sendState();
+    RefreshMarker();
 }
 
 // --- the port list and the marker ------------------------------------------------------
@@ -206,6 +253,7 @@ FoundPorts CLinkKeeper::FindPorts() const {
 
 int CLinkKeeper::Waiting() const {
     std::lock_guard lock(LinkLock());
+    if (m_readBeside) return ChangeFramesBetween(WithUsersChanges(), m_unitRead);
     const EditableState now = CaptureEditable();
     if (!m_connection.Connected() || TheProtocolState().keepWindowState) return ChangeFramesBetween(now, m_told);
     return ChangeFramesBetween(now, SentCopies()) + QueuedWrites();
@@ -218,8 +266,9 @@ void CLinkKeeper::RefreshMarker() {
     } else {
         m_markerTimer.stop();
     }
-    if (waiting == m_shownWaiting) return;
+    if (waiting == m_shownWaiting && m_unitEverRead == m_shownEverRead) return;
     m_shownWaiting = waiting;
+    m_shownEverRead = m_unitEverRead;
     Q_EMIT waitingChanged(waiting);
 }
 

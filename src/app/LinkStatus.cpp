@@ -44,8 +44,8 @@ QString LinkStatusText(LinkPhase phase, bool connected, const LinkProgress& prog
     return connected ? modeText : Pick(text::kOffLine);
 }
 
-QString WaitingText(int waiting) {
-    if (waiting <= 0) return Pick(text::kAllOnUnit);
+QString WaitingText(int waiting, bool unitEverRead) {
+    if (waiting <= 0) return unitEverRead ? Pick(text::kAllOnUnit) : QString();
     if (waiting == 1) return Pick(text::kOneChangeWaiting);
     return Pick(text::kChangesWaiting).arg(waiting);
 }

@@ -40,8 +40,9 @@ struct LinkProgress {
 // open.
 QString LinkStatusText(LinkPhase phase, bool connected, const LinkProgress& progress, const QString& modeText);
 
-// "All changes on the unit", "1 change waiting", "12 changes waiting".
-QString WaitingText(int waiting);
+// "All changes on the unit", "1 change waiting", "12 changes waiting";
+// nothing while nothing waits for a unit that was never read.
+QString WaitingText(int waiting, bool unitEverRead = true);
 
 struct ChooserEntry {
     enum class Kind {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -27,6 +28,7 @@
 #include "controls/Bitmaps.h"
 #include "controls/ControlMath.h"
 #include "controls/Notifications.h"
+#include "protocol/change.h"
 #include "model/model.h"
 #include "protocol/link_lock.h"
 
@@ -129,22 +131,32 @@ bool EditYieldsKey(const QKeyEvent& key, const QAction& undo, const QAction& red
 
 }  // namespace
 
-BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
+namespace {
+
+void SetUpBox(QMessageBox& box, const BoxRequest& request) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if (request.buttons == BoxButtons::OkCancel) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if (request.buttons == BoxButtons::YesNo) buttons = QMessageBox::Yes | QMessageBox::No;
-    QMessageBox box(QtIcon(request.icon), QString::fromStdString(request.title), QString::fromStdString(request.text),
-                    buttons, parent);
+    box.setIcon(QtIcon(request.icon));
+    box.setWindowTitle(QString::fromStdString(request.title));
+    box.setText(QString::fromStdString(request.text));
+    box.setStandardButtons(buttons);
     // OK and Cancel ask whether to go on with something doubtful: Enter keeps out of it.
     if (request.buttons == BoxButtons::OkCancel) box.setDefaultButton(QMessageBox::Cancel);
     if (request.buttons == BoxButtons::YesNo && !request.yesText.empty()) {
         box.button(QMessageBox::Yes)->setText(QString::fromStdString(request.yesText));
         box.button(QMessageBox::No)->setText(QString::fromStdString(request.noText));
-        // A box left with Escape or its close button gives the first answer,
-        // which keeps what the user has; Qt would take "No".
-        box.setEscapeButton(box.button(QMessageBox::Yes));
+        // A box left with Escape or its close button gives neither answer
+        // (Cancel, from a button never shown); Qt would take "No".
+        QAbstractButton* neither = box.addButton(QMessageBox::Cancel);
+        neither->hide();
+        box.setEscapeButton(neither);
+        box.setDefaultButton(QMessageBox::Yes);
     }
-    switch (box.exec()) {
+}
+
+BoxAnswer AnswerOf(int result) {
+    switch (result) {
         case QMessageBox::Cancel:
             return BoxAnswer::Cancel;
         case QMessageBox::Yes:
@@ -155,6 +167,15 @@ BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
             return BoxAnswer::Ok;
     }
 }
+
+}  // namespace
+
+BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
+    QMessageBox box(parent);
+    SetUpBox(box, request);
+    return AnswerOf(box.exec());
+}
+
 
 // --- icon, client area and about box ------------------------------------------------
 
@@ -615,6 +636,7 @@ void CNodraDlg::SystemRecordArrived() {
 
 void CNodraDlg::UnitImageArrived() {
     m_edits->StartNewHistory();
+    m_keeper->UnitRead();
     // The pages show such a value at the nearest end and leave it alone;
     // the user is told which it is.
     const EditableState unit = CaptureEditable();
@@ -653,7 +675,10 @@ void CNodraDlg::SetupEditing() {
     hooks.currentTab = [] { return TheModel().view.currentPage; };
     hooks.nameOf = [](const EditStep& step) { return StepName(step, TheModel().uiChinese); };
     hooks.restored = [this](const EditStep& step) { ShowRestored(step); };
-    hooks.countDifferences = [](const EditableState& a, const EditableState& b) { return CountDifferingValues(a, b); };
+    // The frames a switch to the other state would send.
+    hooks.countDifferences = [](const EditableState& live, const EditableState& other) {
+        return ChangeFramesBetween(other, live);
+    };
     m_edits = new CEditRecorder(this, std::move(hooks));
     connect(m_edits, &CEditRecorder::changed, this, &CNodraDlg::UpdateEditTexts);
     // An EQ import from a graph's menu is one step of its own name.
@@ -787,6 +812,7 @@ void CNodraDlg::SetPhase(LinkPhase phase) {
 void CNodraDlg::SetupLinkKeeping(std::vector<CandidateSource> sources) {
     CLinkKeeper::Hooks hooks;
     hooks.askSendOrTake = [this](int changes) { return AskSendOrTake(changes); };
+    hooks.closeQuestion = [this] { CloseQuestion(); };
     hooks.showState = [this] {
         RebindCurveSets();
         ShowCurrentPage();
@@ -822,6 +848,15 @@ void CNodraDlg::SetupLinkKeeping(std::vector<CandidateSource> sources) {
 
 void CNodraDlg::FillPortMenu() {
     m_portMenu.clear();
+    // The question about the user's changes, while it waits for an answer.
+    if (m_keeper->Undecided()) {
+        const int changes = m_keeper->Waiting();
+        connect(m_portMenu.addAction(changes == 1 ? Pick(text::kSendMyChange) : Pick(text::kSendMyChanges).arg(changes)),
+                &QAction::triggered, m_keeper, &CLinkKeeper::SendMyChanges);
+        connect(m_portMenu.addAction(Pick(text::kTakeUnitSettings)), &QAction::triggered, m_keeper,
+                &CLinkKeeper::TakeUnitSettings);
+        m_portMenu.addSeparator();
+    }
     for (const ChooserEntry& entry : ChooserEntries(m_keeper->FindPorts(), m_connection->FirstCandidate())) {
         QAction* action = m_portMenu.addAction(entry.text);
         switch (entry.kind) {
@@ -848,7 +883,7 @@ void CNodraDlg::FillPortMenu() {
 }
 
 void CNodraDlg::ShowWaiting(int waiting) {
-    m_waiting.setText(WaitingText(waiting));
+    m_waiting.setText(WaitingText(waiting, m_keeper->UnitEverRead()));
     // On the tab band's light face: the band's own text colour when all is
     // on the unit, the accent while changes wait.
     QPalette palette = m_waiting.palette();
@@ -856,7 +891,7 @@ void CNodraDlg::ShowWaiting(int waiting) {
     m_waiting.setPalette(palette);
 }
 
-bool CNodraDlg::AskSendOrTake(int changes) {
+CLinkKeeper::Answer CNodraDlg::AskSendOrTake(int changes) {
     BoxRequest request;
     request.text = (changes == 1 ? Pick(text::kUntoldQuestionOne) : Pick(text::kUntoldQuestion).arg(changes)).toStdString();
     request.title = "T6";
@@ -864,9 +899,25 @@ bool CNodraDlg::AskSendOrTake(int changes) {
     request.buttons = BoxButtons::YesNo;
     request.yesText = (changes == 1 ? Pick(text::kSendMyChange) : Pick(text::kSendMyChanges).arg(changes)).toStdString();
     request.noText = Pick(text::kTakeUnitSettings).toStdString();
-    // Only the second button gives the user's changes up; a box closed
-    // without an answer keeps them.
-    return Present(request) != BoxAnswer::No;
+    // A box closed without an answer leaves the changes waiting, and both
+    // answers in the connect button's list.
+    BoxAnswer answer = BoxAnswer::Cancel;
+    if (m_options.boxes) {
+        answer = m_options.boxes(request);
+    } else {
+        QMessageBox box(this);
+        SetUpBox(box, request);
+        m_question = &box;
+        answer = AnswerOf(box.exec());
+        m_question = nullptr;
+    }
+    if (answer == BoxAnswer::Yes) return CLinkKeeper::Answer::Send;
+    if (answer == BoxAnswer::No) return CLinkKeeper::Answer::Take;
+    return CLinkKeeper::Answer::Later;
+}
+
+void CNodraDlg::CloseQuestion() {
+    if (m_question) m_question->done(QMessageBox::Cancel);
 }
 
 // --- events ----------------------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QWidget>
@@ -262,7 +264,8 @@ private:
     // The unit is told the window's state: frame by frame, or in bulk when
     // more values differ than frames would carry quickly.
     void SendStateToUnit();
-    bool AskSendOrTake(int changes);
+    CLinkKeeper::Answer AskSendOrTake(int changes);
+    void CloseQuestion();
     void ShowWaiting(int waiting);
     void SetupEditing();
     // The edit menu's entries and the A/B label in the current language.
@@ -307,6 +310,8 @@ private:
     QMenu m_portMenu;
     QLabel m_waiting;
     CLinkKeeper* m_keeper = nullptr;  // a child of the window
+    // The question about the user's changes while it is open.
+    QPointer<QMessageBox> m_question;
     // The counted transfer under way, for the status label.
     LinkProgress m_counted;
     // The mode the status label shows while connected, as last updated in full.

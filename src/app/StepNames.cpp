@@ -1,12 +1,10 @@
 #include "app/StepNames.h"
 
 #include <array>
-#include <cstring>
 #include <map>
 #include <vector>
 
 #include "fields/field_table.h"
-#include "model/model.h"
 
 namespace t6::app {
 namespace {
@@ -185,18 +183,6 @@ std::vector<const FieldInfo*> ChangedFields(const EditStep& step) {
     return changed;
 }
 
-// Records the change detector sends whole: the field's frame is its parent's.
-bool SentWhole(std::string_view parent) {
-    const std::size_t dot = parent.rfind('.');
-    const std::string_view last = dot == std::string_view::npos ? parent : parent.substr(dot + 1);
-    for (std::string_view whole : {"bands[", "extraBands[", "dynBands[", "band"})
-        if (last.starts_with(whole)) return true;
-    for (std::string_view whole : {"highPass", "lowPass", "mainHighPass", "compressor", "limiter", "noiseGate",
-                                   "bassExciter", "trebleExciter"})
-        if (last == whole) return true;
-    return false;
-}
-
 }  // namespace
 
 std::string ReadableFieldName(std::string_view fieldName, bool chinese) {
@@ -215,44 +201,6 @@ std::string StepName(const EditStep& step, bool chinese) {
     }
     const std::string name = ReadableParts(common, chinese);
     return name.empty() ? (chinese ? "编辑" : "Edit") : name;
-}
-
-int CountDifferingValues(const EditableState& a, const EditableState& b) {
-    int count = 0;
-    for (const FieldInfo& field : AllFields()) {
-        if (field.IsPassword()) continue;
-        count += ReadField(field, a.image, a.system) != ReadField(field, b.image, b.system);
-    }
-    return count;
-}
-
-int ChangeFramesBetween(const EditableState& state, const EditableState& told) {
-    // Mostly nothing waits (the marker asks every 500 ms): equal bytes answer
-    // without the field table, which is then first built for a real
-    // difference rather than at start (0.4 MB before the window is shown).
-    if (std::memcmp(&state.image, &told.image, sizeof state.image) == 0 &&
-        std::memcmp(&state.system, &told.system, sizeof state.system) == 0)
-        return 0;
-    const int usedSet = EffectiveOutputSet() - 1;
-    int frames = 0;
-    std::string_view lastRecord;
-    for (const FieldInfo& field : AllFields()) {
-        if (field.IsPassword()) continue;
-        if (const auto set = OutputSetOf(field); set && *set != usedSet) continue;
-        if (ReadField(field, state.image, state.system) == ReadField(field, told.image, told.system)) continue;
-        std::string_view name = field.name;
-        std::string_view parent = name.substr(0, name.rfind('.') == std::string_view::npos ? 0 : name.rfind('.'));
-        // A dynamic band's own EqBand is part of it.
-        if (parent.ends_with(".band")) parent = parent.substr(0, parent.size() - 5);
-        if (SentWhole(parent)) {
-            if (parent == lastRecord) continue;
-            lastRecord = parent;
-        } else {
-            lastRecord = {};
-        }
-        ++frames;
-    }
-    return frames;
 }
 
 }  // namespace t6::app

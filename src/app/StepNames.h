@@ -1,6 +1,7 @@
-// Names of undo steps and the number of values two states differ in, by the
-// field table: "Music band 4 gain", "Echo A delay", "Main L band 2" (several
-// values of one band), in the language shown.
+// Names of undo steps, by the field table: "Music band 4 gain", "Echo A
+// delay", "Main L band 2" (several values of one band), in the language
+// shown. How many frames carry a difference is the change detector's to
+// count (protocol/change.h).
 #pragma once
 
 #include <string>
@@ -18,14 +19,5 @@ std::string ReadableFieldName(std::string_view fieldName, bool chinese);
 // what they have in common ("Music band 4", "Echo A"); "Edit" when the
 // values have nothing in common.
 std::string StepName(const EditStep& step, bool chinese);
-
-// How many fields differ between two states, passwords left out.
-int CountDifferingValues(const EditableState& a, const EditableState& b);
-
-// About how many change frames carry the differences from `told` (what the
-// unit was sent) to `state`: a band, a crossover, a compressor, a noise gate
-// or an exciter goes out whole, as one frame; fields of the output sets the
-// unit is not using are not sent.
-int ChangeFramesBetween(const EditableState& state, const EditableState& told);
 
 }  // namespace t6::app

@@ -79,4 +79,32 @@ std::vector<FieldDifference> DifferingFields(const ParamImage& imageBefore, cons
     return differences;
 }
 
+namespace {
+
+// The current mode's name and number.
+bool IsUnitsOwn(const FieldInfo& field) {
+    return field.name.starts_with("presetName") || field.name == "system.presetNumber";
+}
+
+}  // namespace
+
+EditableState CarryChanges(const EditableState& base, const EditableState& edited, const EditableState& onto) {
+    EditableState carried = onto;
+    for (const FieldInfo& field : AllFields()) {
+        if (field.role != FieldRole::Setting || IsUnitsOwn(field)) continue;
+        const unsigned was = ReadField(field, base.image, base.system);
+        const unsigned now = ReadField(field, edited.image, edited.system);
+        if (was == now) continue;
+        unsigned value = now;
+        if (field.form.shown == Shown::KeyAndSensitivity) {
+            // The key (high nibble) and the sensitivity (low nibble) are two settings.
+            const unsigned unit = ReadField(field, onto.image, onto.system);
+            value = ((was ^ now) & 0xF0 ? now : unit) & 0xF0;
+            value |= ((was ^ now) & 0x0F ? now : unit) & 0x0F;
+        }
+        WriteField(field, value, carried.image, carried.system);
+    }
+    return carried;
+}
+
 }  // namespace t6

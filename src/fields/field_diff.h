@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fields/field_table.h"
+#include "model/edit_history.h"
 #include "model/records.h"
 
 namespace t6 {
@@ -23,5 +24,14 @@ struct FieldDifference {
 // change is listed once.
 std::vector<FieldDifference> DifferingFields(const ParamImage& imageBefore, const SystemRecord& systemBefore,
                                              const ParamImage& imageAfter, const SystemRecord& systemAfter);
+
+// `onto` (what the unit holds, just read) with the user's own changes put
+// in: every setting in which `edited` (the window) differs from `base` (what
+// the window held at the unit's last complete read, or at start-up when no
+// unit was ever read). Setting by setting, the two nibbles of the key and
+// sensitivity byte apart, so that a value the user never set is the unit's.
+// The mode's number and name, the passwords and the checksum stay `onto`'s:
+// they are the unit's and never travel as changes.
+EditableState CarryChanges(const EditableState& base, const EditableState& edited, const EditableState& onto);
 
 }  // namespace t6

@@ -339,6 +339,34 @@ void LinkOutputPair(int rightChannelPlus8) {
     if (m.curves) m.curves->BindOutputChannel(right);
 }
 
+void UnlinkMusic() {
+    Model& m = TheModel();
+    CopyMusicPair(m.image);
+    // Never sent for the right channel: only the unit's own copies set them there.
+    m.image.musicRight.compressor = m.sentImage.musicRight.compressor;
+    m.image.musicRight.noiseGate = m.sentImage.musicRight.noiseGate;
+    Bind(CurveBinder::Group::MusicRight);
+}
+
+void UnlinkMic() {
+    CopyMicPair(TheModel().image);
+    Bind(CurveBinder::Group::MicRight);
+}
+
+void UnlinkOutputPair(int rightChannelPlus8) {
+    const int right = rightChannelPlus8 - kEqOutput;
+    const int left = LeftOfOutputPair(right);
+    if (left < 0) return;
+    Model& m = TheModel();
+    for (std::size_t s = 0; s < m.image.outputSets.size(); ++s) {
+        CopyOutputPair(m.image.outputSets[s], left, right);
+        // One limiter per group, the left channel's: the right one is only
+        // ever set by the unit's own copies.
+        m.image.outputSets[s].channels[right].limiter = m.sentImage.outputSets[s].channels[right].limiter;
+    }
+    if (m.curves) m.curves->BindOutputChannel(right);
+}
+
 void ApplyLinks() {
     const ParamImage& im = TheModel().image;
     if (im.micLink) LinkMic(true);

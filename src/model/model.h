@@ -178,6 +178,18 @@ void LinkMic(bool rebind);
 // the left one but keeps its own mute and delay; its 76 bytes then go into
 // SentImage and its curve sets are re-bound.
 void LinkOutputPair(int rightChannelPlus8);
+// The SYNC button switched a pair off: the right channel becomes the copy
+// of the left that the window showed while linked, in the image alone (a
+// right output channel, in all three sets, keeps its own mute and delay).
+// What no frame ever carries for the right channel (the music right
+// compressor and noise gate, a right output channel's limiter) is the
+// unit's, as SentImage holds it.
+// SentImage keeps what the unit holds (the change detector follows the
+// unit's own copies of a linked pair), so whatever the unit's right channel
+// lacks goes out. The right channel's curve sets are re-bound.
+void UnlinkMusic();
+void UnlinkMic();
+void UnlinkOutputPair(int rightChannelPlus8);
 // Inside one output set: channel `right` := channel `left`, except that the
 // right channel keeps its own mute and delay (what a linked pair shares).
 void CopyOutputPair(OutputSet& set, int left, int right);

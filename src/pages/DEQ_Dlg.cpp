@@ -60,7 +60,7 @@ CDEQ_Dlg::CDEQ_Dlg(QWidget* parent) : CPageDlg(parent, kDeqDialogId, kTitle), m_
     }
 
     CChannelPair::Config pair{[]() -> std::uint8_t& { return Image().musicLink; }, &View().deqChannel,
-                              kEqDynMusicL, kEqDynMusicR, [] { LinkMusic(true); }};
+                              kEqDynMusicL, kEqDynMusicR, [] { UnlinkMusic(); }};
     m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
                                                 layout::kButtonPitch, pair, [this](EqChannel channel) {
                                                     for (auto& column : m_columns) column->SwitchChannel(channel);

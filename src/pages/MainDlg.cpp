@@ -275,7 +275,7 @@ void CMainDlg::ConfigurePair() {
     const auto link = tab.link;
     const int right = kEqOutput + tab.right;
     m_channels->Configure({[link]() -> std::uint8_t& { return Image().*link; }, &(View().*tab.shown),
-                           kEqOutput + tab.left, right, [right] { LinkOutputPair(right); },
+                           kEqOutput + tab.left, right, [right] { UnlinkOutputPair(right); },
                            [this] { UpdateFromImage(); }});
 }
 

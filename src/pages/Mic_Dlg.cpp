@@ -79,7 +79,7 @@ CMic_Dlg::CMic_Dlg(QWidget* parent) : CPageDlg(parent, kMicDialogId, kTitle) {
         &View().micFirstBand, &View().micLastBand);
 
     CChannelPair::Config pair{[]() -> std::uint8_t& { return Image().micLink; }, &View().micEqChannel, kEqMicL,
-                              kEqMicR, [] { LinkMic(true); }};
+                              kEqMicR, [] { UnlinkMic(); }};
     m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, kButtonsAt,
                                                 kButtonPitch, pair, [this](EqChannel channel) {
                                                     m_eq->SwitchChannel(channel);

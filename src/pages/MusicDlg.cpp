@@ -74,7 +74,7 @@ CMusicDlg::CMusicDlg(QWidget* parent) : CPageDlg(parent, kMusicDialogId, kTitle)
         &View().musicFirstBand, &View().musicLastBand);
 
     CChannelPair::Config pair{[]() -> std::uint8_t& { return Image().musicLink; }, &View().musicEqChannel,
-                              kEqMusicL, kEqMusicR, [] { LinkMusic(true); }};
+                              kEqMusicL, kEqMusicR, [] { UnlinkMusic(); }};
     m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, kButtonsAt,
                                                 kButtonPitch, pair, [this](EqChannel channel) {
                                                     m_eq->SwitchChannel(channel);

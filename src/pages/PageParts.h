@@ -412,8 +412,8 @@ public:
         std::function<std::uint8_t&()> linkFlag;
         int* channel;  // the page's EqChannel variable
         EqChannel left, right;
-        // On unlinking: the right channel becomes a copy of the left in both
-        // images (LinkMusic, LinkMic, LinkOutputPair of the right channel).
+        // On unlinking: the right channel becomes a copy of the left in the
+        // image (UnlinkMusic, UnlinkMic, UnlinkOutputPair of the right channel).
         std::function<void()> copyLeftToRight;
         // Runs after every SYNC toggle, still under the link lock (the
         // output pages reload then); may be empty.

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 
+#include "model/edit_history.h"
+#include "model/records.h"
+
 namespace t6 {
 
 // Builds exactly one frame in ChangeFrame(): the first field that differs
@@ -12,6 +15,18 @@ namespace t6 {
 // meter poll (commands 12 and 24 in turn, index outputMode). Always true.
 // Called by the link threads with the link lock held.
 bool NextChangeFrame();
+
+// How many change frames the detector sends, one a call, from the sent
+// copies `told` until the records equal `state` to the unit (then it polls):
+// the number every count of changes waiting shows. Fields it never sends
+// (the mode's name and number, the music right channel's compressor and
+// noise gate, the output sets not in use) count nothing; the two nibbles of
+// SystemRecord byte 9 count as the two frames they go out as; a linked pair
+// counts as the unit takes it (the right record follows the left). The set
+// in use is the one `state` names.
+int ChangeFramesBetween(const ParamImage& image, const SystemRecord& system, const ParamImage& toldImage,
+                        const SystemRecord& toldSystem);
+int ChangeFramesBetween(const EditableState& state, const EditableState& told);
 
 // Whether the detector compares the byte at `offset` of SystemRecord
 // (inSystem) or ParamImage while output set `effectiveSet` (1..3) is in use.

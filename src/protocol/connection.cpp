@@ -91,9 +91,10 @@ void Connection::HandleMessage(const PostedMessage& message) {
             break;
         case WM_DEV_IMAGE_READ:
             if (TheProtocolState().keepWindowState) {
-                // The window's state stays; the user decides about it.
-                ui_.UpdateStatus(true);
+                // The window's state stays; the user decides about it. The
+                // status names the unit's mode, which the window takes at once.
                 ui_.UnitReadBesideWindowState();
+                ui_.UpdateStatus(true);
                 break;
             }
             RebindCurveSets();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Nodra.h"
@@ -49,6 +50,8 @@ protected:
         QString portMemoryFile{};
         std::optional<bool> chosenChinese{};
         std::function<void(bool chinese, bool byUser)> languageShown{};
+        // The program's own modal boxes instead of recorded answers.
+        bool realBoxes = false;
     };
 
     void SetUp() override { StartModelAfresh(); }
@@ -61,13 +64,16 @@ protected:
         options.systemIsSimplifiedChinese = setup.systemChinese;
         options.screenSize = setup.screen;
         options.files = std::move(setup.files);
-        options.boxes = [this](const BoxRequest& request) {
-            boxes_.push_back(request);
-            if (request.buttons == BoxButtons::Ok || answers_.empty()) return BoxAnswer::Ok;
-            const BoxAnswer answer = answers_.front();
-            answers_.pop_front();
-            return answer;
-        };
+        if (!setup.realBoxes) {
+            options.boxes = [this](const BoxRequest& request) {
+                boxes_.push_back(request);
+                if (request.buttons != BoxButtons::Ok && whileAsked_) std::exchange(whileAsked_, nullptr)();
+                if (request.buttons == BoxButtons::Ok || answers_.empty()) return BoxAnswer::Ok;
+                const BoxAnswer answer = answers_.front();
+                answers_.pop_front();
+                return answer;
+            };
+        }
         options.portMemoryFile = setup.portMemoryFile;
         options.chosenChinese = setup.chosenChinese;
         options.languageShown = std::move(setup.languageShown);
@@ -99,6 +105,8 @@ protected:
     std::vector<BoxRequest> boxes_;
     // The answers to the questions (boxes with more than an OK button), in turn.
     std::deque<BoxAnswer> answers_;
+    // Runs once while the next question is open, before it is answered.
+    std::function<void()> whileAsked_;
 };
 
 }  // namespace t6::app::test

@@ -142,6 +142,8 @@ TEST_P(LinkTextsTest, TheStatusLabelSaysWhatTheLinkDoesAndNeverOffLineWhileOneIs
 
 TEST_P(LinkTextsTest, TheMarkerCountsTheChangesWaiting) {
     EXPECT_EQ(WaitingText(0), Chinese() ? QStringLiteral("所有更改已在设备上") : QStringLiteral("All changes on the unit"));
+    EXPECT_EQ(WaitingText(0, false), QString()) << "no unit read: nothing to be in step with";
+    EXPECT_EQ(WaitingText(2, false), Chinese() ? QStringLiteral("2 项更改待发送") : QStringLiteral("2 changes waiting"));
     EXPECT_EQ(WaitingText(1), Chinese() ? QStringLiteral("1 项更改待发送") : QStringLiteral("1 change waiting"));
     EXPECT_EQ(WaitingText(12), Chinese() ? QStringLiteral("12 项更改待发送") : QStringLiteral("12 changes waiting"));
 }
@@ -262,17 +264,19 @@ TEST(PortMemoryTest, AFileThatNamesNoPortIsNothingRemembered) {
 }
 
 // The question about untold changes as the program shows it: the buttons
-// name the answers, and leaving the box with Escape keeps the changes.
-TEST(SendOrTakeBoxTest, ButtonsNameTheAnswersAndEscapeKeepsTheChanges) {
+// name the answers, and leaving the box with Escape or its close button
+// gives neither (the changes stay waiting, neither sent nor given up).
+TEST(SendOrTakeBoxTest, ButtonsNameTheAnswersAndEscapeOrCloseGiveNeither) {
     struct Case {
         const char* what;
-        const char* press;  // button text to click; empty: Escape
+        const char* press;  // button text to click; "": Escape; "close": the close button
         BoxAnswer answer;
     };
     const Case cases[] = {
         {"send", "Send my 2 changes to the unit", BoxAnswer::Yes},
         {"take", "Take the unit's settings", BoxAnswer::No},
-        {"escape", "", BoxAnswer::Yes},
+        {"escape", "", BoxAnswer::Cancel},
+        {"close button", "close", BoxAnswer::Cancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,9 +286,15 @@ TEST(SendOrTakeBoxTest, ButtonsNameTheAnswersAndEscapeKeepsTheChanges) {
         QTimer::singleShot(50, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            for (QAbstractButton* button : box->buttons()) seen << button->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->isVisibleTo(box)) seen << button->text();
+            }
             if (*c.press == 0) {
                 QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            if (std::string(c.press) == "close") {
+                box->close();
                 return;
             }
             for (QAbstractButton* button : box->buttons()) {

@@ -61,20 +61,5 @@ TEST(StepNames, AStepIsNamedAfterWhatItsValuesHaveInCommon) {
     }
 }
 
-TEST(StepNames, ARecordSentWholeCountsAsOneFrameAndUnusedSetsAsNone) {
-    StartModelAfresh();
-    EditableState told{TheModel().image, TheModel().system};
-    EditableState state = told;
-    state.image.micLeft.bands[0].gainCode += 1;  // one band, three values: one frame
-    state.image.micLeft.bands[0].qIndex += 1;
-    state.image.micLeft.bands[0].kind ^= 1;
-    state.image.echoB.delay.set(3000);           // one frame
-    state.system.maxVolume[1] -= 1;              // one frame
-    const int unused = EffectiveOutputSet() % 3;  // a set the unit is not using
-    state.image.outputSets[std::size_t(unused)].channels[0].delay.set(99);
-    EXPECT_EQ(ChangeFramesBetween(state, told), 3);
-    EXPECT_EQ(CountDifferingValues(state, told), 6);
-}
-
 }  // namespace
 }  // namespace t6::app::test

@@ -6,7 +6,11 @@
 // port that answered last is tried first at the next start.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <pty.h>
@@ -104,6 +108,44 @@ private:
     int master_ = -1, slave_ = -1, notify_ = -1;
     std::string path_;
 };
+
+// The commands of the frames a unit was sent, in order.
+std::vector<int> CommandsTo(const sim::VirtualUnit& unit) {
+    std::vector<int> commands;
+    for (const sim::FrameLogEntry& entry : unit.FrameLog()) {
+        if (entry.direction == sim::Direction::ToUnit && entry.bytes.size() > kFrameCommandOffset)
+            commands.push_back(entry.bytes[kFrameCommandOffset]);
+    }
+    return commands;
+}
+
+bool IsReadOrPoll(int command) {
+    return command == kCmdDeviceInfo || command == kCmdReadNames || command == kCmdReadSystem ||
+           command == kCmdReadImages || command == kCmdMeterLevels || command == kCmdMeterLimiters;
+}
+
+// The frames that changed a setting on the unit.
+std::vector<int> SettingsTo(const sim::VirtualUnit& unit) {
+    std::vector<int> settings = CommandsTo(unit);
+    std::erase_if(settings, IsReadOrPoll);
+    return settings;
+}
+
+int PollsTo(const sim::VirtualUnit& unit) {
+    const std::vector<int> commands = CommandsTo(unit);
+    return int(std::count_if(commands.begin(), commands.end(),
+                             [](int c) { return c == kCmdMeterLevels || c == kCmdMeterLimiters; }));
+}
+
+// A unit whose settings are not the program's start values.
+sim::UnitState UsedUnit() {
+    sim::UnitState state = sim::FactoryState(TheModel().image, TheModel().system);
+    state.image.echoA.volume = 40;
+    state.system.maxVolume[0] = 50;
+    state.system.masterVolume[2] = 30;
+    state.system.inputSelect = 2;
+    return state;
+}
 
 bool SameState(const sim::UnitState& unit) {
     const Model& model = TheModel();
@@ -383,6 +425,196 @@ TEST_F(WindowReconnectTest, ARememberedPortThatIsGoneCostsOnlyItsOwnFailedOpen) 
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(PortMemory(MemoryFile()).Load(), (LinkTarget{Link::Serial, linkPath_}));
+}
+
+
+// The line is cut during the start-up read, after `k` of its 24 counted
+// frames; the unit comes back on the same path. The program had nothing of
+// the user's: it asks nothing and sends the unit nothing but the reads.
+class StartUpReadCutTest : public WindowReconnectTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StartUpReadCutTest, AReadCutAtAnyFrameLeavesNoChangesOfTheUsers) {
+    const int k = GetParam();
+    const sim::UnitState used = UsedUnit();
+    sim::FaultPlan faults;
+    faults.hangUpAfter = 1 + k;  // the device information, then k of the read
+    StartUnitAtLink(used, faults);
+    CNodraDlg& window = Open({LoggedSerial({linkPath_}, opens_)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit_->Counters().hungUp && window.Phase() == LinkPhase::Lost; }, kSyncMs));
+    ASSERT_TRUE(unit_->WaitStopped(std::chrono::milliseconds(kSyncMs)));
+    EXPECT_TRUE(SettingsTo(*unit_).empty());
+    const sim::UnitState held = unit_->State();
+    unit_.reset();
+
+    StartUnitAtLink(held);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Online && PollsTo(*unit_) >= 3; }, kSyncMs));
+    EXPECT_EQ(Question(), nullptr) << Question()->text;
+    EXPECT_EQ(SettingsTo(*unit_), std::vector<int>{}) << "nothing but the reads and polls";
+    EXPECT_TRUE(SameState(unit_->State())) << "the window took the unit's settings";
+    EXPECT_EQ(window.WaitingMarker().text(), "All changes on the unit");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCountedFrame, StartUpReadCutTest, ::testing::Range(1, 25));
+
+// Edits made before any unit was read are the user's, and only they: the
+// program's start values are not, whatever the unit holds.
+TEST_F(WindowReconnectTest, EditsMadeOffLineBeforeAnyReadAreAllThatGoesOut) {
+    struct Case {
+        const char* what;
+        BoxAnswer answer;
+    };
+    for (const Case& c : {Case{"send", BoxAnswer::Yes}, Case{"escape, then the list's entry", BoxAnswer::Cancel},
+                          Case{"take", BoxAnswer::No}}) {
+        SCOPED_TRACE(c.what);
+        StartModelAfresh();
+        boxes_.clear();
+        CNodraDlg& window = Open({LoggedSerial({linkPath_}, opens_)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Failed; }, kSyncMs));
+        EXPECT_EQ(window.WaitingMarker().text(), "") << "no unit was ever read";
+        boxes_.clear();
+
+        controls::CBitmapSlider& music = window.Slider(kMusicStrip);
+        Drag(music, music.width() / 3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.WaitingMarker().text() == "1 change waiting"; }, 1000))
+            << window.WaitingMarker().text().toStdString();
+        const std::uint8_t mine = TheModel().system.masterVolume[2];
+
+        const sim::UnitState used = UsedUnit();
+        ASSERT_NE(used.system.masterVolume[2], mine);
+        StartUnitAtLink(used);
+        answers_ = {c.answer};
+        QTest::mouseClick(&window.ConnectButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Question() != nullptr; }, kSyncMs));
+        EXPECT_EQ(Question()->text, "The unit is connected, but 1 of your changes has not reached it.");
+        EXPECT_EQ(Question()->yesText, "Send my 1 change to the unit");
+        EXPECT_NE(window.StatusLabel().Text().left(2), "0:") << "the unit's mode while asked";
+
+        if (c.answer == BoxAnswer::Cancel) {
+            // Neither sent nor given up: the change waits, and the list offers both answers.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return PollsTo(*unit_) >= 3; }, kSyncMs));
+            EXPECT_EQ(SettingsTo(*unit_), std::vector<int>{});
+            EXPECT_EQ(window.WaitingMarker().text(), "1 change waiting");
+            EXPECT_EQ(TheModel().system.masterVolume[2], mine);
+            EXPECT_EQ(TheModel().image.echoA.volume, 40) << "the unit's own settings are shown";
+            window.FillPortMenu();
+            QAction* send = nullptr;
+            for (QAction* action : window.PortMenu().actions()) {
+                if (action->text() == "Send my 1 change to the unit") send = action;
+            }
+            ASSERT_NE(send, nullptr);
+            send->trigger();
+        }
+        if (c.answer == BoxAnswer::No) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return TheModel().system.masterVolume[2] == used.system.masterVolume[2]; },
+                                        kSyncMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return PollsTo(*unit_) >= 3; }, kSyncMs));
+            EXPECT_EQ(SettingsTo(*unit_), std::vector<int>{});
+        } else {
+            ASSERT_TRUE(WaitForUnit([&](const sim::UnitState& s) { return s.system.masterVolume[2] == mine; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return PollsTo(*unit_) >= 3; }, kSyncMs));
+            EXPECT_EQ(SettingsTo(*unit_), std::vector<int>{kCmdMasterVolume}) << "the user's change alone";
+        }
+        EXPECT_TRUE(SameState(unit_->State()));
+        EXPECT_EQ(unit_->State().image.echoA.volume, 40);
+        EXPECT_EQ(unit_->State().system.maxVolume[0], 50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.WaitingMarker().text() == "All changes on the unit"; }, kSyncMs));
+        EXPECT_EQ(boxes_.size(), 1u);
+        window_.reset();
+        unit_->Stop();
+        unit_.reset();
+    }
+}
+
+// The unit goes while the question is open and comes back: the watch goes
+// on meanwhile, and the answer given then is for the unit that is there.
+TEST_F(WindowReconnectTest, AnAnswerAfterTheUnitWentAndCameBackIsForTheUnitThatIsThere) {
+    StartUnitAtLink(Factory());
+    CNodraDlg& window = Open({LoggedSerial({linkPath_}, opens_)});
+    ASSERT_TRUE(WaitOnline(window));
+    unit_->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Lost; }, kSyncMs));
+    controls::CBitmapSlider& music = window.Slider(kMusicStrip);
+    Drag(music, music.width() / 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.WaitingMarker().text() == "1 change waiting"; }, 1000))
+        << window.WaitingMarker().text().toStdString();
+    const std::uint8_t mine = TheModel().system.masterVolume[2];
+    const sim::UnitState held = unit_->State();
+    ASSERT_NE(held.system.masterVolume[2], mine);
+
+    bool reconnected = false;
+    whileAsked_ = [&] {
+        unit_->Stop();
+        if (!QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Lost; }, kSyncMs)) return;
+        EXPECT_EQ(window.StatusLabel().Text(), "Unit lost, watching for it");
+        unit_.reset();
+        StartUnitAtLink(held);
+        // Found again and read while the box is still open.
+        reconnected = QTest::qWaitFor([&] { return PollsTo(*unit_) >= 2; }, kSyncMs);
+    };
+    answers_ = {BoxAnswer::Yes};
+    unit_.reset();
+    StartUnitAtLink(held);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Question() != nullptr; }, kSyncMs));
+    EXPECT_TRUE(reconnected) << "the watch went on while the question was open";
+    ASSERT_TRUE(WaitForUnit([&](const sim::UnitState& s) { return s.system.masterVolume[2] == mine; }));
+    ASSERT_TRUE(WaitForUnit([](const sim::UnitState& s) { return SameState(s); }));
+    EXPECT_EQ(SettingsTo(*unit_), std::vector<int>{kCmdMasterVolume});
+    EXPECT_EQ(window.Phase(), LinkPhase::Online);
+}
+
+
+// The program's own question box: a lost link closes it, the watch finds the
+// unit again meanwhile, and the question asked anew is for that unit.
+TEST_F(WindowReconnectTest, ALostLinkClosesTheOpenQuestionAndTheUnitThatComesBackIsAskedAgain) {
+    StartUnitAtLink(Factory());
+    CNodraDlg& window = Open({LoggedSerial({linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, {}, {}, true});
+    ASSERT_TRUE(WaitOnline(window));
+    unit_->Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Lost; }, kSyncMs));
+    controls::CBitmapSlider& music = window.Slider(kMusicStrip);
+    Drag(music, music.width() / 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.WaitingMarker().text() == "1 change waiting"; }, 1000));
+    const std::uint8_t mine = TheModel().system.masterVolume[2];
+    const sim::UnitState held = unit_->State();
+
+    // The box runs its own event loop: the steps go on a timer inside it.
+    const auto question = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+    int step = 0;
+    QString statusWhenClosed;
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        switch (step) {
+            case 0:  // asked: the unit goes
+                if (!question()) return;
+                unit_->Stop();
+                ++step;
+                return;
+            case 1:  // the box closed with the link; the unit comes back
+                if (question()) return;
+                statusWhenClosed = window.StatusLabel().Text();
+                unit_.reset();
+                StartUnitAtLink(held);
+                ++step;
+                return;
+            case 2:  // asked again, about the unit that is there
+                if (!question()) return;
+                for (QAbstractButton* button : question()->buttons()) {
+                    if (button->text() == "Send my 1 change to the unit") button->click();
+                }
+                ++step;
+                return;
+            default:
+                return;
+        }
+    });
+    steps.start(20);
+    unit_.reset();
+    StartUnitAtLink(held);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return step == 3; }, 3 * kSyncMs)) << "stopped at step " << step;
+    EXPECT_EQ(statusWhenClosed, "Unit lost, watching for it");
+    ASSERT_TRUE(WaitForUnit([&](const sim::UnitState& s) { return s.system.masterVolume[2] == mine; }));
+    ASSERT_TRUE(WaitForUnit([](const sim::UnitState& s) { return SameState(s); }));
+    EXPECT_EQ(SettingsTo(*unit_), std::vector<int>{kCmdMasterVolume});
 }
 
 }  // namespace

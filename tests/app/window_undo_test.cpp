@@ -389,5 +389,34 @@ TEST_F(WindowUndoTest, AnEqImportIsOneStepThatUndoTakesBack) {
     EXPECT_EQ(TheCurveSets().eqMusicL.GetAt(0)->GetKind(), FilterKind::Bypass) << "the curves follow the undo";
 }
 
+
+// The A/B label counts what a switch sends: the change detector's frames,
+// not the fields that differ (the two nibbles of one byte go as two frames,
+// the mode's name and the music right channel's noise gate as none).
+TEST_F(WindowUndoTest, TheAbLabelCountsTheFramesASwitchSends) {
+    CNodraDlg& window = OpenOnUnit(Unit());
+    ASSERT_TRUE(WaitSynced(window));
+    {
+        std::lock_guard lock(LinkLock());
+        Model& m = TheModel();
+        m.system.sensitivityAndKey ^= 0x11;  // key and sensitivity
+        m.image.presetName[0] = 'Z';
+        m.image.musicRight.noiseGate.threshold += 1;
+        m.image.echoA.volume += 1;
+    }
+    window.Edits().Checkpoint();
+    EXPECT_EQ(window.AbButton().text(), "A live · 3 differ");
+    const EditableState a = Live();
+    ASSERT_TRUE(WaitForUnit([&](const sim::UnitState& u) {
+        return u.image.echoA.volume == a.image.echoA.volume && u.system.sensitivityAndKey == a.system.sensitivityAndKey;
+    }));
+    const std::size_t from = unit_->FrameLog().size();
+    QTest::mouseClick(&window.AbButton(), Qt::LeftButton);
+    ASSERT_EQ(window.Edits().LiveAb(), AbMemories::Slot::B);
+    EXPECT_EQ(window.AbButton().text(), "B live · 3 differ");
+    ASSERT_TRUE(UnitHolds(Live()));
+    EXPECT_EQ(FramesTo(from, kCmdInputLevel).size() + FramesTo(from, kCmdMusicKey).size() + FramesTo(from, kCmdLevel).size(), 3u);
+}
+
 }  // namespace
 }  // namespace t6::app::test

@@ -102,9 +102,12 @@ TEST_F(DeqPageTest, SyncOnWhileTheRightChannelIsShownGoesToTheLeft) {
     EXPECT_TRUE(page->Channels().Sync()->isEnabled());
 }
 
-TEST_F(DeqPageTest, SyncOffMakesTheRightChannelAnExactCopySoNoRightFramesFollow) {
+// SYNC on and off again before the flag went out: the right channel, now a
+// copy of the left, goes out where the unit's right channel differs from it.
+TEST_F(DeqPageTest, SyncOnAndOffBeforeTheFlagWentOutSendsTheRightChannelTheCopyOfTheLeft) {
     FullMode();
     CommitImage(true);
+    const MusicChannel unitRight = TheModel().sentImage.musicRight;
     page->SelectDeqChannel(kEqDynMusicR);
     Right().GetAt(1)->SetGainCode(150);
     Image().musicRight.dynBands[2].threshold = 10;
@@ -113,19 +116,12 @@ TEST_F(DeqPageTest, SyncOffMakesTheRightChannelAnExactCopySoNoRightFramesFollow)
     page->Channels().Sync()->click();  // off
     EXPECT_EQ(Image().musicLink, 0);
     EXPECT_EQ(std::memcmp(&Image().musicRight, &Image().musicLeft, sizeof(MusicChannel)), 0);
-    EXPECT_EQ(std::memcmp(&TheModel().sentImage.musicRight, &Image().musicLeft, sizeof(MusicChannel)), 0);
+    EXPECT_EQ(std::memcmp(&TheModel().sentImage.musicRight, &unitRight, sizeof(MusicChannel)), 0)
+        << "the sent copy keeps what the unit holds";
     EXPECT_EQ(Right().GetAt(0)->Band()->gainCode, 90) << "re-bound";
     EXPECT_EQ(page->Channels().Left()->GetCheck(), 1);
     EXPECT_TRUE(page->Channels().Right()->isEnabled());
-    const auto frames = DrainFrames();
-    ASSERT_FALSE(frames.empty());
-    bool leftBand = false;
-    for (auto [command, index] : frames) {
-        EXPECT_FALSE(command == kCmdDynEq && index >= kRightDynBandsFrom) << "right dynamic band " << index;
-        EXPECT_FALSE(command == kCmdEqBand && index >= 20 && index < 40) << "right music band " << index;
-        leftBand |= command == kCmdDynEq && index == 0;
-    }
-    EXPECT_TRUE(leftBand) << "the edit made while linked goes out for the left band";
+    EXPECT_EQ(DrainFrames(), (std::vector<std::pair<int, int>>{{kCmdDynEq, 0}, {kCmdDynEq, kRightDynBandsFrom}}));
 }
 
 // The two pages share musicLink: SYNC on one is what the other shows at its

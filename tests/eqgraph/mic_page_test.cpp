@@ -131,9 +131,12 @@ TEST_F(MicPageTest, SyncOnWhileMic2IsShownGoesToMic1) {
     EXPECT_FALSE(page->Channels().Right()->isEnabled());
 }
 
-TEST_F(MicPageTest, SyncOffMakesMic2AnExactCopyInBothImagesSoNoMic2FramesFollow) {
+// SYNC on and off again before the flag went out: mic 2, now a copy of
+// mic 1, goes out where the unit's mic 2 differs from it.
+TEST_F(MicPageTest, SyncOnAndOffBeforeTheFlagWentOutSendsMic2TheCopyOfMic1) {
     FullMode();
     CommitImage(true);
+    const MicChannel unitRight = TheModel().sentImage.micRight;
     page->SelectMicChannel(kEqMicR);
     Right().GetAt(13)->SetGainCode(150);
     Image().micRight.level = 33;
@@ -144,22 +147,11 @@ TEST_F(MicPageTest, SyncOffMakesMic2AnExactCopyInBothImagesSoNoMic2FramesFollow)
     page->Channels().Sync()->click();  // off
     EXPECT_EQ(Image().micLink, 0);
     EXPECT_EQ(std::memcmp(&Image().micRight, &Image().micLeft, sizeof(MicChannel)), 0);
-    EXPECT_EQ(std::memcmp(&TheModel().sentImage.micRight, &Image().micLeft, sizeof(MicChannel)), 0);
+    EXPECT_EQ(std::memcmp(&TheModel().sentImage.micRight, &unitRight, sizeof(MicChannel)), 0)
+        << "the sent copy keeps what the unit holds";
     EXPECT_EQ(page->Channels().Left()->GetCheck(), 1);
     EXPECT_TRUE(page->Channels().Right()->isEnabled());
-
-    const auto frames = DrainFrames();
-    ASSERT_FALSE(frames.empty()) << "the link flag and the mic 1 band still go out";
-    for (auto [command, index] : frames) {
-        EXPECT_FALSE(command == kCmdEqBand && index >= kMic2FirstBand && index <= kMic2LastBand) << index;
-        EXPECT_FALSE(command == kCmdCrossover && index == kMic2Crossover);
-        EXPECT_FALSE(command == kCmdCompressor && index == kMic2Compressor);
-        EXPECT_FALSE(command == kCmdNoiseGate && index == kMic2Gate);
-        EXPECT_FALSE(command == kCmdInputLevel && index == kMic2Level);
-        EXPECT_FALSE(command == kCmdFeedback && index == kMic2Feedback);
-        EXPECT_FALSE(command == kCmdBypass && (index == kMic2Bypass || index == kMic2ExtraBypass));
-        EXPECT_FALSE(command == kCmdExciter && (index == kMic2TrebleExciter || index == kMic2BassExciter));
-    }
+    EXPECT_EQ(DrainFrames(), (std::vector<std::pair<int, int>>{{kCmdEqBand, 42}, {kCmdEqBand, kMic2FirstBand + 2}}));
 }
 
 TEST_F(MicPageTest, DraggingBand19ScrollsToBand10AndSelectsTheLastStrip) {

@@ -117,9 +117,13 @@ TEST_F(MusicPageTest, SyncOnWhileTheRightChannelIsShownGoesToTheLeftChannel) {
     EXPECT_EQ(&page->Current(), &Image().musicLeft);
 }
 
-TEST_F(MusicPageTest, SyncOffMakesTheRightChannelAnExactCopyInBothImagesSoNoRightFramesFollow) {
+// SYNC on and off again before the flag went out: the unit never linked the
+// pair, so the right channel the window now shows (a copy of the left) goes
+// out where the unit's right channel differs from it.
+TEST_F(MusicPageTest, SyncOnAndOffBeforeTheFlagWentOutSendsTheRightChannelTheCopyOfTheLeft) {
     FullMode();
     CommitImage(true);
+    const MusicChannel unitRight = TheModel().sentImage.musicRight;
     page->SelectMusicChannel(kEqMusicR);
     // Edits on the right channel that the unit has not heard of yet.
     Right().GetAt(3)->SetGainCode(150);
@@ -130,18 +134,15 @@ TEST_F(MusicPageTest, SyncOffMakesTheRightChannelAnExactCopyInBothImagesSoNoRigh
     page->Channels().Sync()->click();  // off
     EXPECT_EQ(Image().musicLink, 0);
     EXPECT_EQ(std::memcmp(&Image().musicRight, &Image().musicLeft, sizeof(MusicChannel)), 0);
-    EXPECT_EQ(std::memcmp(&TheModel().sentImage.musicRight, &Image().musicLeft, sizeof(MusicChannel)), 0);
+    EXPECT_EQ(std::memcmp(&TheModel().sentImage.musicRight, &unitRight, sizeof(MusicChannel)), 0)
+        << "the sent copy keeps what the unit holds";
     EXPECT_EQ(Right().GetAt(3)->Band()->gainCode, Image().musicLeft.bands[3].gainCode) << "re-bound";
     EXPECT_EQ(page->Channels().Left()->GetCheck(), 1);
     EXPECT_TRUE(page->Channels().Right()->isEnabled());
 
-    const auto frames = DrainFrames();
-    ASSERT_FALSE(frames.empty()) << "the link flag and the left band still go out";
-    for (auto [command, index] : frames) {
-        EXPECT_FALSE(command == kCmdEqBand && index >= 20 && index < 40) << "right music band " << index;
-        EXPECT_FALSE(command == kCmdCrossover && index == 1) << "right music crossover";
-        EXPECT_FALSE(command == kCmdCrossover && index == 16) << "right main music high-pass";
-    }
+    // The left band and its copy on the right; the right edits the copy
+    // replaced were never the unit's, and the flag never changed for it.
+    EXPECT_EQ(DrainFrames(), (std::vector<std::pair<int, int>>{{kCmdEqBand, 5}, {kCmdEqBand, 25}}));
 }
 
 TEST_F(MusicPageTest, SelectingTheShownChannelAgainChangesNothing) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "protocol_test_support.h"
 
 namespace t6::test {
@@ -382,7 +384,7 @@ TEST_F(ChangeTest, StepsRunInTheirOrder) {
         {Rec::System, sys::sensitivityAndKey},              // 8 and 13 (both nibbles)
         {Rec::Image, kMicRightAt + mic::feedback},          // 12
         {Rec::Image, kMusicRightAt + music::dynBands + 25}, // 11
-        {Rec::Image, kSurroundLinkAt},                      // 10
+        {Rec::Image, kSpareLinkAt},  // 10 (a flag that links no pair)
         {Rec::Image, OutputChannelAt(1, 7) + out::eqBypass},  // 9 (set 2 becomes effective)
         {Rec::Image, OutputChannelAt(1, 7) + out::mute},    // 7
         {Rec::Image, kMusicLeftAt + music::compressor + 3}, // 6
@@ -513,6 +515,99 @@ TEST_F(ChangeTest, ChangeBetweenPollsKeepsTheToggle) {
     Image()[kEchoAAt + echo::repeat] = 1;
     EXPECT_EQ(Next().command, 2);
     EXPECT_EQ(Next().command, 24);
+}
+
+
+// Every count of changes waiting (the marker, the question, the A/B label)
+// is the number of frames the detector then sends: each row is a state of
+// the window against what the unit was told.
+TEST_F(ChangeTest, TheCountOfChangesWaitingIsTheFramesTheDetectorThenSends) {
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        int frames;
+    };
+    const auto set = [this](Rec rec, std::size_t at, std::uint8_t value) {
+        return [=, this] { Now(rec)[at] = value; };
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"the mode's name and number (Store Mode)",
+         [this] {
+             for (std::size_t i = 0; i < 20; ++i) Image()[i] = std::uint8_t('A' + i);
+             System()[sys::presetNumber] = 5;
+         },
+         0},
+        {"the music right channel's noise gate and compressor",
+         [this] {
+             Image()[kMusicRightAt + music::noiseGate] = 9;
+             Image()[kMusicRightAt + music::compressor + 1] = 9;
+         },
+         0},
+        {"sensitivity and key: one byte, two frames", set(Rec::System, sys::sensitivityAndKey, 0x51), 2},
+        {"three values of one band: one frame",
+         [this] {
+             Image()[kMicLeftAt + mic::bands] = 3;
+             Image()[kMicLeftAt + mic::bands + 2] = 4;
+             Image()[kMicLeftAt + mic::bands + 4] = 1;
+         },
+         1},
+        {"an output set not in use", set(Rec::Image, OutputChannelAt(2, kMainL) + out::mute, 1), 0},
+        {"a new output mode and the new set's differences",
+         [this] {
+             Image()[kOutputModeAt] = 3;
+             Image()[OutputChannelAt(2, kMainL) + out::mute] = 1;
+             Image()[OutputChannelAt(2, kSub) + out::delay] = 7;
+         },
+         3},
+        {"right-hand edits of a pair the window links wait for the unit's copy",
+         [this] {
+             Image()[kMusicLinkAt] = 1;
+             Image()[kMusicRightAt + music::bands] = 7;
+             Image()[kMusicRightAt + music::dynBands + 3] = 7;
+         },
+         1},
+        {"a left edit of a linked pair: the unit copies it",
+         [this] {
+             Image()[kMicLinkAt] = 1;
+             SentImage()[kMicLinkAt] = 1;
+             Image()[kMicLeftAt + mic::level] = 30;
+         },
+         1},
+        {"a linked right output channel keeps its own mute and delay",
+         [this] {
+             Image()[kMainLinkAt] = 1;
+             SentImage()[kMainLinkAt] = 1;
+             Image()[OutputChannelAt(0, kMainR) + out::mute] = 1;
+             Image()[OutputChannelAt(0, kMainR) + out::delay] = 9;
+             Image()[OutputChannelAt(0, kMainR) + out::eqBypass] = 1;
+         },
+         2},
+        {"SYNC off: the unit's right channel lacks the left's values",
+         [this] {
+             SentImage()[kMusicLinkAt] = 1;
+             Image()[kMusicLeftAt + music::eqBypass] = 1;
+             Image()[kMusicRightAt + music::eqBypass] = 1;
+             SentImage()[kMusicLeftAt + music::eqBypass] = 1;
+             SentImage()[kMusicRightAt + music::eqBypass] = 1;
+             Image()[kMusicLeftAt + music::bands] = 5;
+             Image()[kMusicRightAt + music::bands] = 5;
+         },
+         // The left band goes while the unit still links the pair and so
+         // reaches both; then the flag.
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.edit();
+        const int counted = ChangeFramesBetween(m.image, m.system, m.sentImage, m.sentSystem);
+        int sent = 0;
+        while (!IsPoll(Next())) ++sent;
+        EXPECT_EQ(counted, sent);
+        EXPECT_EQ(sent, c.frames);
+        EXPECT_EQ(ChangeFramesBetween(m.image, m.system, m.sentImage, m.sentSystem), 0) << "nothing waits after";
+    }
 }
 
 }  // namespace

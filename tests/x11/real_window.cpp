@@ -128,27 +128,24 @@ void RealWindowTest::SetUp() {
     if (const std::string error = x_.Start(folder_->Folder()); !error.empty()) FAIL() << error;
 
     unitLog_ = folder_->Path("unit.log");
-    SpawnOptions unit;
-    unit.argv = {T6SIM_PATH, "--log", unitLog_.string()};
-    for (const std::string& option : UnitOptions()) unit.argv.push_back(option);
-    unit.output = folder_->Path("unit-stderr.log");
-    unit.pipeStdout = true;
-    std::string error;
-    unit_ = ChildProcess::Spawn(unit, &error);
-    ASSERT_TRUE(unit_) << error;
-    const std::optional<std::string> pty = unit_->ReadLine(kStartTimeout);
-    ASSERT_TRUE(pty && !pty->empty()) << "t6sim printed no line";
+    std::string port = LinkPath().string();
+    if (StartsWithTheUnit()) {
+        StartUnit();
+        if (HasFatalFailure()) return;
+        port = unitPty_;
+    }
 
     const std::filesystem::path runtime = folder_->Path("run");
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     SpawnOptions program;
-    program.argv = {T6CONTROL_PATH, "--port", *pty};
+    program.argv = {T6CONTROL_PATH, "--port", port};
     for (const std::string& argument : ProgramArguments()) program.argv.push_back(argument);
     program.env = x_.Env();
     program.env.push_back("QT_QPA_PLATFORM=xcb");
     program.env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
     program.output = folder_->Path("program.log");
+    std::string error;
     program_ = ChildProcess::Spawn(program, &error);
     ASSERT_TRUE(program_) << error;
 
@@ -157,6 +154,21 @@ void RealWindowTest::SetUp() {
     ASSERT_FALSE(windowId_.empty()) << "the program's window did not appear";
     StartTwin();
     if (WaitsForTheUnit()) WaitForTheUnit();
+}
+
+void RealWindowTest::StartUnit(const std::vector<std::string>& extra) {
+    SpawnOptions unit;
+    unit.argv = {T6SIM_PATH, "--log", unitLog_.string(), "--link", LinkPath().string()};
+    for (const std::string& option : UnitOptions()) unit.argv.push_back(option);
+    for (const std::string& option : extra) unit.argv.push_back(option);
+    unit.output = folder_->Path("unit-stderr.log");
+    unit.pipeStdout = true;
+    std::string error;
+    unit_ = ChildProcess::Spawn(unit, &error);
+    ASSERT_TRUE(unit_) << error;
+    const std::optional<std::string> pty = unit_->ReadLine(kStartTimeout);
+    ASSERT_TRUE(pty && !pty->empty()) << "t6sim printed no line";
+    unitPty_ = *pty;
 }
 
 void RealWindowTest::TearDown() {
@@ -245,6 +257,10 @@ void RealWindowTest::WaitForTheUnit() {
     ASSERT_TRUE(WaitFor(
         [&] { return FindWindow("^(Data transmission|Device lookup)").empty(); }, kStartTimeout, 50ms))
         << "the progress dialog stayed";
+    ActivateMainWindow();
+}
+
+void RealWindowTest::ActivateMainWindow() {
     x_.Client({"xdotool", "windowactivate", windowId_});
     ASSERT_TRUE(WaitFor(
         [&] {

@@ -77,6 +77,9 @@ protected:
     virtual bool WaitsForTheUnit() const { return true; }
     // Arguments of the program after "--port <the unit>".
     virtual std::vector<std::string> ProgramArguments() const { return {}; }
+    // Whether the unit is there when the program starts; else the program
+    // is started on LinkPath(), where nothing is until StartUnit.
+    virtual bool StartsWithTheUnit() const { return true; }
 
     void SetUp() override;
     void TearDown() override;
@@ -110,6 +113,13 @@ protected:
     void Type(const std::string& text);
     void Key(const std::string& keysym);
 
+    // --- the unit ----------------------------------------------------------------
+    // Starts t6sim with UnitOptions() and `extra`; its line also appears at LinkPath().
+    void StartUnit(const std::vector<std::string>& extra = {});
+    std::filesystem::path LinkPath() const { return folder_->Path("unit-link"); }
+    // Activates the main window and notes where its client area is.
+    void ActivateMainWindow();
+
     // --- what reached the unit -------------------------------------------------
     std::vector<Frame> Frames() const { return FramesToUnit(unitLog_); }
     // The frames after the first `mark` of them.
@@ -130,6 +140,7 @@ protected:
     std::unique_ptr<ChildProcess> unit_;
     std::unique_ptr<ChildProcess> program_;
     std::filesystem::path unitLog_;
+    std::string unitPty_;
     std::string windowId_;
     QPoint clientOrigin_;
     std::unique_ptr<app::CNodraDlg> twin_;
