@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../support/machine_context.h"
 #include "controls/CFStatic.h"
 #include "model/model.h"
 #include "response/curve_sets.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    t6::AddMachineContext();
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "../support/machine_context.h"
 #include "app/Nodra.h"
 #include "app/NodraDlg.h"
 #include "model/model.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(t6::app::WindowFont());
     t6::app::PrepareModel();
     benchmark::Initialize(&argc, argv);
+    t6::AddMachineContext();
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("device pixel ratio %.1f\n", t6::app::Window().devicePixelRatioF());
     benchmark::RunSpecifiedBenchmarks();
