@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -49,13 +48,33 @@ inline std::string UsableCores() {
            " online (" + list + ")";
 }
 
+// A variable of the environment the program was started with. Qt reads
+// QT_NO_CPU_FEATURE with strtok, which writes a NUL over each space of the
+// environment's own copy: a piece without "=" goes on the one before it.
+inline std::string StartingEnvironment(const std::string& name) {
+    std::ifstream in("/proc/self/environ", std::ios::binary);
+    std::string entry, value;
+    bool found = false;
+    while (std::getline(in, entry, '\0')) {
+        if (entry.find('=') == std::string::npos) {
+            if (found) value += " " + entry;
+            continue;
+        }
+        if (found) break;
+        found = entry.compare(0, name.size() + 1, name + "=") == 0;
+        if (found) value = entry.substr(name.size() + 1);
+    }
+    return value;
+}
+
 inline void AddMachineContext() {
     benchmark::AddCustomContext("cpu", CpuInfoField("model name"));
     benchmark::AddCustomContext("vector extensions", VectorExtensions());
     benchmark::AddCustomContext("cores usable", UsableCores());
     benchmark::AddCustomContext("grid loops", GridLoopVersion());
     for (const char* variable : {"QT_NO_CPU_FEATURE", "GLIBC_TUNABLES"})
-        if (const char* value = std::getenv(variable)) benchmark::AddCustomContext(variable, value);
+        if (const std::string value = StartingEnvironment(variable); !value.empty())
+            benchmark::AddCustomContext(variable, value);
 }
 
 }  // namespace t6
