@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../support/goal_lines.h"
+#include "../support/machine_context.h"
 #include "controls/CFStatic.h"
 #include "model/model.h"
 #include "response/curve_sets.h"
@@ -58,10 +60,30 @@ void BM_GraphRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphRedraw)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// The first paint after a resize: the graph alternates between two sizes
-// whose plots put the banner's text in other places, so every layer is made
-// again each time, the banner included.
+// The first paint after a resize: each size puts the banner's text in a
+// place no size before it did (widths two pixels apart, 240 of them, and two
+// heights), so every layer is made again each time, the banner included.
 void BM_GraphFirstPaint(benchmark::State& state) {
+    Bench bench(qreal(state.range(0)), state.range(1) != 0);
+    constexpr int kWidths = 240;
+    bench.frame = QImage(QSize(645 + 2 * kWidths, 285) * state.range(0), QImage::Format_ARGB32_Premultiplied);
+    bench.frame.setDevicePixelRatio(qreal(state.range(0)));
+    int step = 0;
+    for (auto _ : state) {
+        bench.graph.resize(645 + 2 * (step % kWidths), step / kWidths % 2 ? 285 : 282);
+        ++step;
+        bench.graph.Init();
+        bench.graph.SetupSets(0);
+        bench.Paint();
+        benchmark::DoNotOptimize(bench.frame.constBits());
+    }
+}
+BENCHMARK(BM_GraphFirstPaint)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The first paint after a resize back to a size drawn before (two sizes in
+// turn, as a window and its maximised size): the layers are made again, the
+// banner comes from those drawn.
+void BM_GraphFirstPaintSeen(benchmark::State& state) {
     Bench bench(qreal(state.range(0)), state.range(1) != 0);
     const QSize sizes[] = {QSize(651, 285), QSize(645, 282)};
     bench.frame = QImage(sizes[0] * state.range(0), QImage::Format_ARGB32_Premultiplied);
@@ -75,8 +97,7 @@ void BM_GraphFirstPaint(benchmark::State& state) {
         benchmark::DoNotOptimize(bench.frame.constBits());
     }
 }
-BENCHMARK(BM_GraphFirstPaint)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-
+BENCHMARK(BM_GraphFirstPaintSeen)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 void SendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(at), w.mapToGlobal(QPointF(at)),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
@@ -110,8 +131,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    t6::AddMachineContext();
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    t6::GoalReporter reporter({{"BM_GraphRedraw/1/", 1e-3, "redraw at ratio 1 within 1 ms"},
+                               {"BM_GraphRedraw/2/", 1.5e-3, "redraw at ratio 2 within 1.5 ms"},
+                               {"BM_GraphFirstPaint/2/1", 8e-3, "first paint after a resize with the banner at ratio 2 within 8 ms"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool met = reporter.PrintGoals();
     benchmark::Shutdown();
-    return 0;
+    return met ? 0 : 1;
 }

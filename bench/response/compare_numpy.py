@@ -3,7 +3,12 @@
 numpy (trigonometry precomputed, every section vectorised over the grid and
 all sections at once), and prints the ratios of the engine's times to numpy's.
 
-    /usr/bin/python3 bench/response/compare_numpy.py BUILD/bench/response/response_bench [BUILD/src/cli/t6ctl]
+    /usr/bin/python3 bench/response/compare_numpy.py [--avx2] BUILD/bench/response/response_bench [BUILD/src/cli/t6ctl]
+
+With --avx2 the run is what a processor with AVX2 and no AVX-512 does: give it
+response_bench_v3 (the engine with its x86-64-v3 grid loops only); numpy and
+the C library leave their AVX-512 paths (NPY_DISABLE_CPU_FEATURES,
+GLIBC_TUNABLES). Run it under `taskset -c 0,1` for two cores.
 
 Goals: a full re-bind of the 22-section set takes at most 1/20 of numpy's time
 for the whole computation, one drag step at most 1/300 of it.
@@ -20,6 +25,14 @@ import subprocess
 import sys
 import tempfile
 import timeit
+
+AVX2_ONLY = "--avx2" in sys.argv[1:]
+if AVX2_ONLY:
+    sys.argv.remove("--avx2")
+    # Set before numpy is loaded: it chooses its vector paths then.
+    os.environ["NPY_DISABLE_CPU_FEATURES"] = "AVX512F AVX512CD AVX512_SKX AVX512_CLX AVX512_CNL AVX512_ICL"
+    os.environ["GLIBC_TUNABLES"] = ("glibc.cpu.hwcaps=-AVX512F,-AVX512DQ,-AVX512BW,-AVX512VL,-AVX512CD,"
+                                    "-AVX512ER,-AVX512PF")
 
 import numpy as np
 
@@ -115,8 +128,16 @@ def bench_seconds(binary):
     out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=5",
                           "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
+    report = json.loads(out)
+    context = report["context"]
+    for key in ("cpu", "vector extensions", "cores usable", "grid loops", "curves digest"):
+        print(f"{key}: {context.get(key, 'unknown')}")
+    if AVX2_ONLY and "x86-64-v3" not in context.get("grid loops", ""):
+        sys.exit("--avx2 wants the engine's x86-64-v3 version: run response_bench_v3")
+    features = np.core._multiarray_umath.__cpu_features__
+    print("numpy vector paths: " + ("AVX-512" if features.get("AVX512F") else "AVX2" if features.get("AVX2") else "SSE"))
     times = {}
-    for b in json.loads(out)["benchmarks"]:
+    for b in report["benchmarks"]:
         if b.get("aggregate_name") != "median":
             continue
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]

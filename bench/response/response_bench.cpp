@@ -4,7 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
+#include "../support/machine_context.h"
 #include "model/codes.h"
 #include "response/ktveq.h"
 #include "response/plot_mapping.h"
@@ -94,6 +98,38 @@ void BM_FullRebind(benchmark::State& state) {
 BENCHMARK(BM_FullRebind);
 
 }  // namespace
+
+// An FNV-1a digest of what the benchmarks compute (every section's levels,
+// the sum's points and a dragged band's polygon), so that runs of the grid
+// loops' versions are seen to compute the same bits.
+std::string CurvesDigest() {
+    std::uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    Equaliser eq;
+    eq.RebindAll();
+    CFilter* band = eq.set.GetAt(9);
+    band->BeginDrag(band->Marker().Center());
+    band->DragBand(band->Marker().Center() + Point{4, 3});
+    eq.set.SumCurve();
+    for (int i = 0; i < eq.set.GetSize(); ++i) add(eq.set.GetAt(i)->Db().data(), sizeof(DbCurve));
+    add(eq.set.Curve().data(), sizeof eq.set.Curve());
+    add(band->CurvePoints().data(), sizeof band->CurvePoints());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 }  // namespace t6
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    t6::AddMachineContext();
+    benchmark::AddCustomContext("curves digest", t6::CurvesDigest());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

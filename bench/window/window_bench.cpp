@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "../support/goal_lines.h"
+#include "../support/machine_context.h"
 #include "app/Nodra.h"
 #include "app/NodraDlg.h"
 #include "model/model.h"
@@ -124,10 +126,14 @@ int main(int argc, char** argv) {
     QApplication::setFont(t6::app::WindowFont());
     t6::app::PrepareModel();
     benchmark::Initialize(&argc, argv);
+    t6::AddMachineContext();
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("device pixel ratio %.1f\n", t6::app::Window().devicePixelRatioF());
-    benchmark::RunSpecifiedBenchmarks();
+    t6::GoalReporter reporter({{"BM_TabSwitch/", 16e-3, "tab switch within 16 ms"},
+                               {"BM_PresetLoad/", 16e-3, "preset load within 16 ms"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool met = reporter.PrintGoals();
     benchmark::Shutdown();
     t6::app::theWindow.reset();
-    return 0;
+    return met ? 0 : 1;
 }

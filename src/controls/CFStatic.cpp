@@ -122,6 +122,9 @@ const QColor kBannerFill(155, 155, 155);
 constexpr double kCurveWidth = 2.0;
 constexpr int kBannerGlowPasses = 7;
 constexpr int kBannerPixels = 48;
+// Banners kept for other graphs and sizes: a few pages' graphs, a window
+// and its maximised size (at ratio 2 about 0.3 MB each, at 1.5 the graph's size).
+constexpr std::size_t kDrawnBannersKept = 4;
 constexpr int kAxisFontPixels = 12;
 constexpr int kNameFontPixels = 11;
 const char* const kBannerText = "EQ BYPASS";
@@ -314,11 +317,23 @@ CFStatic::BannerKey CFStatic::BannerKeyFor(qreal ratio) const {
     return {ratio, QPoint(m_plot.Width() / 2, m_plot.Height() / 3), whole ? QSize() : size()};
 }
 
+std::vector<CFStatic::DrawnBanner>& CFStatic::DrawnBanners() {
+    static std::vector<DrawnBanner> drawn;
+    return drawn;
+}
+
 void CFStatic::StartBanner(qreal ratio) {
     const BannerKey key = BannerKeyFor(ratio);
     if (m_banner.key == key) return;
-    const QPainterPath path = BannerPath();
     m_banner.key = key;
+    m_banner.drawing.reset();
+    for (const DrawnBanner& drawn : DrawnBanners()) {
+        if (!(drawn.key == key)) continue;
+        m_banner.box = drawn.box;
+        m_banner.image = drawn.image;
+        return;
+    }
+    const QPainterPath path = BannerPath();
     m_banner.box = !key.graphSize.isEmpty() ? rect()
                                            : path.boundingRect().toAlignedRect().adjusted(
                                                  -kBannerGlowReach, -kBannerGlowReach, kBannerGlowReach, kBannerGlowReach);
@@ -339,6 +354,9 @@ void CFStatic::PaintBannerLayer(QPainter& p) {
     if (m_banner.drawing) {
         m_banner.image = m_banner.drawing->Take();
         m_banner.drawing.reset();
+        std::vector<DrawnBanner>& drawn = DrawnBanners();
+        if (drawn.size() == kDrawnBannersKept) drawn.pop_back();
+        drawn.insert(drawn.begin(), {m_banner.key, m_banner.box, m_banner.image});
     }
     p.drawImage(m_banner.box.topLeft(), m_banner.image);
 }

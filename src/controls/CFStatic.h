@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "controls/StripPainting.h"
 #include "model/records.h"
@@ -130,6 +131,9 @@ public:
     const Rect& PlotRect() const { return m_plot; }
     // The section drawn highlighted now, if any.
     CFilter* HighlightedSection() const;
+    // Forgets the banners every graph may take (each graph keeps its own):
+    // the next graph whose banner is not its own draws it.
+    static void ForgetDrawnBanners() { DrawnBanners().clear(); }
 
     // The graph's menu for the shown equaliser: Import EQ..., Export EQ...,
     // Save curve as PNG... / CSV..., at a global position. It opens only
@@ -195,6 +199,17 @@ private:
         QImage image;
         std::unique_ptr<StripPainting> drawing;
     };
+    // Banners finished by any graph, the latest first: the same key draws
+    // the same pixels (one text path, placed by the anchor alone), so a graph
+    // of another page at the same size, or this one back at a size it had,
+    // takes its banner from here. A banner is not moved to another anchor:
+    // the strokes' rounding differs there.
+    struct DrawnBanner {
+        BannerKey key;
+        QRect box;
+        QImage image;
+    };
+    static std::vector<DrawnBanner>& DrawnBanners();
     const Layers& LayersFor(qreal ratio);
     PlotKey CurrentPlotKey() const;
     void PaintPlotLayer(QPainter& p);

@@ -112,6 +112,7 @@ constexpr double kTenOverLn10 = 10.0 / std::numbers::ln10;
 constexpr int kMantissaWidth = 52;
 constexpr std::uint64_t kMantissaMask = (std::uint64_t(1) << kMantissaWidth) - 1;
 constexpr std::uint64_t kOneBits = 0x3FF0'0000'0000'0000;  // 1.0: a mantissa with this exponent lies in [1, 2)
+constexpr std::uint64_t kExponentOne = std::uint64_t(1) << kMantissaWidth;
 // 2^52 + 2^51: a small integer added to the bits of this double reads back as
 // this double plus that integer (no int64 conversion in baseline x86 vectors).
 constexpr double kIntegerMagic = 6755399441055744.0;
@@ -134,16 +135,21 @@ constexpr std::uint64_t kNotNormalBits = ~std::uint64_t(0x7FF);
     const std::uint64_t denExponent = denBits >> kMantissaWidth;
     outside |= (numExponent - 1) | (numExponent + 1) | (denExponent - 1) | (denExponent + 1);
 
-    double mn = std::bit_cast<double>((numBits & kMantissaMask) | kOneBits);
-    double md = std::bit_cast<double>((denBits & kMantissaMask) | kOneBits);
-    // Both doublings are computed and one kept, so that the choice is a select.
-    const bool above = mn > std::numbers::sqrt2 * md;
-    const bool below = mn * std::numbers::sqrt2 < md;
-    const double md2 = md + md, mn2 = mn + mn;
-    md = above ? md2 : md;
-    mn = below ? mn2 : mn;
-    const double e = (std::bit_cast<double>(kIntegerMagicBits + (numExponent - denExponent)) - kIntegerMagic) +
-                     (above ? 1.0 : 0.0) - (below ? 1.0 : 0.0);
+    const std::uint64_t mnBits = (numBits & kMantissaMask) | kOneBits;
+    const std::uint64_t mdBits = (denBits & kMantissaMask) | kOneBits;
+    // The doubling and the exponent's step as masks added to the bits: a
+    // mantissa in [1, 2) doubles exactly by one more in its exponent field.
+    // Selects of doubles here became a tree of blends and spills in the
+    // AVX2 version.
+    const std::uint64_t above =
+        0 - std::uint64_t(std::bit_cast<double>(mnBits) > std::numbers::sqrt2 * std::bit_cast<double>(mdBits));
+    const std::uint64_t below =
+        0 - std::uint64_t(std::bit_cast<double>(mnBits) * std::numbers::sqrt2 < std::bit_cast<double>(mdBits));
+    const double md = std::bit_cast<double>(mdBits + (above & kExponentOne));
+    const double mn = std::bit_cast<double>(mnBits + (below & kExponentOne));
+    const double e =
+        std::bit_cast<double>(kIntegerMagicBits + (numExponent - denExponent) + (above & 1) - (below & 1)) -
+        kIntegerMagic;
 
     // mn - md is exact: the two lie within a factor of two of each other.
     const double s = (mn - md) / (mn + md);

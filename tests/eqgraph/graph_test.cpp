@@ -209,8 +209,9 @@ TEST_F(GraphTest, TheBannerShowsOnlyWhileBypassedWithTheCurveBeneath) {
 }
 
 // The banner is drawn once per ratio and text anchor (at ratios that are
-// not whole numbers, per size) and kept: after any run of resizes and
-// ratios the graph shows what a graph made at that size draws.
+// not whole numbers, per size) and kept, by the graph and for any other:
+// after any run of resizes and ratios the graph shows what a graph made at
+// that size draws, and a third graph taking the banner drawn shows the same.
 TEST_F(GraphTest, TheBannerKeptAcrossResizesIsTheOneAFreshGraphDraws) {
     TheModel().image.musicLeft.eqBypass = 1;
     struct Step {
@@ -229,8 +230,16 @@ TEST_F(GraphTest, TheBannerKeptAcrossResizesIsTheOneAFreshGraphDraws) {
         fresh.SetupSets(0);
         fresh.SelectSet(0);
         const QImage kept = Render(graph, step.ratio);
-        EXPECT_EQ(kept, Render(fresh, step.ratio)) << step.size.width() << "x" << step.size.height() << " at "
-                                                    << step.ratio;
+        CFStatic::ForgetDrawnBanners();
+        const QImage drawn = Render(fresh, step.ratio);
+        EXPECT_EQ(kept, drawn) << step.size.width() << "x" << step.size.height() << " at " << step.ratio;
+        CFStatic other;
+        other.resize(step.size);
+        other.Init();
+        other.SetupSets(0);
+        other.SelectSet(0);
+        EXPECT_EQ(Render(other, step.ratio), drawn) << step.size.width() << "x" << step.size.height() << " at "
+                                                    << step.ratio << ", the banner taken";
         EXPECT_GT(CountColour(kept, kBannerFill), 500 * step.ratio * step.ratio);
     }
 }
