@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark that has a speed goal three ways and prints each run's
 # header (processor, vector extensions, cores, the engine's version), the
 # medians and the goal lines: natively; as a processor with AVX2 and no AVX-512 runs it (the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under the prefix: the three programs, the
 # desktop entry, the icon at the icon theme's sizes, the AppStream metadata, the file types,
 # the manual pages, the bash completion, the udev rule of the USB bridge and

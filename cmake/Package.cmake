@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made by CPack from the install rules (cmake/Install.cmake).
 # scripts/package.sh builds it in a build folder of its own; the package
 # holds what `cmake --install --prefix /usr` would install. Its control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays every file of the given folders (or single files) through the fuzz
 // target, so the normal test run exercises the stored corpus without libFuzzer.
 #include <cstddef>

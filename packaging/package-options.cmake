@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The cache values of the Debian package's build, read by both ways of making
 # it (cmake -C): scripts/package.sh (CPack) and debian/rules (debhelper).
 # The package's window follows the system's language at its first start and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package (scripts/package.sh) and checks it as a
 # distribution would: lintian, the desktop entry and AppStream validators,
 # the licence, the desktop id, the file list against packaging/contents, the
@@ -69,6 +70,13 @@ grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file names no GPL
 grep -q 'all rights reserved' "$copyright" && fail "the copyright file still reserves all rights"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "the metadata's project licence is not GPL-3.0-or-later"
 grep -qE '<metadata_license>(FSFAP|CC0-1.0)</metadata_license>' "$metainfo" || fail "the metadata has no free metadata licence"
+# Every source file says its licence in its first lines (data, corpora and
+# the Debian folder, which the copyright file covers, aside).
+unlabelled=$(git ls-files -- '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' '*CMakeLists.txt' '*.html' '*.1' |
+  grep -vE '(^|/)(corpus|data)/' | while read -r f; do
+    head -n 3 "$f" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later' || echo "$f"
+  done)
+[ -z "$unlabelled" ] || fail "source files without an SPDX line: $(tr '\n' ' ' <<<"$unlabelled")"
 
 # One lower-case reverse-DNS id: entry, metadata, icon, MIME definitions
 # and the window's app id; no placeholder addresses.

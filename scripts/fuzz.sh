@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (clang, libFuzzer, ASan and UBSan) and runs every
 # one of them for SECONDS (default 60) from its stored corpus, all at once.
 #   fuzz.sh [SECONDS]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a command needs, only those that are missing:
 #   install-deps.sh            to build and run the programs (scripts/run.sh)
 #   install-deps.sh --package  and to build the Debian package (scripts/package.sh)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package in build/package and prints the path of the .deb
 # as its last line. The programs are built with the distribution's hardening
 # flags (dpkg-buildflags) on top of the optimised build the tests run.

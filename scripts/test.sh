@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test (normal build, then
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # the threaded tests under ThreadSanitizer), runs every fuzz target for a

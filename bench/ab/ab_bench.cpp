@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When does one bulk write beat the change detector's single frames?
 //
 // An A/B switch or a large undo puts a state that differs in N values into

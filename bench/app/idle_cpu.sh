@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPU the program uses while connected and idle: for each tab, a virtual
 # unit (t6sim, meters moving) in a process of its own on a pseudo-terminal,
 # the program on it with --port, connected and left alone; then the

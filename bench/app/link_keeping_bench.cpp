@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timers of keeping the link, as the window runs them:
 //   BM_MarkerCount        the count behind "N changes waiting": the window's
 //                         state taken under the link lock and compared field

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's memory over reconnects: a virtual unit (t6sim) behind a
 # symbolic link hangs up after 300 frames and comes back on the same path a
 # second later, N times; the program (--port the link) finds it again each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the program: time from main() to the first painted frame of the
 # main window, and the peak memory of the whole run, over N starts.
 #   bench/app/startup.sh [BUILD_DIR] [N]      (default: build/dev, 10)

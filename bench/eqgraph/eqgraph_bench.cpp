@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EQ graph's costs as the music page has it (plot 600 x 252 pixels, the
 // 15-band music equaliser with both crossover sides): one whole redraw
 // (plot, summed curve, markers, the highlighted section's area and labels)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints one digest per frame of the EQ graph over the states a speed change
 // of its painting must leave alone: device pixel ratios 1, 1.5 and 2, a run of
 // sizes as a window resize makes them, the "EQ BYPASS" banner on and off,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music equaliser the graph benchmarks draw: every band in use, the
 // crossover at work.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Compares `t6ctl fit` with published 10-band parametric results on the same
 measurements.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fit on the unit's grid against what users do today: a continuous
 // 10-band parametric fit made by another tool and imported (every band
 // snapped to the unit's steps by import-eq's mapping). Both are scored over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthetic loudspeaker measurements, as a measurement tool exports them at
 // 1/48 octave from 10 Hz to 24 kHz: a low-frequency roll-off, a bass hump,
 // a baffle step, a crossover dip, narrow resonances, a treble rise or fall,

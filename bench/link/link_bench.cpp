@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the serial link moves settings between the program and a unit.
 //
 // Runs the program's connection and serial link against the virtual unit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the window waits for the link lock while the link works.
 //
 // The serial link runs against the virtual unit on a pseudo-terminal while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // remote_bench [--soak-seconds N]: the remote control against the virtual
 // unit, paced like the 115200 baud line, with the clients on a thread of
 // their own so that the serving thread is measured as the program's is.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs response_bench and, in the same run, the same 22-section computation in
 numpy (trigonometry precomputed, every section vectorised over the grid and
 all sections at once), and prints the ratios of the engine's times to numpy's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The response engine's costs on the largest equaliser the graph shows: 20
 // bands and both crossover sides at 36 dB slopes (22 sections, 26 designed
 // sections of 420 points). compare_numpy.py runs these beside numpy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A soak of the whole sending road: the program's connection and serial
 // link against the virtual unit on a pseudo-terminal, the unit dropping
 // answers, spoiling their checksums and refusing settings at a given rate,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console report followed by a goal line for each goal, "met" or
 // "MISSED": the worst wall-clock time (the median where repetitions were
 // asked for) of the benchmarks whose names start with the goal's prefix.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each benchmark's header names besides Google Benchmark's own: the
 // processor, the vector extensions it has, the cores this run may use, the
 // version of the engine's grid loops, and the environment that narrows the

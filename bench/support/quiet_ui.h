@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's side of the connection for the benchmarks: boxes go to
 // stderr, the progress step and the image arrivals are counted.
 #pragma once

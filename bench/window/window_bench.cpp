@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user waits for in the window, painted as a screen of device pixel
 // ratio 2 shows it (offscreen, QT_SCALE_FACTOR=2): a tab switch (the page's
 // UpdateFromImage and the window's first paint of it) and a preset load

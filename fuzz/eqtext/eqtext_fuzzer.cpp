@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a filter text: decoding and parsing never fail on a
 // line, every filter they give is a finite, positive design, the mapping
 // onto an equaliser stays inside the unit's codes, and the equaliser it

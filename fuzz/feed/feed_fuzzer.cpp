@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes from the unit, cut into pieces at chosen points and fed to
 // the receive parser: whatever arrives, the parser stays inside its records
 // (the sanitizers watch every access), writes no bookkeeping but its own,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text typed as a field's value: the first two bytes choose the
 // field, the rest is the text. Whatever a parser accepts must be a value
 // the field's page could store, and its shown text must read back as it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a measurement: the reader gives rising, finite pairs
 // or a reason, and a fit to what it gives stays inside the unit's codes and
 // never leaves the error larger than it found it.

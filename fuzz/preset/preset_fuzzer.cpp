@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a ".dia" and as a ".dat" file: the parser must accept
 // exactly the complete lengths, give back the bytes it read, and the model
 // must take whatever records it produced without reaching outside them and

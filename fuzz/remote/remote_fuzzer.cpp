@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A request as a client could send it: the gate reads its head and judges it,
 // and what it lets through is answered by the API with the rest as the body.
 // The head parser must never read past what it was given, a verdict must be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any byte stream the program's side may send: the virtual unit must never
 // read or write out of bounds, and whatever it answers is one well-formed
 // frame per command, carrying the command's own code.

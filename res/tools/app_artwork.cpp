@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the program's own window-level artwork: the window icon (128) at
 // 1x and 2x, or the same drawing at the icon theme's sizes for the desktop.
 //   QT_QPA_PLATFORM=offscreen t6appartwork <repo>/res/app      (by hand, after changing the drawing)

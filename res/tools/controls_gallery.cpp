@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Puts every custom control on one dark panel, in the set-ups the program
 // uses, and grabs the panel and each control to PNG:
 //   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 controls_gallery <dir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's artwork and writes it as PNG at 1x and 2x:
 //   t6artwork <dir>   writes <dir>/<id>.png and <dir>/<id>@2x.png
 // The images are committed; run this again only after changing a drawing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Compare with file…": the settings in which the window's state and a
 // preset file differ, grouped by the page that shows them, each with its
 // value here and in the file as the page shows it. A double click on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's undo history and A/B memories.
 //
 // Pages write the image and the system record directly; nothing tells the

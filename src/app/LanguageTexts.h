@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the main window, the about box and the progress dialog, each
 // in Chinese and English. Which one shows is chosen when the text is set, by
 // Model::uiChinese (pages::Pick).

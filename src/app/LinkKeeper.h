@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the window and the unit together across link failures:
 //  - after the unit's link failed, watches on a timer whether its port is
 //    back (looking opens nothing) and then connects to that port alone;

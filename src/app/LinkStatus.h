@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window says about its link: the status label, the marker of
 // changes that have not reached the unit, and the entries of the connect
 // button's port list. Pure functions of what the window knows, in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: start-up of the model and the protocol, the
 // command line, the main window and its run. The program ends when the main
 // window closes; the links close with it.

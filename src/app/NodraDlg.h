@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the master strips (music, microphone and effect volume
 // with mute), the easy/full mode list, the mode status, the connect and
 // language buttons above ten tabs holding the six pages (the five output tabs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port the unit last answered on, kept between runs so that the next
 // start tries it before the usual search. A small settings file of its own
 // in the settings folder (app/Settings.h: last-port.conf).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's side of the preset files: the file dialogs, the folders they
 // start in, the questions before a file or the unit's bank is replaced, and
 // the messages after a failure. The records themselves are read and written

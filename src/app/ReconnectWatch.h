@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When to try a lost unit's port again. After a link failure the window
 // looks, on a modest timer, whether the port it was connected to is back
 // (the same path, or for a USB serial adapter the same place on the bus);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's remote control: the server of src/remote over the window's
 // connection, its remembered setting, and the dialog of the Edit menu's
 // "Remote control…" that turns it on and off and shows its URL as a QR code.

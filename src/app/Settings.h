@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window keeps what it remembers between runs (the last port, the
 // language chosen with the language button): a folder named by the desktop's
 // id for the program, below the user's configuration folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Show_Dlg.h"
 
 #include <QApplication>

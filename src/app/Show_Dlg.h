@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress dialog: a small modeless window that keeps the user off the
 // main window while frames go to or come from the unit and while the unit is
 // searched for. Three faces: a bar over a counted transfer, a waiting text for

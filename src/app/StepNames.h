@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of undo steps, by the field table: "Music band 4 gain", "Echo A
 // delay", "Main L band 2" (several values of one band), in the language
 // shown. How many frames carry a difference is the change detector's to

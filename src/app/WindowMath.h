@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of the main window and the progress dialog, apart from the
 // widgets so that it can be checked on its own.
 #pragma once

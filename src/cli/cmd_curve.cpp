@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // curve FILE.dia EQ [--section N] [--csv]: the response of one equaliser of a
 // preset file, as the EQ graph computes it, one "frequency_hz,db" line per grid
 // entry (--csv: under a "freq_hz,db" header line).

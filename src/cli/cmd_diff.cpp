@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // diff: the settings in which two preset files, or a file and the unit,
 // differ, one line per field in the order of the field table. Exit status
 // as diff(1) has it: 0 equal, 1 different, 2 trouble.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EQ exchange: the filter texts of room-correction and headphone tools into
 // one equaliser of a preset file or of the unit, and one equaliser out as
 // such a text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File commands: they need no unit.
 #include <cstdio>
 #include <mutex>

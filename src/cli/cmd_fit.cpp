@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fit: an equaliser fitted to a measured level, on the unit's own codes.
 //
 //   fit MEASUREMENT EQ --preset IN.dia --out OUT.dia [OPTIONS]   file to file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Online commands: t6ctl connects as the program does (the ports given with
 // --port, else every serial port and USB bridge of the machine), runs the
 // synchronisation, then does its one job and disconnects.

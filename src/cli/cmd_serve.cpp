@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // serve: the remote control of the window, without the window. It connects
 // as every online command does and serves the API and the page until
 // SIGTERM or SIGINT.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings by name: get, set, fields and apply read and write the fields of
 // the field table; passwd changes the unit's passwords, which the others
 // never touch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of t6ctl. main.cpp holds the table of commands; each command
 // group lives in its own cmd_*.cpp and declares its entry points here.
 //

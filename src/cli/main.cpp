@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // t6ctl, the command-line tool: file commands work off line; online commands
 // connect over the ports given with --port.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One connection to the unit for the length of a command, and the console
 // that stands in for the window's boxes and progress dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row of tabs above a framed page area. The owner places its pages inside
 // PageRect() and shows the one of the selected tab; the control only draws
 // and reports selection changes made by the user.

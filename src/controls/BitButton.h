@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A push button drawn from bitmaps, one per state: normal, hover and pressed,
 // each unchecked and checked, and a disabled pair. The checked state is the
 // owner's (SetCheck); a click arrives as the usual clicked() signal. Check

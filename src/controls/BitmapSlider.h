@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slider of every page: a channel bitmap and a thumb bitmap, horizontal
 // or vertical, over an integer range. Dragging, clicks beside the thumb, keys
 // and the wheel move it; it posts kSliderChanging while a drag moves it (at

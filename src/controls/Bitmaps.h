@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's artwork by bitmap id, as the pages and the main window name
 // it. Every bitmap exists at 1x and 2x (res/controls/<id>.png and
 // <id>@2x.png); the 2x one is taken for device pixel ratios above 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EQ graph of the equaliser pages: a dark plot with a logarithmic
 // frequency axis (10 Hz .. 30 kHz) and a level axis (+12 .. -24 dB), the
 // summed curve of one curve set, the numbered marker of every section and,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of the custom controls, free of Qt widgets so that tests
 // can call it directly: slider pixels and positions, wheel accumulation,
 // numeric-edit text and typed values, tab colours and layout, meter segments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drop-down list in the font of its parent at a pixel size of its own, as
 // the pages and the EQ strips show their lists.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One EQ band strip: a narrow column above the EQ graph with the band's
 // number, its type list ("BY", "P", "LS", "HS"), its gain as an edit and a
 // vertical slider, its frequency and its Q. The strip is bound to one band

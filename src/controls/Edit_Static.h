@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A transparent value label: it holds a parameter code and shows it as text
 // by its display kind (t6::FormatValue), with a unit suffix.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's tab control: flat tabs in the background colour, the
 // selected one highlighted, a top-to-bottom gradient and bordered back tabs,
 // as the process-wide look flags (TabLook) ask.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system page's name and password boxes: an edit that refuses
 // double-byte characters and tells its owner of every typed character.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A transparent label with its own font and colour (the main window's volume
 // and status labels, the band numbers of the EQ strips): Arial of 14 pixels
 // in normal weight, on one line, vertically centred.

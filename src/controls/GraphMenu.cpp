@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EQ graph's menu: what can be done with the whole shown equaliser.
 //
 // The right button belongs to the Q drag, so the menu never opens on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window writes a value of more than one byte into the image.
 //
 // The link thread's change detector compares the image with its sent copy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers of the notifications the controls give their parent window. The
 // pages and the main window switch on these; the numbers are the unit
 // program's fixed message numbers, kept so that tables and logs agree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small text box beside the sliders and in the EQ band strips. It holds a
 // parameter as the unit's code and shows it in the user's terms (a frequency
 // in hertz, a Q, or a linear quantity such as a gain in dB). Typed values are

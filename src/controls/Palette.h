@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one set of colours: the graphite of the background picture,
 // light text, the cyan of values and the blue accent. The main window, the
 // pages, the progress dialog and the controls gallery all take their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a press the user began in a control can no longer end there: the
 // window that holds the control has lost the user to another window or to a
 // modal dialog, and with them the mouse. The release then goes elsewhere, so

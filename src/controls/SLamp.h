@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A vertical segment meter: sixteen level segments, a clip mark above them
 // and a limit mark at the top, fed with the unit's level and limiter readings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing too dear for one thread (strokes of a long text path with wide
 // round joins, whose self-overlapping outlines the rasteriser walks once per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One equaliser written as a filter text that the correction tools' reader
 // takes, and that ParseEqText and PlanImport read back to the same records:
 //

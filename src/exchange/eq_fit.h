@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An equaliser fitted to a measurement on the unit's own grid.
 //
 // The search runs over the values a band can hold (frequency code, Q index,

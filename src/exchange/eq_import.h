@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A filter text mapped onto one equaliser of the unit, and the report of what
 // became of every filter line.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter text that room-measurement and headphone-correction tools write
 // for parametric equalisers, read the way those tools' reader reads it:
 //

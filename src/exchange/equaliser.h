@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One equaliser of the parameter image as the exchange sees it: its band
 // records and, where it has them, its two crossover sides, copied out of an
 // image and written back whole. Equalisers are named by their EqChannel

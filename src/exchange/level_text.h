@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frequency/level texts: a measurement tool's "export as text", or any two
 // columns of hertz and dB.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // printf-style formatting with '.' as the decimal point whatever locale the
 // program runs in. The window's toolkit takes the user's locale at start,
 // and under a German one "%.1f" would write "1,5": the filter texts and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings in which two states of the unit differ, by field name: what
 // "t6ctl diff" prints, and what a window lists when it compares with a file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored values no page could have set. A damaged or foreign preset file (or
 // a unit's answer) may hold them; the window and t6ctl name the first one
 // before such a file is loaded, and the pages show it at the nearest end of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every field of ParamImage and SystemRecord by name, for t6ctl and for
 // whatever else names settings to a user.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/ch9326_bridge.h"
 
 #include <algorithm>

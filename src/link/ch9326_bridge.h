@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our driver for the CH9326 USB-HID-to-UART bridge.
 //
 // The chip is a HID device with one interface (0) and two interrupt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serial-port discovery: the candidates the connection procedure tries, in
 // order. Ports named on the command line (--port) come first, then the ports
 // the system lists. Pseudo-terminals are never listed by the system, so a

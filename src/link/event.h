@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A signalling event on an eventfd, so that a thread can wait for several
 // events and a file descriptor in one poll().
 //

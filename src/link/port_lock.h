@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program per serial port, and what to tell the user when a port does
 // not open.
 //

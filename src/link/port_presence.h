@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cheap looks at whether a lost port is back, for the watch after a link
 // failure: nothing here opens a device, so no other program's line and no
 // other serial device is disturbed while the program waits for its unit.

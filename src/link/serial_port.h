@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSerialPort: the link to the unit over a serial line (POSIX termios).
 //
 // SerialLine is the byte channel: it owns the descriptor, configures the

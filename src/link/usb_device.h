@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few USB operations the CH9326 bridge layer needs, behind an interface
 // so that the tests can put a simulated chip where libusb would be.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UsbBackend on libusb-1.0, with synchronous transfers.
 #include <libusb.h>
 

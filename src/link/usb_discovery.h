@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // USB bridge discovery: the CH9326 bridges the connection procedure tries
 // after the serial ports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CUsbPort: the link to the unit through a CH9326 USB-HID-to-UART bridge.
 //
 // UsbLine is the byte channel over the bridge layer (link/ch9326_bridge.h):

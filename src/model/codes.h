@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value codes of the unit and their meaning in physical units.
 //
 // The unit stores every parameter as a small unsigned code. This header holds

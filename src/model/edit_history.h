@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo, redo and the A/B memories over the editable state: the image and the
 // system record, less the passwords.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-length text fields of the records (preset and mode names, passwords).
 //
 // The unit stores such a text without a terminator, padded with blanks. A

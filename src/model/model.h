@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's single parameter model: the live image and system record,
 // their sent copies, the bank of 21 device modes, the view selections and the
 // process-wide flags, with the operations that fill, copy and link them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preset files: ".dia" holds one device mode with the unit-wide settings,
 // ".dat" the whole bank of 21 device modes. Both are raw copies of the model's
 // records in memory order, without header, version or checksum.

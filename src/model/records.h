@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-packed records of the unit's parameter image.
 //
 // Every record is laid out exactly as the unit stores it and as the preset

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picking a user-visible text's language for the window. Which one shows is
 // decided when the text is set, by the process-wide language flag
 // (Model::uiChinese); nothing is told when the flag changes, so every window

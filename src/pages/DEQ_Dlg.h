@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dynamic EQ page (tab 1): the three dynamic bands of each music
 // channel, one column each, over the graph of the shown channel's dynamic
 // set. It shares musicLink with the music page. The easy mode disables the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The echo page inside the effect host: one page for echo A and echo B,
 // editing the record of the echo the host's selectors chose
 // (ViewState::effectEqChannel 4 or 5). Its strips draw on the host's graph.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the echo and the reverb pages share, as their records share bytes
 // 0..47: the equaliser (seven band strips on the host's graph, the
 // high-pass and low-pass sides, EQ reset and EQ bypass) and wet and dry

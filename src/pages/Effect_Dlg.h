@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect page (tab 3): three selectors (echo A, echo B, reverb) and the
 // graph the effects share on the left, the echo page or the reverb page
 // beside them. The graph's reports go to the page of the set it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page side of the EQ graph's menu, for every page that shows a graph:
 // Import EQ... (a correction tool's filter text, shown as a report before
 // anything changes), Fit to a measurement... (EqFitDlg.h: the equaliser

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Fit to a measurement…": an equaliser fitted on the unit's own codes to a
 // measured level, shown before anything changes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The equaliser part of a channel page: the EQ graph and the row of band
 // strips above it, with the row labels, the optional band scroll bar, the
 // strip whose number is drawn red (the page's selected strip) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output page, shared by the five output tabs (4 Main, 5 Center, 6 SUB,
 // 7 Rear, 8 Surround): the mix of the five sources into an output channel,
 // its 10-band equaliser with high-pass and low-pass, the group limiter, the

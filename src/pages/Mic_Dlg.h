@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The microphone page (tab 2): the two microphone channels' level, feedback
 // suppression, 20-band equaliser with its crossover, noise gate, compressor
 // and exciters, all of the channel shown. The page only writes the image and

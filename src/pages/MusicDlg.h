@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music page (tab 0): the two music input channels' 15-band equaliser
 // with its crossover, the main music high-pass, the exciters, the music
 // noise gate and compressor (always the left channel's records) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common ground of the six pages inside the main window's tab control:
 // the three operations the main window calls on every page, the page's
 // themed background with its title, the program's palette, the keyboard

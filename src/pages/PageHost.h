@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pages may ask of the main window: device commands, the status
 // label and the master-volume limits. The main window implements it and
 // registers itself when it initialises; pages reach it through MainWindow().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The groups of controls the channel pages are built from, each with the
 // one way a page handles a change: read the new code from the control that
 // moved, mirror it into the twin control of the same parameter, store it in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reverb page inside the effect host: the reverb record, its strips on
 // the host's graph.
 #pragma once

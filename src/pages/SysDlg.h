@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system page (tab 9, the page the window opens on): the unit-wide
 // settings of SystemRecord (maximum volumes, input selection and gains,
 // analogue sensitivity, rear-microphone phantom power, infrared remote), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the system page as pure functions, so that tests check them
 // without a window: which controls the connection state, the bank, the store
 // permission and the device mode enable; the mode list's items and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bulk requests: reads and writes of names, system records and images, mode
 // recall and store, password changes. Each frame becomes one send item,
 // appended to the send queue in the order the unit expects them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A byte channel: what the link cycle (protocol/link_cycle.h) needs of a line
 // to the unit, and nothing of how the bytes travel. The serial line
 // (link/serial_port.h) and the CH9326 bridge (link/usb_port.h) implement it.

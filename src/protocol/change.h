@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change detector: compares ParamImage and SystemRecord with their sent
 // copies and encodes the first difference as one frame, or a meter poll when
 // nothing differs, so the link never idles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of the protocol, without any window: finds the unit
 // on the candidate links, opens the one that answers, reads the unit's names,
 // system record and current image, runs the device commands, and reacts to

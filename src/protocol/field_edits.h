@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edits of settings by name that reach the unit: which fields the change
 // detector sends, in which output set, and how a list of edits is split so
 // that the unit sees the ones whose order matters in that order. t6ctl's

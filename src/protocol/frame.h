@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command frames of the unit's wire protocol and the in-memory record that
 // carries one frame through the send queue, the links and the parser.
 //

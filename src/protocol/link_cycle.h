@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link cycle: one worker thread per open link that sends one frame,
 // waits for its answer and goes on, over any byte channel
 // (protocol/byte_channel.h). The serial link and the USB link both run it.

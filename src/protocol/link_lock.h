@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide link lock. It guards the model's records, the send queue
 // and the frame records: the link thread holds it to take the next frame and
 // to apply an answer (never while it writes, waits or pauses), the UI thread

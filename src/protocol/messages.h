@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window messages of the protocol and the sinks through which the link
 // threads reach the windows. The numbers are fixed; the program maps them to
 // queued events of its own toolkit.

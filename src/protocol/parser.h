@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive parser: finds frames in the bytes a link reads from the unit,
 // checks them, matches acknowledgements against the frame in flight and
 // applies data answers to the model, posting a message to the main window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connection-wide state that the frame builders, the parser and the
 // connection procedure share. Written on the link thread and read on the UI
 // thread (or the other way round), hence atomic.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send queue: bulk frames waiting to go out in order, one at a time,
 // each after the unit has answered the previous one. The link threads take
 // the head whenever they may send and ask the change detector only when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link to the unit as the connection procedure sees it: something that
 // opens one candidate (a serial port path or a USB bridge path), runs its
 // worker thread, and closes again. The serial link (link/serial_port.h) and

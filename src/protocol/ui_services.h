@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the connection procedure and the links do to the windows, behind one
 // interface: the program implements it with Qt widgets, t6ctl on the
 // console, the tests with a recorder.

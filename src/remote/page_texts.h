@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the remote control's page in both languages, as the window
 // words the same things, and the shown values of its lists; the server puts
 // them into the page it serves.

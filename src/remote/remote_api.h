@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remote control's API over the field table: what each /api/v1 request
 // answers, apart from the transport. The server hands it the method, the
 // decoded path and the body of a request the gate let through; the answer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remote control: an HTTP and WebSocket server on the owner thread (the
 // window's UI thread, t6ctl's main thread) over the program's Connection.
 //

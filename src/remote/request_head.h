@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The head of an HTTP/1.1 request as the remote control's gate reads it
 // before anything else of the request: the request line and the header
 // fields, and what the gate decides from them alone (the body is never

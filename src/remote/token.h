@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remote control's token: a random secret that every request carries.
 #pragma once
 

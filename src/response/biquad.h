@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Section design and frequency-response evaluation.
 //
 // The unit realises every EQ band as one digital second-order section and

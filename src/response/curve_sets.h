@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 34 curve sets of the parameter image: one CKTVEQ per equaliser of the
 // unit, each bound to its band records and crossover pair inside
 // TheModel().image. They implement the model's CurveBinder, so the model's

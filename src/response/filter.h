@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One filter section of an equaliser as the EQ graph shows it.
 //
 // A CFilter is bound to one record of the parameter image, an EqBand (kinds

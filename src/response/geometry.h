@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small integer and float geometry of the EQ graph, in the graph control's
 // client coordinates (pixels, y downwards). Kept free of any GUI library so
 // the response engine can be tested and used on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One equaliser as the EQ graph draws it: its band sections in band order,
 // then its crossover sides where it has them, and the summed curve of all of
 // them. The sections are bound to records of the parameter image; the set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mapping between frequency / level and pixel offsets inside the EQ graph's
 // plot area. The frequency axis is logarithmic from 10 Hz (x = 0) to 30 kHz
 // (x = w), the level axis linear from +12 dB (y = 0) down to -24 dB (y = h).

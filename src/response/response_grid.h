@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 420-point frequency grid on which every section curve is evaluated.
 //
 // Entry k is 1000 * 2^((k - 239) / 36) Hz (1/36 octave steps, k = 239 is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "response/vector_versions.h"
 
 namespace t6 {

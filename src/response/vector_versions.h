@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid loops that run on every setter, drag step and redraw are built
 // for three instruction sets, and the best the processor has is chosen at
 // load time: wider vectors more than halve their time. Files using this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit's side of the frame format (protocol/frame.h has the layout):
 // finding command frames in the byte stream the program sends, and building
 // answer frames. The header, the offsets and the checksum are the protocol's

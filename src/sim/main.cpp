@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // t6sim: a virtual T6 unit on a pseudo-terminal.
 #include <cerrno>
 #include <csignal>

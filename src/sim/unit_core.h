@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual unit's protocol core: one checked command frame in, the state
 // changed and the answer frame out. No I/O, no threads, no clock.
 #pragma once

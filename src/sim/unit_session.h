@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit's end of the line without the line: bytes from the program in,
 // answer bytes out, with the faults a test asks for. Pure and single-threaded;
 // VirtualUnit runs it over a pseudo-terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a unit holds: its current device mode and system record, its 21
 // stored modes, its per-mode system records (when it keeps them), its
 // passwords (inside the system record), its store permission and its meters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual unit: a T6 unit that lives on a pseudo-terminal, so that the
 // program, the command-line tool and the tests can talk to "hardware" that
 // is not there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window over given candidates, with its message boxes recorded
 // instead of shown, on a freshly started model.
 #pragma once

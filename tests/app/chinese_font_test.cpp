@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Chinese texts must be drawn by a font that has their characters, not
 // as empty boxes: a Simplified Chinese family is installed, the window font
 // lists it, and it covers every character the window, the progress dialog

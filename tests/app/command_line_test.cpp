@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: repeatable ports in order, the virtual unit,
 // the screenshot run, and the usage errors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Compare with file…": which page a setting belongs to, and the list of
 // differences from a preset file, grouped by page, going to a page on a
 // double click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder's boundaries under real event sequences: a drag of any length
 // is one step, typing commits on Enter or on leaving the edit, a popup that
 // takes the grab mid-drag still ends the step, undo and redo put back the

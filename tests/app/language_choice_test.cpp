@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language the window starts in when the user has chosen one with the
 // language button before, and what the program is told of it (Qt's own
 // texts follow it, a switch by the user is kept).

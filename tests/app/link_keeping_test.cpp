@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain parts of keeping the link: when the watch tries a lost port
 // again, what the status label and the marker say, the entries of the
 // connect button's list, and the remembered port's file.

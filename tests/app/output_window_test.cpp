@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output tabs in the window: a mode change undone puts the strips and
 // the graph back on the set the mode names, as any reload that changes
 // outputMode must.

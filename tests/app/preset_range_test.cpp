@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preset files holding values no page could set: the window names the first
 // one and asks before it loads such a file, and a file that loads reaches
 // the unit as its bytes, with no frame after them: a page that cannot show a

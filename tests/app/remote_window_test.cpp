@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's remote control: a remote edit shows on the window at once and
 // is one undo step; a change made in the window reaches a WebSocket client;
 // the setting is remembered; the URL's QR code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress dialog's three faces, its timers and the owner it blocks.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo step names by the field table, in both languages, and the estimate
 // of change frames that decides between single frames and a bulk write.
 #include <gtest/gtest.h>

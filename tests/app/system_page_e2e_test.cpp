@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system page in the window against the virtual unit over a
 // pseudo-terminal, with a unit that keeps a system record per mode and with
 // one that keeps only one: every control reaches the unit, passwords change

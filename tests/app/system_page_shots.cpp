@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the window on its system page for looking at the drawing:
 // connected to the virtual unit with the meters moving, and off line; English
 // and Chinese, easy and full mode, at device pixel ratios 1 and 2.

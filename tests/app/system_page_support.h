@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window opened on its system page, off line or on the virtual unit,
 // with scripted file dialogs and a data folder of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system page in the window without a unit: which controls the
 // connection state, the bank, the store permission and the mode enable, the
 // password chains, the meters, the texts, and the preset files off line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window connected to a virtual unit over a pseudo-terminal.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window against the virtual unit over a pseudo-terminal: the
 // automatic connection at start, the synchronisation with its progress
 // dialog, the status label, and master-strip edits reaching the unit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's arithmetic on its own: status texts, master-volume bytes,
 // the strips' byte mapping, the start language and the screen rule.
 #include <gtest/gtest.h>

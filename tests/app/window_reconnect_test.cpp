@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window against the virtual unit when the link goes and comes back:
 // the unit hangs up in the middle of an edit and returns on the same path;
 // the window finds it again by itself, asks about the changes the unit did

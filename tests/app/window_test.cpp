@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window without a unit: start-up state, master strips, texts in
 // both languages, page selection, the keyboard rule and the screen rule.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo, redo and A/B in the window: one step per drag, the keys and the edit
 // menu, the step's tab, a new history after a read from the unit, and what
 // reaches the unit when a step is put back.

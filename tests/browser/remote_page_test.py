@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The remote control's page in headless Chromium at a phone's size.
 
 t6sim is the unit and t6ctl serve the server. In each language the page

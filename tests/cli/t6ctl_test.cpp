@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built t6ctl as a user would and checks exit status, stdout and stderr.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

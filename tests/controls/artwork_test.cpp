@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The artwork: every bitmap the pages name exists at both resolutions with
 // one logical size, and colour keys make exactly the key colour transparent.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slider as a widget: positions, mouse, keys, wheel and its posted
 // notifications.
 #include <QApplication>

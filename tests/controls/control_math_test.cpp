@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls' arithmetic, called directly.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drop-down list: its popup is built only when needed and looks as a
 // plain QComboBox's given the same font.
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value labels, bitmap buttons, the English edit, the tab control and the
 // meter as widgets.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric edit as a widget: typing, committing on focus loss, keys,
 // wheel and the synchronous EditChanged.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's palette: texts stay readable on every dark surface they
 // sit on, enabled or not, and a disabled value label is drawn readable.
 #include <QPainter>

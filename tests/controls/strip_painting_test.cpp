@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drawing painted in strips on worker threads holds the pixels of one
 // painter over the whole image, and the strips pick the subpaths near them.
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // t6ctl as a user runs it, against the virtual unit on a pseudo-terminal.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // t6ctl against a unit that fails: silent or unplugged part-way, refusing,
 // held by another program. Every failure is said, with the port, the reason
 // and what did or did not reach the unit.

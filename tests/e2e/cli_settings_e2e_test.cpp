@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // t6ctl's settings by name against the virtual unit: shown values, scripts
 // of settings, differences with the unit, and password changes.
 #include <gtest/gtest.h>

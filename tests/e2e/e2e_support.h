@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end-to-end fixture: the program's connection and serial link against
 // the virtual unit over a real pseudo-terminal, as t6ctl and the program run them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // t6ctl import-eq / export-eq against the virtual unit: the filters reach the
 // unit through the change detector, and the tool returns once they have.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // t6ctl serve as a user starts it: the URL line, the token file, a request
 // through the served port, and a clean exit on SIGTERM and SIGINT.
 #include <gtest/gtest.h>

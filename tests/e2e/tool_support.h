@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the built t6ctl as a user would, against the virtual unit.
 #pragma once
 

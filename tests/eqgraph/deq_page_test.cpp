@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dynamic EQ page: each column control writes its own byte of the shown
 // channel's band, the link shared with the music page, the gain and
 // threshold scales, the reset of the bands alone, the graph's reports and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the effect page for looking at the drawing: echo A, echo B and
 // the reverb, English and Chinese, easy and full mode, at device pixel
 // ratios 1 and 2, with the equalisers shaped and one strip selected.

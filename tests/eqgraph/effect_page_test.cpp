@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect page: its selectors and the two pages they show, the delay
 // and time rows with their factors, the mutes, the routing of the graph's
 // reports by set, ids that repeat between the host and its pages, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect page against the virtual unit over a pseudo-terminal: a drag
 // of the echo A volume slider, an echo B delay change and a reverb band
 // drag reach the unit as the change detector's frames, and afterwards the

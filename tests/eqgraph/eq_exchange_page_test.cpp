@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EQ graph's menu on a page: it opens only where it takes nothing from
 // a drag, and its entries import (after the report), export and save the
 // curve of the equaliser the graph shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures for the user's page on bringing a correction into the unit: the
 // music graph before, the import report, and the graph after, made by the
 // program's own page, report dialog and import step. Also prints the report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Fit to a measurement…": the dialog fits off the UI thread and shows the
 // curves before anything changes, stops when told, refuses what it cannot
 // read; the graph's menu applies what it hands back as one named step.

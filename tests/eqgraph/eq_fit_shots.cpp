@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture of the README's fit section: the fit dialog after fitting the
 // music equaliser to a synthetic speaker (bench/fit/synthetic_speakers.h),
 // made by the program's own dialog; and the music graph afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared ground of the EQ graph, band strip and music page tests: the model
 // at its start values with the curve sets built, mouse events with buttons
 // held, the notifications the widgets post, and drawing into an image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EQ graph: its geometry, what it draws, and what the mouse does to the
 // records through the sections.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the microphone and dynamic EQ pages for looking at the
 // drawing: English and Chinese, easy and full mode, at device pixel ratios
 // 1 and 2, with a few bands set and one highlighted.

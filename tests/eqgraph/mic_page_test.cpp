@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The microphone page: every control edits the shown channel, the channel
 // pair and its link, band scrolling over 20 bands, the graph's reports, the
 // level's scale and the enable rules of the two modes.

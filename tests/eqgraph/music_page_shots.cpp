@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the music page for looking at the drawing: English and
 // Chinese, easy and full mode, at device pixel ratios 1 and 2, with a few
 // bands raised and cut, band 4 highlighted and its strip selected; and the

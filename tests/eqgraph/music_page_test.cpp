@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music page: loading from the image, the change handlers, the channel
 // pair and its link, band scrolling and selection, the graph's reports, the
 // modes and the languages.

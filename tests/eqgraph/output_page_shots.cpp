@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the output page for looking at the drawing: every tab (pairs
 // and singles) in a set and in Auto, each in English and Chinese, easy and
 // full mode, at device pixel ratios 1 and 2.

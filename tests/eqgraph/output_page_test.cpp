@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output page: the tab table and the record lookup, the delay labels,
 // which record each control edits on pair and single tabs, the output sets
 // behind the mode buttons, the one enable rule, the pair link, the layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output page against the virtual unit over a pseudo-terminal: edits in
 // the Decode set reach the unit's third set and the channel shown, and a
 // mode change with every set in step with the unit is one command 142.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ground of the pages' end-to-end tests: the connection synchronised
 // with a virtual unit over a pseudo-terminal, the event loop and the link
 // run together, the frames the unit received, and whether it holds the

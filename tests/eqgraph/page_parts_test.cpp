@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the channel pages share: which strip shows a band, where the strips
 // scroll to bring a band into view, the key's nibble; and the parts in the
 // shapes the other channel pages need.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the page picture tools share: the program's fonts and model, the
 // folder the pictures go to, and one picture of a widget at a device pixel
 // ratio.

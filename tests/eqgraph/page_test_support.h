@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the channel page tests share: a page shown at the window's page size
 // on the model's start values, its controls found by id, the user's keys on
 // a slider, and the frames the change detector would send.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music page against the virtual unit over a pseudo-terminal: marker
 // drags on the graph reach the unit as the change detector's frames, and
 // once a drag ends the unit holds what the program holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages against the virtual unit over a pseudo-terminal: loading a page
 // tells the unit nothing; microphone band drags and dynamic-EQ edits reach
 // it as the change detector's frames, and afterwards the unit holds what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page shown as the main window shows it, for the page tests and the
 // picture tools.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EQ band strip: its controls write the band through the section, the
 // graph follows, the owner hears of it; marker drags move its slider.
 #include <QComboBox>

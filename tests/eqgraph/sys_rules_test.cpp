@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system page's rules that need no window: the meters' scales and the
 // mode list's items.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole filter texts in the layouts the tools write (tests/exchange/data):
 // every line is read, the applied curve stays within the error of the
 // nearest steps of the text's curve, and the report's largest difference is

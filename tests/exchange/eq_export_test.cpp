@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An equaliser written as a filter text and read back: the same records,
 // byte for byte, on every kind of equaliser the unit has.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filter texts as files arrive: marks, line ends, encodings, empty, binary
 // and huge ones; and t6ctl import-eq / export-eq / curve --csv on them: a
 // clear error or a report, never a crash, nothing written on failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting an equaliser on the unit's grid: measurements made from known
 // sets of the unit's own bands are fitted back, noise does not derail the
 // fit, the options bound what it sets, and bad texts are refused with a

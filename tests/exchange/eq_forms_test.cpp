@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Single filter lines as each tool and version writes them, each with the
 // band or crossover side it must become on the music equaliser of a unit as
 // it starts, read from every encoding the tools save in and in both decimal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A parsed text mapped onto the unit's equalisers: steps, clamps, crossover
 // slopes, too many filters, what stays as it was, and the report's numbers.
 #include <gtest/gtest.h>

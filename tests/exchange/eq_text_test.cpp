@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter-text parser on lines as the three writers produce them:
 // headphone-correction results, measurement-tool filter exports and
 // hand-written configs.

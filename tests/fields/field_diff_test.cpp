@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Differences by field name between two states of the unit.
 #include "fields/field_diff.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values no page could have set, as a damaged or foreign file holds them: the
 // first one is found and named, in a preset and in a bank.
 #include <gtest/gtest.h>

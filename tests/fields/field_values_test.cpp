@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ranges and shown forms of the fields: what a page would show for a code,
 // and the code a typed shown value gives back.
 #include <gtest/gtest.h>

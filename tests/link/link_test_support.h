@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the link and end-to-end tests: a raw pseudo-terminal
 // pair, the recorders of tests/support for what the link and the connection
 // did to the windows, and a fixture that puts the model and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the model tells the curve sets to re-bind, and that the records are
 // complete at that moment.
 #include "model/model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the model tests: a fixture that starts from the zero model,
 // raw offsets of the image layout written out independently of the record
 // types, and a CurveBinder that records its calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the system page asks of the model: which bank slot a mode number
 // names, the new passwords of commands 140 and 141, and a stored mode.
 #include <gtest/gtest.h>

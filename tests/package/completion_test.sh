@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of t6ctl against a real t6ctl, in a folder of preset
 # files:  completion_test.sh COMPLETION_FILE T6CTL
 set -uo pipefail

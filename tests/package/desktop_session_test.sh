@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The unpacked package on a desktop as a Chinese user meets it, in an X server
 # of its own (Xvfb):
 #   desktop_session_test.sh ROOT PICTURES

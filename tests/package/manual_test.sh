@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A manual page against the program it describes.
 #   manual_test.sh T6CTL_PAGE T6CTL      every command's usage line of --help
 #                                        stands in the page as written there

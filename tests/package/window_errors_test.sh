@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's command line without a unit: every error line starts with the
 # program's name, and the box's text is followed by the port and the reason.
 #   window_errors_test.sh T6_CONTROL

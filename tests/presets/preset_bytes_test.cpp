@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The byte layer of the preset files: where each record sits, which lengths
 // parse, round trips, the image sum, save paths and message texts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and loading preset files through the model: links, the image sum,
 // the flags, which system settings a bank load makes current, the hook that
 // writes a load to the unit, and every failure.

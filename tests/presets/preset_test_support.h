@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records with recognisable contents and a scratch folder for the preset-file tests.
 #pragma once
 

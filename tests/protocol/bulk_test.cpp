@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bulk requests: which frames each command queues, in which order, with
 // which payload and bookkeeping flags.
 #include "protocol/bulk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change detector: which field goes first, how each is encoded, and that
 // the sent copies follow exactly what was sent.
 #include "protocol/change.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame layout, checksum, bounds of the builders and the long-lived records.
 #include "protocol/frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link cycle over a scripted byte channel: the one retry rule of every
 // link, and the link lock left free while the cycle writes, pauses and
 // waits for the unit.

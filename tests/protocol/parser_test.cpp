@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive parser: frame sync over any split of the bytes, checks,
 // acknowledgements, every data answer and its messages, and the bounds the
 // parser keeps whatever arrives.

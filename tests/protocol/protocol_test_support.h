@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the protocol tests: image offsets written out as numbers
 // (so the tests do not lean on the record types the code uses), a fixture
 // that starts every test from a quiet link, recording sinks, and a frame

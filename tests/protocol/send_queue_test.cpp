@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The send queue: order, whole-record hand-over, emptiness, and the record
 // resets of the two links.
 #include "protocol/send_queue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The protocol's side of keeping edits across a lost link: while the window
 // keeps changes the unit was not told, the unit's reads land in the sent
 // copies only and the change detector only polls; a change frame the unit

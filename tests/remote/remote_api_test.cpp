@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remote control's API and events over a real socket, against the
 // virtual unit: every status code, nothing applied on an error, the frames
 // the unit receives, and changes made elsewhere reaching a WebSocket client.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing of the token or of a password reaches a log line, with every Qt
 // logging category on, whatever a client sends.
 #include <QLoggingCategory>

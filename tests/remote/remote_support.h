@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remote control served over the program's connection to the virtual
 // unit, in this process, and a client of it through Qt's network classes.
 #pragma once

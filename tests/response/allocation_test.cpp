@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setters, drags and the summed curve run on every mouse move and redraw;
 // none of them may reach the heap. This file counts every allocation of the
 // test program through its own global operator new.

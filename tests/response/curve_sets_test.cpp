@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 34 curve sets behind the model: built by LoadDefaults, re-bound by
 // CommitImage, the link copies and ResetEq, addressed by EqChannel.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid, section design and evaluation, crossover cascades and the plot mapping.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CFilter: setters against their records, curve and polygon, markers, labels and drags.
 #include <gtest/gtest.h>
 

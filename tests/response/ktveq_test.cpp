@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CKTVEQ: section order and names, the dynamic form, the summed curve and SetRect.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Independent evaluations the engine is checked against.
 #pragma once
 

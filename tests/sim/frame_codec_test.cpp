@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit's search for command frames in the byte stream.
 #include <gtest/gtest.h>
 

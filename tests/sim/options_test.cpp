@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // t6sim's command line: the options, their errors, and the program itself.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own frame builders and receive parser against the unit's
 // core, without a line: every request the program queues gets an answer its
 // parser accepts, and what the parser applies equals what the unit holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SYNC in every order against the unit's core: however the switches, the
 // edits on both sides of a pair and the frames that carry them interleave,
 // the unit ends with what the window shows (while a pair is linked, the

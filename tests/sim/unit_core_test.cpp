@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unit's answers to every command and what each command does to its state.
 #include <gtest/gtest.h>
 

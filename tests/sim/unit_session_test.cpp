@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the virtual unit: what each does to the answer and the state,
 // and that a random state reproduces the same decisions.
 #include <gtest/gtest.h>

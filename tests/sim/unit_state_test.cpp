@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the virtual unit starts from and what it leaves behind.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual unit over a real pseudo-terminal: the program's side opens the
 // slave as a serial port would be opened and talks to it.
 #include <gtest/gtest.h>

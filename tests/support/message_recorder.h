@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A MessageSink that keeps every posted message, for tests that check what
 // the parser and the links tell the windows. Any thread may post; a test
 // waits for the message it expects (never for a fixed time).

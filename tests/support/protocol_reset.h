@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The protocol's shared state as a test starts it: no queued frames, no
 // active link, no transfer waiting, nothing known about the unit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An empty folder of its own for a test that writes files, removed again
 // with everything in it when the test ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A UiServices that records every call the connection and the links make on
 // the windows, from any thread, and answers every box with OK. Tests wait for
 // a progress step they expect, never for a fixed time.

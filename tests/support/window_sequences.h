@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Event sequences a window system produces and offscreen tests otherwise
 // never do: a window taken away from the user mid-press (another window or a
 // modal dialog activated), and mouse events with exactly the buttons said

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge layer against a simulated chip: opening and giving the
 // interface back, the line report, report framing both ways, the reader's
 // buffer, and losing the bridge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated CH9326 bridge with a unit on its UART side, plugged into a
 // simulated USB bus, for driving the bridge layer and the USB link without
 // hardware.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection procedure with the USB bridge as its candidate after the
 // serial ports: finding the unit behind the bridge, reading it, and the
 // search ending in the failure box.

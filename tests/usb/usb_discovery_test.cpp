@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the bridges: what is listed, what is skipped, and the candidate
 // source the connection procedure takes.
 #include "link/usb_discovery.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB link against the simulated chip with the virtual unit behind it:
 // cutting frames into reports, opening, synchronising, answers spread over
 // many reports, silence, unplugging and failed report writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the USB tests: a virtual unit behind the simulated chip,
 // recorders for posted messages and for what the link shows, and a fixture
 // that starts each test from fresh protocol state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo, redo and A/B in a real X session: the edit menu chosen with the
 // mouse, and Ctrl+Z right after a value was committed, wherever the focus
 // went with it.

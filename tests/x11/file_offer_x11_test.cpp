@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A preset file named on the command line, as the desktop opens one: the
 // window connects, offers to load it in a box of its own, and the offer
 // taken with the keyboard writes it to the unit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EQ graph's menu in a real X session: a right click on the empty plot
 // opens it, and it never takes a drag from the right button.
 #include <QApplication>

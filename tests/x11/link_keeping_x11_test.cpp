@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edits made before any unit was read, in a real X session: the program
 // starts on a port where no unit is yet, the user types a band's gain, the
 // unit appears and the user connects. Only the typed value is the user's.

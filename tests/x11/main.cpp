@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The twin windows of the real-window tests draw offscreen in this process;
 // the program under test opens its own on the X server each case starts.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music page and the master strips in a real X session: what the right
 // button, typed values and slider drags send to the unit.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real-window fixture: the program in an X server of its own (Xvfb with
 // a small window manager, the xcb platform), driven with real X input through
 // xdotool, against a virtual unit (t6sim on a pseudo-terminal) whose frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and its progress dialog in a real X session.
 #include "x11/real_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processes of a real-window test: child programs started with their
 // own environment and stopped again by their process id, and the X clients
 // (xdotool, xwininfo, xprop) whose printed answers the tests read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // t6ctl curve on preset files written here.
 #include <gtest/gtest.h>
 
