@@ -23,9 +23,6 @@
 namespace t6::cli {
 namespace {
 
-// reverbSpare is stored and loaded but never sent.
-constexpr EqChannel kUnsentEqualiser = 7;
-
 struct ImportArguments {
     std::string text;
     EqChannel eq = 0;
@@ -162,7 +159,7 @@ int ImportIntoFile(const ImportArguments& arguments, const exchange::ParsedText&
 }
 
 int ImportIntoUnit(const GlobalOptions& options, const ImportArguments& arguments, const exchange::ParsedText& parsed) {
-    if (arguments.eq == kUnsentEqualiser) return BadInput("reverbSpare is never sent to the unit; use --preset");
+    if (const auto refused = RefuseUnsentEqualiser(arguments.eq)) return *refused;
     return EditOnUnit(
         options, "the imported filters of " + Title(arguments.eq),
         [&]() -> UnitEdit {
@@ -189,6 +186,12 @@ void PrintExport(EqChannel eq, const ParamImage& image) {
 }
 
 }  // namespace
+
+std::optional<int> RefuseUnsentEqualiser(EqChannel eq) {
+    constexpr EqChannel kUnsentEqualiser = 7;
+    if (eq != kUnsentEqualiser) return std::nullopt;
+    return BadInput("reverbSpare is never sent to the unit; use --preset");
+}
 
 int RunImportEq(const GlobalOptions& options, Arguments arguments) {
     ImportArguments parsedArguments;

@@ -22,9 +22,6 @@
 namespace t6::cli {
 namespace {
 
-// reverbSpare is stored and loaded but never sent.
-constexpr EqChannel kUnsentEqualiser = 7;
-
 struct FitArguments {
     std::string measurement;
     EqChannel eq = 0;
@@ -174,7 +171,7 @@ int FitIntoFile(const FitArguments& arguments, const exchange::LevelCurve& measu
 }
 
 int FitIntoUnit(const GlobalOptions& options, const FitArguments& arguments, const exchange::LevelCurve& measurement) {
-    if (arguments.eq == kUnsentEqualiser) return BadInput("reverbSpare is never sent to the unit; use --preset");
+    if (const auto refused = RefuseUnsentEqualiser(arguments.eq)) return *refused;
     // The fit runs under the link lock, a second at most: the link thread
     // waits for it without sending, so the bands go out together after it.
     return EditOnUnit(

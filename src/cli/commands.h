@@ -138,6 +138,9 @@ int EditOnUnit(const GlobalOptions& options, std::string_view what, const std::f
                const std::function<bool()>& allSent);
 
 // --- EQ exchange (cmd_eq.cpp) --------------------------------------------------
+// reverbSpare is stored and loaded but never sent: an edit of it on the unit
+// is a wrong request (its status), one of a preset file is fine.
+std::optional<int> RefuseUnsentEqualiser(EqChannel eq);
 // import-eq TEXT EQ [--preset IN.dia --out OUT.dia] [--shelves centre] [--dry-run]:
 // a filter text into equaliser EQ of a preset file or of the unit, with a report.
 int RunImportEq(const GlobalOptions& options, Arguments arguments);

@@ -49,10 +49,11 @@ protected:
         // The file dialogs' answers; empty: Qt's dialog.
         FileChooser files = {};
         QString portMemoryFile{};
-        std::optional<bool> chosenChinese{};
-        std::function<void(bool chinese, bool byUser)> languageShown{};
         // The program's own modal boxes instead of recorded answers.
         bool realBoxes = false;
+        // The language last chosen with the button; empty: none yet.
+        std::optional<bool> chosenChinese{};
+        std::function<void(bool chinese, bool byUser)> languageShown{};
     };
 
     void SetUp() override { StartModelAfresh(); }

@@ -287,7 +287,7 @@ TEST_F(ToolTest, SavesWriteFilesOnlyAndThroughSymbolicLinks) {
         SCOPED_TRACE(c.args.back());
         const Outcome o = RunTool(c.args);
         EXPECT_EQ(o.exit, c.exit) << o.err;
-        if (!c.written.empty()) EXPECT_EQ(o.out, folder.Path(c.written).string() + "\n");
+        if (!c.written.empty()) { EXPECT_EQ(o.out, folder.Path(c.written).string() + "\n"); }
     }
     std::vector<std::string> made;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Folder())) made.push_back(entry.path().filename());
@@ -395,7 +395,7 @@ TEST_F(ToolTest, EveryCommandsErrorsFollowTheExitTable) {
         const Outcome o = RunTool(args, c.input);
         EXPECT_EQ(o.exit, c.exit) << o.err;
         // Every message is the tool's own (a difference of diff goes to stdout).
-        if (!o.err.empty()) EXPECT_TRUE(o.err.starts_with("usage: t6ctl ") || o.err.starts_with("t6ctl: ")) << o.err;
+        if (!o.err.empty()) { EXPECT_TRUE(o.err.starts_with("usage: t6ctl ") || o.err.starts_with("t6ctl: ")) << o.err; }
         covered.insert(c.args[0]);
     }
     const Outcome help = RunTool({"--help"});

@@ -121,10 +121,10 @@ TEST_F(ToolTest, ApplyRunsAGoodScriptAndSendsNothingOfABadOne) {
         const Outcome o = Online(c.words, c.script);
         EXPECT_EQ(o.exit, c.exit) << o.err;
         EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
-        if (c.err.empty()) EXPECT_TRUE(o.err.empty()) << o.err;
+        if (c.err.empty()) { EXPECT_TRUE(o.err.empty()) << o.err; }
         EXPECT_TRUE(o.out.empty()) << o.out;
         for (const auto& [field, value] : c.held) EXPECT_EQ(Held(*unit_, field.c_str()), value) << field;
-        if (c.exit != 0) EXPECT_EQ(SettingsReceived(*unit_).size(), settingsBefore) << "a bad script sends nothing";
+        if (c.exit != 0) { EXPECT_EQ(SettingsReceived(*unit_).size(), settingsBefore) << "a bad script sends nothing"; }
     }
 }
 

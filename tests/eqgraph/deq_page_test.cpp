@@ -239,7 +239,7 @@ TEST_F(DeqPageTest, ResetOfTheRightChannelResetsItsThreeBandsAndNothingElse) {
     for (std::size_t i = 0; i < sizeof(ParamImage); ++i) {
         const std::size_t inBands = i - bandsAt;
         const bool bandBytes = i >= bandsAt && inBands < 3 * sizeof(DynEqBand) && inBands % sizeof(DynEqBand) < 5;
-        if (!bandBytes) EXPECT_EQ(was[i], now[i]) << i;
+        if (!bandBytes) { EXPECT_EQ(was[i], now[i]) << i; }
     }
     EXPECT_EQ(Graph().ShownSet(), &Right());
 }
