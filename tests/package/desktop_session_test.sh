@@ -23,6 +23,10 @@ fail() {
 }
 cleanup() {
   for pid in ${program_pid:-} ${unit_pid:-} ${xvfb_pid:-}; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  # The program gio started, even when no window of it was found: left
+  # running, it would take the next run's unit, which comes up on the same
+  # pseudo-terminal path it watches.
+  [[ -n ${preset:-} ]] && pkill -f -- "t6-control $preset" 2>/dev/null
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -100,6 +104,7 @@ caption=多功能音频处理器
 window=$(shown_window "$caption*" 30)
 if [[ -z $window ]]; then
   fail "no window titled in Chinese ($caption…) appeared: $(xdotool search --name . getwindowname %@ 2>/dev/null | tr '\n' ';')"
+  echo "the program: $(pgrep -af -- "t6-control $preset" || echo not running); gio launch said: $(cat "$scratch/launch.log")"
   exit 1
 fi
 program_pid=$(xdotool getwindowpid "$window")
