@@ -76,6 +76,9 @@ read -r -t 20 display <"$scratch/display" || {
   exit 1
 }
 export DISPLAY=:$display
+# A desktop session has no platform override: the test command's offscreen
+# one would give the program no window at all.
+unset QT_QPA_PLATFORM
 
 # The virtual unit on the port the window remembers from an earlier run.
 coproc unit { exec t6sim --baud 0 --log "$scratch/unit.log"; }
