@@ -36,7 +36,7 @@ for corpus in "${corpora[@]}"; do
   name=$(basename "$(dirname "$corpus")")
   fuzzer=build/$(preset_of "$name")/fuzz/$name/${name}_fuzzer
   mkdir -p "$out/corpus/$name"
-  # The first folder is the one libFuzzer adds to; the stored one seeds it.
+  # The first folder is the one libFuzzer adds to; the stored one starts it.
   "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/crashes/$name-" \
     "$out/corpus/$name" "$corpus" >"$out/logs/$name.log" 2>&1 &
   names+=("$name")

@@ -2,7 +2,7 @@
 // Synthetic loudspeaker measurements, as a measurement tool exports them at
 // 1/48 octave from 10 Hz to 24 kHz: a low-frequency roll-off, a bass hump,
 // a baffle step, a crossover dip, narrow resonances, a treble rise or fall,
-// a slow ripple and measurement noise, each drawn from a seeded generator
+// a slow ripple and measurement noise, each drawn from a numbered series of random numbers
 // of our own (the standard distributions differ between libraries), so
 // every machine makes the same ten.
 #pragma once
@@ -21,7 +21,7 @@ namespace t6::bench {
 // SplitMix64: small, and the same everywhere.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
+    explicit Random(std::uint64_t series) : state_(series) {}
     double Uniform(double lo, double hi) {
         state_ += 0x9E3779B97F4A7C15ull;
         std::uint64_t z = state_;

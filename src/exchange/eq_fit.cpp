@@ -17,16 +17,16 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The seeding lattice: every third frequency code (1/12 octave), every
+// The placement lattice: every third frequency code (1/12 octave), every
 // fourth Q index; shelves up to Q 1.4, beyond which their cookbook curve
 // rings and a peaking band does the job better.
-constexpr int kSeedFreqStep = 3;
-constexpr int kSeedQStep = 4;
-constexpr int kSeedShelfQIndexMax = 22;
+constexpr int kPlaceFreqStep = 3;
+constexpr int kPlaceQStep = 4;
+constexpr int kPlaceShelfQIndexMax = 22;
 // The best candidate of each third of an octave (by the estimate) is scored
 // exactly: the estimate knows nothing of the lift bound, and where the
 // error is largest the bound may be reached already.
-constexpr int kSeedBucketCodes = 12;
+constexpr int kPlaceBucketCodes = 12;
 // The gain at which a candidate's shape is taken for the estimate: +6 dB.
 constexpr int kShapeGainCode = 150;
 // Descent steps over frequency codes and Q indices, widest first.
@@ -292,15 +292,15 @@ private:
             Candidate c;
             double gain;  // estimated error taken away
         };
-        std::vector<Scored> finalists(std::size_t((freqHigh_ - freqLow_) / kSeedBucketCodes + 1), Scored{{}, 0.0});
+        std::vector<Scored> finalists(std::size_t((freqHigh_ - freqLow_) / kPlaceBucketCodes + 1), Scored{{}, 0.0});
         DbCurve u;
         const double shapeDb = GainDbOfCode(kShapeGainCode);
         const double lowest = GainDbOfCode(gainMin_) / shapeDb, highest = GainDbOfCode(gainMax_) / shapeDb;
         for (const int kind : {int(kEqPeaking), int(kEqLowShelf), int(kEqHighShelf)}) {
-            const int qTop = kind == kEqPeaking ? qMax_ : std::min(qMax_, kSeedShelfQIndexMax);
-            for (int freq = freqLow_; freq <= freqHigh_; freq += kSeedFreqStep) {
-                Scored& bucket = finalists[std::size_t((freq - freqLow_) / kSeedBucketCodes)];
-                for (int q = 0; q <= qTop; q += kSeedQStep) {
+            const int qTop = kind == kEqPeaking ? qMax_ : std::min(qMax_, kPlaceShelfQIndexMax);
+            for (int freq = freqLow_; freq <= freqHigh_; freq += kPlaceFreqStep) {
+                Scored& bucket = finalists[std::size_t((freq - freqLow_) / kPlaceBucketCodes)];
+                for (int q = 0; q <= qTop; q += kPlaceQStep) {
                     const Candidate c{kind, freq, q, kShapeGainCode};
                     BandDb(c, u);
                     double su = 0, suu = 0, sur = 0;

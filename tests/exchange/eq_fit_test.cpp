@@ -107,8 +107,8 @@ TEST(FitEqualiser, InvertedKnownSetsAreFittedBack) {
 
 // Speaker-like: a bass hump, a dip, a treble rise, a narrow resonance, and
 // measurement noise; the fit takes away most of the error and stays in bounds.
-LevelCurve Speaker(double noiseDb, unsigned seed) {
-    std::mt19937 random(seed);
+LevelCurve Speaker(double noiseDb, unsigned series) {
+    std::mt19937 random(series);
     LevelCurve m;
     for (double f = 15; f < 24000; f *= std::pow(2.0, 1.0 / 48)) {
         const double octave = std::log2(f);
