@@ -32,10 +32,6 @@ struct ImportArguments {
     exchange::UnreadableFilters onUnreadable = exchange::UnreadableFilters::Refuse;
 };
 
-std::string UnknownEqualiser(const std::string& word) {
-    return "no equaliser \"" + word + "\"; EQ is 0..17 or a name t6ctl --help lists";
-}
-
 // The words after the command; kExitOk, or the usage status (BadUsage says why).
 int ReadImportArguments(Arguments arguments, ImportArguments& into) {
     std::vector<std::string> positional;
@@ -67,12 +63,8 @@ int ReadImportArguments(Arguments arguments, ImportArguments& into) {
     }
     if (positional.size() != 2) return kExitUsage;
     into.text = positional[0];
-    const std::optional<EqChannel> eq = exchange::EqualiserByName(positional[1]);
-    if (!eq) return BadUsage(UnknownEqualiser(positional[1]));
-    into.eq = *eq;
-    if (into.out && !into.preset) return BadUsage("--out goes with --preset");
-    if (into.preset && !into.out && !into.dryRun) return BadUsage("--preset needs --out (or --dry-run)");
-    return kExitOk;
+    if (const int status = ReadEqualiserWord(positional[1], into.eq); status != kExitOk) return status;
+    return CheckPresetAndOut(bool(into.preset), bool(into.out), into.dryRun);
 }
 
 std::string Title(EqChannel eq) {
@@ -187,6 +179,19 @@ void PrintExport(EqChannel eq, const ParamImage& image) {
 
 }  // namespace
 
+int ReadEqualiserWord(const std::string& word, EqChannel& eq) {
+    const std::optional<EqChannel> found = exchange::EqualiserByName(word);
+    if (!found) return BadUsage("no equaliser \"" + word + "\"; EQ is 0..17 or a name t6ctl --help lists");
+    eq = *found;
+    return kExitOk;
+}
+
+int CheckPresetAndOut(bool preset, bool out, bool dryRun) {
+    if (out && !preset) return BadUsage("--out goes with --preset");
+    if (preset && !out && !dryRun) return BadUsage("--preset needs --out (or --dry-run)");
+    return kExitOk;
+}
+
 std::optional<int> RefuseUnsentEqualiser(EqChannel eq) {
     constexpr EqChannel kUnsentEqualiser = 7;
     if (eq != kUnsentEqualiser) return std::nullopt;
@@ -204,8 +209,8 @@ int RunImportEq(const GlobalOptions& options, Arguments arguments) {
 
 int RunExportEq(const GlobalOptions& options, Arguments arguments) {
     if (arguments.size() != 1 && arguments.size() != 3) return kExitUsage;
-    const std::optional<EqChannel> eq = exchange::EqualiserByName(arguments[0]);
-    if (!eq) return BadUsage(UnknownEqualiser(arguments[0]));
+    EqChannel eq = 0;
+    if (const int status = ReadEqualiserWord(arguments[0], eq); status != kExitOk) return status;
     if (arguments.size() == 3) {
         if (arguments[1] != "--preset") return BadUsage("unknown option " + arguments[1]);
         if (const auto problem = InputFileProblem(arguments[2], FileForm::Preset)) return Fail(*problem);
@@ -213,13 +218,13 @@ int RunExportEq(const GlobalOptions& options, Arguments arguments) {
         if (const PresetError error = ReadPresetFile(arguments[2], records); error != PresetError::None)
             return FileFailure(arguments[2], error);
         TheModel().image = records.image;  // output equalisers follow the file's output mode
-        PrintExport(*eq, TheModel().image);
+        PrintExport(eq, TheModel().image);
         return kExitOk;
     }
     return EditOnUnit(
         options, {},
         [&]() -> UnitEdit {
-            PrintExport(*eq, TheModel().image);
+            PrintExport(eq, TheModel().image);
             return {kExitOk, false};
         },
         [] { return true; });

@@ -97,14 +97,10 @@ int ReadFitArguments(Arguments arguments, FitArguments& into) {
     }
     if (positional.size() != 2) return kExitUsage;
     into.measurement = positional[0];
-    const std::optional<EqChannel> eq = exchange::EqualiserByName(positional[1]);
-    if (!eq) return BadUsage("no equaliser \"" + positional[1] + "\"; EQ is 0..17 or a name t6ctl --help lists");
-    into.eq = *eq;
+    if (const int status = ReadEqualiserWord(positional[1], into.eq); status != kExitOk) return status;
     if (tilt && into.target) return BadUsage("--tilt or --target, not both");
     if (tilt) into.fit.tiltDbPerDecade = *tilt;
-    if (into.out && !into.preset) return BadUsage("--out goes with --preset");
-    if (into.preset && !into.out && !into.dryRun) return BadUsage("--preset needs --out (or --dry-run)");
-    return kExitOk;
+    return CheckPresetAndOut(bool(into.preset), bool(into.out), into.dryRun);
 }
 
 std::string Title(EqChannel eq) {

@@ -141,6 +141,12 @@ int EditOnUnit(const GlobalOptions& options, std::string_view what, const std::f
 // reverbSpare is stored and loaded but never sent: an edit of it on the unit
 // is a wrong request (its status), one of a preset file is fine.
 std::optional<int> RefuseUnsentEqualiser(EqChannel eq);
+// Equaliser `word` (a number or a name) into `eq`; kExitOk, or the usage
+// status with the reason said.
+int ReadEqualiserWord(const std::string& word, EqChannel& eq);
+// --preset IN.dia and --out OUT.dia go together (--preset alone only with
+// --dry-run); kExitOk, or the usage status with the reason said.
+int CheckPresetAndOut(bool preset, bool out, bool dryRun);
 // import-eq TEXT EQ [--preset IN.dia --out OUT.dia] [--shelves centre] [--dry-run]:
 // a filter text into equaliser EQ of a preset file or of the unit, with a report.
 int RunImportEq(const GlobalOptions& options, Arguments arguments);

@@ -14,26 +14,11 @@
 #include "exchange/eq_import.h"
 #include "exchange/level_text.h"
 #include "exchange/text_format.h"
+#include "fresh_equaliser.h"
 #include "model/codes.h"
 
 namespace t6::exchange {
 namespace {
-
-EqualiserRecords Fresh(int bandCount, int gainCodeMin = 0) {
-    EqualiserRecords eq;
-    EqBand band;
-    band.freqCode.set(std::uint16_t(kFreqCode1kHz));
-    band.gainCode = std::uint8_t(kGainCodeZeroDb);
-    band.qIndex = std::uint8_t(kQIndexDefault);
-    band.kind = kEqBypass;
-    eq.bands.assign(std::size_t(bandCount), band);
-    eq.hasCrossover = true;
-    eq.highPass.side = 0;
-    eq.lowPass.side = 1;
-    eq.lowPass.freqCode.set(std::uint16_t(kFreqCodeMax));
-    eq.gainCodeMin = gainCodeMin;
-    return eq;
-}
 
 struct KnownBand {
     int kind, freq, q, gain;
@@ -158,7 +143,7 @@ TEST(FitEqualiser, OptionsBoundTheBands) {
     narrow.maxQ = 2.0;
     narrow.lowHz = 100;
     narrow.highHz = 5000;
-    const FitResult fit = FitEqualiser(m, Fresh(3, 60), narrow);  // a dynamic EQ: -12 .. +12 dB
+    const FitResult fit = FitEqualiser(m, Fresh(3, true, 60), narrow);  // a dynamic EQ: -12 .. +12 dB
     ASSERT_TRUE(fit.ok) << fit.error;
     EXPECT_NEAR(fit.lowHz, 101, 0.5);
     EXPECT_NEAR(fit.highHz, 5000, 100);
