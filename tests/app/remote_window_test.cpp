@@ -42,6 +42,17 @@ protected:
         return status;
     }
 
+    // A port that was free a moment ago: a setting remembers the port it
+    // serves on, and port 0 (any) is no setting, so it would come back as
+    // the default port, which another program may hold.
+    static quint16 FreePort() {
+        QTcpServer probe;
+        EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 free = probe.serverPort();
+        probe.close();
+        return free;
+    }
+
     QNetworkAccessManager network_;
 };
 
@@ -97,7 +108,7 @@ TEST_F(RemoteWindowTest, TheSettingIsRememberedAndANewTokenLocksTheOldOneOut) {
     {
         CRemoteControl first(window.connection(), settings, token, {});
         EXPECT_FALSE(first.Serving()) << "off until turned on";
-        ASSERT_TRUE(first.Apply({true, false, 0}).isEmpty());
+        ASSERT_TRUE(first.Apply({true, false, FreePort()}).isEmpty());
         url = first.Url();
     }
     CRemoteControl again(window.connection(), settings, token, {});
@@ -120,12 +131,7 @@ TEST_F(RemoteWindowTest, TheDialogTurnsItOnAndShowsTheUrlWithItsCode) {
     ASSERT_TRUE(on);
     EXPECT_FALSE(on->isChecked());
     auto* port = dialog.findChild<QSpinBox*>();
-    // A port that was free a moment ago.
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const int free = probe.serverPort();
-    probe.close();
-    port->setValue(free);
+    port->setValue(FreePort());
     on->click();
     EXPECT_TRUE(window.RemoteControl().Serving());
     const QString url = window.RemoteControl().Url();
