@@ -267,8 +267,10 @@ private:
         }
         const double n = double(last_ - first_ + 1);
         const double uu = suu - su * su / n, ur = sur - su * sr / n;
-        if (!(uu > 0)) return kGainCodeZeroDb;
-        const double gainDb = std::clamp(shapeDb * ur / uu, GainDbOfCode(gainMin_), GainDbOfCode(gainMax_));
+        // Levels beyond any measurement overflow the sums: no estimate then.
+        const double scaled = shapeDb * ur / uu;
+        if (!(uu > 0) || std::isnan(scaled)) return kGainCodeZeroDb;
+        const double gainDb = std::clamp(scaled, GainDbOfCode(gainMin_), GainDbOfCode(gainMax_));
         return std::clamp(GainCodeOfDb(gainDb), gainMin_, gainMax_);
     }
 

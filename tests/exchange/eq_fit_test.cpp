@@ -211,6 +211,31 @@ TEST(FitEqualiser, RangeTheMeasurementDoesNotCoverIsRefused) {
     EXPECT_NE(fit.error.find("covers fewer than 10 points"), std::string::npos) << fit.error;
 }
 
+// Levels far beyond any microphone's (a file gone wrong) overflow the
+// fit's sums; the bands it sets still lie on the unit's codes.
+TEST(FitEqualiser, OverflowingLevelsLeaveTheBandsOnTheUnitsCodes) {
+    const double levels[] = {1e300, 1e307, -1e308};
+    for (const double level : levels) {
+        SCOPED_TRACE(level);
+        LevelCurve m;
+        for (int i = 1; i <= 12; ++i) {
+            m.hz.push_back(100.0 * i);
+            m.db.push_back(i % 2 ? -level : level);
+        }
+        EqualiserRecords eq = Fresh(3);
+        eq.gainCodeMin = 60;
+        FitOptions options;
+        options.bands = 2;
+        const FitResult fit = FitEqualiser(m, eq, options);
+        if (!fit.ok) continue;
+        for (const EqBand& band : fit.after.bands) {
+            if (band.kind == kEqBypass) continue;
+            EXPECT_GE(band.gainCode, 60);
+            EXPECT_LE(band.gainCode, eq.gainCodeMax);
+        }
+    }
+}
+
 TEST(FitEqualiser, ReportShowsBandsAsThePageDoesAndBothErrors) {
     const FitResult fit = FitEqualiser(Inverse(WithBands(10, {{kEqPeaking, 204, 10, 105}})), Fresh(10), {});
     ASSERT_TRUE(fit.ok);
