@@ -12,7 +12,7 @@
 
 #include "app/Nodra.h"
 #include "app/NodraDlg.h"
-#include "eqgraph/page_shots_support.h"
+#include "pages/page_shots_support.h"
 #include "link/discovery.h"
 #include "model/model.h"
 #include "sim/virtual_unit.h"

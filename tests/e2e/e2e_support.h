@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "link/discovery.h"
-#include "link/link_test_support.h"
+#include "support/link_test_support.h"
 #include "model/model.h"
 #include "protocol/connection.h"
 #include "sim/virtual_unit.h"

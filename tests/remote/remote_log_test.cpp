@@ -48,7 +48,7 @@ TEST_F(RemoteTest, NoLogLineHoldsTheTokenOrAPassword) {
 
     QMutexLocker lock(&g_linesMutex);
     for (const QString& line : g_lines) {
-        for (const QString secret : {QString::fromStdString(token_), QStringLiteral("271828"), QStringLiteral("5826")})
+        for (const QString& secret : {QString::fromStdString(token_), QStringLiteral("271828"), QStringLiteral("5826")})
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "eqgraph/eqgraph_support.h"
+#include "pages/eqgraph_support.h"
 #include "exchange/eq_export.h"
 #include "exchange/equaliser.h"
 #include "pages/EqExchange.h"

@@ -19,8 +19,8 @@
 #include "controls/FontStatic.h"
 #include "controls/Notifications.h"
 #include "controls/NumEdit.h"
-#include "eqgraph/eqgraph_support.h"
-#include "eqgraph/show_page.h"
+#include "pages/eqgraph_support.h"
+#include "pages/show_page.h"
 #include "model/codes.h"
 #include "pages/Effect_Dlg.h"
 

@@ -15,7 +15,7 @@
 #include "controls/Edit_Static.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
-#include "eqgraph/page_test_support.h"
+#include "pages/page_test_support.h"
 #include "model/codes.h"
 #include "pages/MainDlg.h"
 #include "protocol/change.h"

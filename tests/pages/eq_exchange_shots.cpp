@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "eqgraph/page_shots_support.h"
+#include "pages/page_shots_support.h"
 #include "exchange/eq_import.h"
 #include "exchange/eq_text.h"
 #include "model/model.h"

@@ -8,8 +8,8 @@
 #include <QFontDatabase>
 #include <QImage>
 
-#include "eqgraph/page_shots_support.h"
-#include "eqgraph/show_page.h"
+#include "pages/page_shots_support.h"
+#include "pages/show_page.h"
 #include "model/model.h"
 #include "pages/MusicDlg.h"
 #include "response/curve_sets.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <initializer_list>
 
-#include "eqgraph/page_shots_support.h"
-#include "eqgraph/show_page.h"
+#include "pages/page_shots_support.h"
+#include "pages/show_page.h"
 #include "model/codes.h"
 #include "model/model.h"
 #include "pages/DEQ_Dlg.h"

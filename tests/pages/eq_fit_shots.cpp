@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "bench/fit/synthetic_speakers.h"
-#include "eqgraph/page_shots_support.h"
+#include "pages/page_shots_support.h"
 #include "exchange/equaliser.h"
 #include "pages/EqExchange.h"
 #include "pages/EqFitDlg.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/BitmapSlider.h"
-#include "eqgraph/page_on_unit_support.h"
+#include "pages/page_on_unit_support.h"
 #include "pages/Effect_Dlg.h"
 
 namespace t6::test {

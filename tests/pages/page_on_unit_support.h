@@ -16,7 +16,7 @@
 
 #include "controls/CFStatic.h"
 #include "e2e/e2e_support.h"
-#include "eqgraph/eqgraph_support.h"
+#include "pages/eqgraph_support.h"
 #include "protocol/frame.h"
 #include "protocol/link_lock.h"
 

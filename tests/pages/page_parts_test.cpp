@@ -10,7 +10,7 @@
 
 #include "controls/Notifications.h"
 #include "controls/NumEdit.h"
-#include "eqgraph/eqgraph_support.h"
+#include "pages/eqgraph_support.h"
 #include "pages/EqSection.h"
 #include "pages/PageParts.h"
 #include "protocol/link_lock.h"

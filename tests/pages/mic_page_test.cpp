@@ -9,7 +9,7 @@
 #include <set>
 
 #include "controls/NumEdit.h"
-#include "eqgraph/page_test_support.h"
+#include "pages/page_test_support.h"
 #include "model/codes.h"
 #include "pages/Mic_Dlg.h"
 

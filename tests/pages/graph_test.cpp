@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "controls/CFStatic.h"
-#include "eqgraph/eqgraph_support.h"
+#include "pages/eqgraph_support.h"
 #include "support/window_sequences.h"
 #include "model/codes.h"
 #include "response/plot_mapping.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "controls/BitmapSlider.h"
-#include "eqgraph/page_on_unit_support.h"
-#include "eqgraph/show_page.h"
+#include "pages/page_on_unit_support.h"
+#include "pages/show_page.h"
 #include "pages/MainDlg.h"
 #include "protocol/link_lock.h"
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "eqgraph/eqgraph_support.h"
+#include "pages/eqgraph_support.h"
 #include "exchange/eq_import.h"
 #include "exchange/equaliser.h"
 #include "exchange/text_format.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "link/link_test_support.h"
+#include "support/link_test_support.h"
 #include "protocol/link_lock.h"
 
 namespace t6::test {

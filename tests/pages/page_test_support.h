@@ -18,8 +18,8 @@
 #include "controls/BitmapSlider.h"
 #include "controls/Edit_Static.h"
 #include "controls/FontStatic.h"
-#include "eqgraph/eqgraph_support.h"
-#include "eqgraph/show_page.h"
+#include "pages/eqgraph_support.h"
+#include "pages/show_page.h"
 #include "protocol/change.h"
 #include "protocol/frame.h"
 

@@ -7,9 +7,9 @@
 
 #include <functional>
 
-#include "eqgraph/page_test_support.h"
-#include "eqgraph/page_on_unit_support.h"
-#include "eqgraph/show_page.h"
+#include "pages/page_test_support.h"
+#include "pages/page_on_unit_support.h"
+#include "pages/show_page.h"
 #include "pages/DEQ_Dlg.h"
 #include "pages/Effect_Dlg.h"
 #include "pages/MainDlg.h"

@@ -5,8 +5,8 @@
 //   QT_QPA_PLATFORM=offscreen output_page_shots <out-dir>
 #include <QApplication>
 
-#include "eqgraph/page_shots_support.h"
-#include "eqgraph/show_page.h"
+#include "pages/page_shots_support.h"
+#include "pages/show_page.h"
 #include "model/model.h"
 #include "pages/MainDlg.h"
 #include "response/curve_sets.h"

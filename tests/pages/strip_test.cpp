@@ -13,7 +13,7 @@
 #include "controls/EQDlg.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
-#include "eqgraph/eqgraph_support.h"
+#include "pages/eqgraph_support.h"
 #include "model/codes.h"
 #include "response/plot_mapping.h"
 

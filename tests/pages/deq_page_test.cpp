@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "controls/NumEdit.h"
-#include "eqgraph/page_test_support.h"
+#include "pages/page_test_support.h"
 #include "model/codes.h"
 #include "pages/DEQ_Dlg.h"
 #include "pages/MusicDlg.h"

@@ -4,7 +4,7 @@
 // once a drag ends the unit holds what the program holds.
 #include <gtest/gtest.h>
 
-#include "eqgraph/page_on_unit_support.h"
+#include "pages/page_on_unit_support.h"
 #include "pages/MusicDlg.h"
 
 namespace t6::test {
