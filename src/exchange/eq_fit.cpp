@@ -527,11 +527,14 @@ void MoveMean(DbCurve& db, int first, int last, double level) {
 
 }  // namespace
 
-std::optional<FitPreview> PreviewFit(const LevelCurve& measurement, const FitOptions& options) {
+std::optional<FitPreview> PreviewFit(const LevelCurve& measurement, const FitOptions& options, std::string* error) {
     FitPreview preview;
     int first = 0, last = 0;
-    std::string error;
-    if (!OnTheGrid(measurement, options, first, last, preview.measured, preview.target, error)) return std::nullopt;
+    std::string why;
+    if (!OnTheGrid(measurement, options, first, last, preview.measured, preview.target, why)) {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    }
     MoveMean(preview.measured, first, last, 0.0);
     MoveMean(preview.target, first, last, 0.0);
     return preview;

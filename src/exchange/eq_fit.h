@@ -90,11 +90,13 @@ struct FitResult {
 FitResult FitEqualiser(const LevelCurve& measurement, const EqualiserRecords& current, const FitOptions& options);
 
 // The measurement and the target as FitResult draws them, before a fit;
-// nothing when the measurement covers too little of the range.
+// nothing when the measurement covers too little of the range, and then
+// why in `error` (as FitEqualiser would say it).
 struct FitPreview {
     DbCurve measured, target;
 };
-std::optional<FitPreview> PreviewFit(const LevelCurve& measurement, const FitOptions& options);
+std::optional<FitPreview> PreviewFit(const LevelCurve& measurement, const FitOptions& options,
+                                     std::string* error = nullptr);
 
 // The report as lines of text: the equaliser's title, every band set (kind,
 // frequency, Q and gain as the page shows them), the errors before and

@@ -56,6 +56,8 @@ constexpr BiText kLegendResult{"结果", "result"};
 constexpr BiText kFiles{"测量文本 (*.txt *.csv *.frd);;所有文件 (*)",
                         "Measurement texts (*.txt *.csv *.frd);;All files (*)"};
 constexpr BiText kChooseMeasurement{"请选择测量文件，然后按“拟合”。", "Choose a measurement file, then Fit."};
+constexpr BiText kReadyToFit{"已读取测量文件，请按“拟合”。", "The measurement is read: press Fit."};
+constexpr BiText kFitAgain{"设置已更改，请重新拟合。", "The settings changed: press Fit for a new result."};
 constexpr BiText kChooseTarget{"请选择目标文件。", "Choose a target file."};
 constexpr BiText kUnreadable{"无法读取 %1：%2", "%1 cannot be read: %2"};
 constexpr BiText kRangeWrong{"范围的下限必须低于上限。", "The range's low end must lie below its high end."};
@@ -327,20 +329,26 @@ void CEqFitDlg::Browse(QLineEdit& edit) {
     if (!path.isEmpty()) edit.setText(path);
 }
 
-void CEqFitDlg::ShowMessage(const QString& text) { m_report->setPlainText(text); }
+void CEqFitDlg::ShowMessage(const QString& text) {
+    m_report->setPlainText(text);
+    m_reportIsHint = false;
+}
 
 // A change of what to fit makes the shown result a different fit's.
 void CEqFitDlg::Invalidate() {
     if (m_result) {
         m_result.reset();
         m_apply->setEnabled(false);
+        m_resultDropped = true;
     }
+    // What the report said was about the inputs as they were.
+    m_reportIsHint = true;
     m_previewTimer.start();
 }
 
-bool CEqFitDlg::Gather(exchange::LevelCurve& measurement, exchange::FitOptions& options, bool say) {
-    auto refuse = [&](const QString& why) {
-        if (say) ShowMessage(why);
+bool CEqFitDlg::Gather(exchange::LevelCurve& measurement, exchange::FitOptions& options, QString& why) {
+    auto refuse = [&](const QString& reason) {
+        why = reason;
         return false;
     };
     auto read = [&](const QString& path, exchange::LevelCurve& curve) {
@@ -377,18 +385,32 @@ void CEqFitDlg::Preview() {
     exchange::LevelCurve measurement;
     exchange::FitOptions options;
     std::optional<exchange::FitPreview> preview;
-    if (Gather(measurement, options, false)) preview = exchange::PreviewFit(measurement, options);
+    QString why;
+    std::string error;
+    if (Gather(measurement, options, why)) {
+        preview = exchange::PreviewFit(measurement, options, &error);
+        if (!preview) why = Pick(kNoFit).arg(QString::fromStdString(error));
+    }
     if (preview)
         m_curves->SetCurves(preview->measured, preview->target, NoCurve());
     else
         m_curves->SetCurves(NoCurve(), NoCurve(), NoCurve());
+    // The report tells what to do next until a fit or a refusal speaks there.
+    if (m_reportIsHint) {
+        if (preview) why = Pick(m_resultDropped ? kFitAgain : kReadyToFit);
+        m_report->setPlainText(why);
+    }
 }
 
 void CEqFitDlg::StartFit() {
     if (Fitting()) return;
     exchange::LevelCurve measurement;
     exchange::FitOptions options;
-    if (!Gather(measurement, options, true)) return;
+    QString why;
+    if (!Gather(measurement, options, why)) {
+        ShowMessage(why);
+        return;
+    }
     options.progress = [this](double done) { m_done = int(done * kPerMille); };
     options.cancel = &m_cancel;
 
@@ -428,6 +450,7 @@ void CEqFitDlg::Finish(exchange::FitResult result) {
         ShowMessage(
             QString::fromStdString(exchange::FormatFitReport(result, m_title.toStdString(), TheModel().uiChinese)));
         m_result = std::move(result);
+        m_resultDropped = false;
         m_apply->setEnabled(true);
     } else {
         m_progress->setValue(0);

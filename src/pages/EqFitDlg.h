@@ -93,8 +93,8 @@ Q_SIGNALS:
 
 private:
     // The measurement read and the options the controls name; false when
-    // something cannot be read or makes no range (said in the report when `say`).
-    bool Gather(exchange::LevelCurve& measurement, exchange::FitOptions& options, bool say);
+    // something cannot be read or makes no range, and then `why`.
+    bool Gather(exchange::LevelCurve& measurement, exchange::FitOptions& options, QString& why);
     // The measurement and the target drawn before a fit.
     void Preview();
     void StartFit();
@@ -136,6 +136,11 @@ private:
     std::atomic<bool> m_cancel{false};
     QTimer m_progressTimer, m_previewTimer;
     std::optional<exchange::FitResult> m_result;
+    // The report holds a hint about the inputs (not a fit's report or a
+    // refusal), which each preview brings up to date.
+    bool m_reportIsHint = true;
+    // A fit's result went with a change of its inputs.
+    bool m_resultDropped = false;
 };
 
 }  // namespace t6::pages

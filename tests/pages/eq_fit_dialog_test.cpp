@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <fstream>
 
 #include "pages/eqgraph_support.h"
@@ -187,6 +188,73 @@ TEST_F(FitDialogTest, StopEndsTheFitAndBadInputIsSaidWithoutAFit) {
     dialog.FitButton().click();
     dialog.reject();
     EXPECT_FALSE(dialog.Fitting());
+}
+
+// Until a fit speaks there, the report says what the inputs lack or that
+// Fit may be pressed; a result dropped by a change says so.
+TEST_F(FitDialogTest, TheReportSaysWhatToDoNext) {
+    const exchange::EqualiserRecords current = *exchange::ReadEqualiser(TheModel().image, kEqMusicL);
+    pages::CEqFitDlg dialog(nullptr, current, "musicL");
+    const auto reportStarts = [&](const char* start) {
+        return QTest::qWaitFor([&] { return dialog.Report().startsWith(QString::fromUtf8(start)); }, 5000);
+    };
+    EXPECT_TRUE(reportStarts("Choose a measurement file")) << dialog.Report().toStdString();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* report;
+    } steps[] = {
+        {"measurement", [&] { dialog.MeasurementEdit().setText(File("m.txt")); }, "The measurement is read: press Fit."},
+        {"target_file_wanted", [&] { dialog.TargetKind().setCurrentIndex(1); }, "Choose a target file."},
+        {"flat_again", [&] { dialog.TargetKind().setCurrentIndex(0); }, "The measurement is read: press Fit."},
+        {"range_upside_down",
+         [&] {
+             dialog.LowBox().setValue(5000);
+             dialog.HighBox().setValue(400);
+         },
+         "The range's low end"},
+        {"range_too_narrow",
+         [&] {
+             dialog.HighBox().setValue(20000);
+             dialog.LowBox().setValue(19990);
+         },
+         "No fit: "},
+        {"range_back", [&] { dialog.LowBox().setValue(20); }, "The measurement is read: press Fit."},
+        {"unreadable", [&] { dialog.MeasurementEdit().setText(File("none.txt")); }, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        if (*step.report) {
+            EXPECT_TRUE(reportStarts(step.report)) << dialog.Report().toStdString();
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Report().contains("cannot be read"); }, 5000))
+        << dialog.Report().toStdString();
+
+    dialog.MeasurementEdit().setText(File("m.txt"));
+    dialog.BandsBox().setValue(3);
+    dialog.FitButton().click();
+    ASSERT_TRUE(WaitForTheFit(dialog));
+    ASSERT_TRUE(dialog.Result());
+    EXPECT_TRUE(dialog.Report().contains("band 1:")) << dialog.Report().toStdString();
+    // The fit's report stays while nothing changes ...
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.Report().contains("band 1:")) << dialog.Report().toStdString();
+    // ... and goes with the result it was about.
+    dialog.BandsBox().setValue(4);
+    EXPECT_TRUE(reportStarts("The settings changed: press Fit for a new result.")) << dialog.Report().toStdString();
+    EXPECT_FALSE(dialog.ApplyButton().isEnabled());
+
+    // A refusal stays until an input changes.
+    dialog.LowBox().setValue(5000);
+    dialog.HighBox().setValue(400);
+    dialog.FitButton().click();
+    EXPECT_TRUE(dialog.Report().startsWith("The range's low end")) << dialog.Report().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.Report().startsWith("The range's low end")) << dialog.Report().toStdString();
+    dialog.HighBox().setValue(20000);
+    EXPECT_TRUE(reportStarts("The settings changed")) << dialog.Report().toStdString();
 }
 
 TEST_F(FitDialogTest, TheMenusFitAppliesAsOneNamedStep) {
