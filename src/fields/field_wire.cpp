@@ -383,8 +383,8 @@ std::optional<std::size_t> SettingPayloadSize(std::uint8_t command) {
     return sizes[command];
 }
 
-WireFrame EncodeStep(const WireStep& step, std::span<const std::uint8_t> value) {
-    WireFrame frame;
+SettingFrame EncodeStep(const WireStep& step, std::span<const std::uint8_t> value) {
+    SettingFrame frame;
     frame.command = step.command;
     frame.index = step.index;
     frame.size = PayloadSize(step);

@@ -79,7 +79,7 @@ const WireStep* FindWireStep(int set, std::uint8_t command, std::uint8_t index,
 // The payload size of a setting command; nothing for the other commands.
 std::optional<std::size_t> SettingPayloadSize(std::uint8_t command);
 
-struct WireFrame {
+struct SettingFrame {
     std::uint8_t command = 0;
     std::uint8_t index = 0;
     std::array<std::uint8_t, kMaxWirePayload> payload{};
@@ -89,7 +89,7 @@ struct WireFrame {
 };
 
 // The frame that tells the unit the step's bytes `value` (step.size of them).
-WireFrame EncodeStep(const WireStep& step, std::span<const std::uint8_t> value);
+SettingFrame EncodeStep(const WireStep& step, std::span<const std::uint8_t> value);
 
 // What the unit keeps of a frame of the step: `bytes` (step.size of them)
 // hold the step's bytes before and are overwritten with the frame's values.

@@ -149,7 +149,7 @@ const std::vector<Candidate>& CandidatesFor(int effectiveSet) {
 
 // Encodes the field's current bytes into the change frame and seals it.
 void Encode(const Candidate& c, const std::uint8_t* value) {
-    const WireFrame wire = EncodeStep(*c.step, std::span<const std::uint8_t>(value, c.size));
+    const SettingFrame wire = EncodeStep(*c.step, std::span<const std::uint8_t>(value, c.size));
     BuildFrame(ChangeFrame(), wire.command, wire.index, wire.Payload());
 }
 
