@@ -287,8 +287,12 @@ WireStep MakeStep(const FieldRanges& ranges, const Row& row, const Named& named)
     step.encoding = row.encoding;
     step.side = named.side;
     step.fields = fields;
-    const bool oneByte = row.encoding != WireEncoding::Bytes && row.encoding != NoiseGate && row.encoding != Exciter;
-    if (oneByte && size != 1) Fault(named.name + " is not one byte");
+    // The forms that read the record's members need that record.
+    const std::size_t formSize = row.encoding == WireEncoding::Bytes ? size
+                                 : row.encoding == NoiseGate         ? sizeof(NoiseGateRecord)
+                                 : row.encoding == Exciter           ? sizeof(ExciterRecord)
+                                                                     : 1;
+    if (size != formSize) Fault(named.name + " does not fit its payload form");
     return step;
 }
 
