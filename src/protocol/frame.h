@@ -9,7 +9,8 @@
 //   1             1           header 2      0x55
 //   2             2           length        bytes after the length field,
 //                                           checksum included = payload + 3
-//   4             1           command       command code (Command below)
+//   4             1           command       command code (Command below,
+//                                           SettingCommand)
 //   5             1           index         instance of the command's
 //                                           parameter, or a value
 //   6             length - 3  payload       command specific
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <span>
 
+#include "fields/setting_commands.h"
 #include "model/records.h"
 
 namespace t6 {
@@ -49,25 +51,10 @@ inline constexpr std::size_t kFrameCapacity = 4206;
 inline constexpr std::size_t kMaxFrameLength = kFrameCapacity - kFrameLengthLead;          // 4202
 inline constexpr std::size_t kMaxFramePayload = kMaxFrameLength - kFrameLengthOverhead;    // 4199
 
-// Command codes the program sends; answers carry the code of their request.
+// Command codes the program sends besides the settings' (fields/setting_commands.h);
+// answers carry the code of their request.
 enum Command : std::uint8_t {
-    kCmdMasterVolume = 1,
-    kCmdLevel = 2,            // list A levels
-    kCmdEqBand = 3,
-    kCmdCrossover = 4,
-    kCmdTime = 5,             // delays and reverb time, u16
-    kCmdFeedback = 6,
-    kCmdCompressor = 7,
-    kCmdOutputMute = 8,
-    kCmdMusicKey = 9,
-    kCmdNoiseGate = 10,
-    kCmdSwitch = 11,          // list A mutes and switches
     kCmdMeterLevels = 12,     // meter poll, the twelve level readings
-    kCmdInputSelect = 13,
-    kCmdDynEq = 17,
-    kCmdExciter = 18,
-    kCmdInputLevel = 19,      // sensitivity, microphone levels, input gains
-    kCmdBypass = 20,
     kCmdMeterLimiters = 24,   // meter poll, the twelve limiter readings
     kCmdDeviceInfo = 127,
     kCmdReadNames = 128,
@@ -77,13 +64,8 @@ enum Command : std::uint8_t {
     kCmdWriteImages = 132,
     kCmdRecallMode = 133,
     kCmdStoreName = 134,
-    kCmdLinkFlags = 135,
-    kCmdMaxVolume = 137,
-    kCmdPhantomPower = 138,
-    kCmdRemoteControl = 139,
     kCmdSystemPassword = 140,
     kCmdPanelPassword = 141,
-    kCmdOutputMode = 142,
 };
 
 // One frame with the bookkeeping of the link that sends or receives it. The

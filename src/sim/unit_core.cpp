@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/unit_core.h"
 
+#include "fields/field_wire.h"
 #include "model/model.h"
 
 #include <algorithm>
@@ -14,21 +15,9 @@ namespace {
 // Payload size of every command the unit knows; nothing for the others.
 std::optional<std::size_t> PayloadSize(std::uint8_t command) {
     switch (command) {
-    case kCmdInputSelect: case kCmdPhantomPower: case kCmdRemoteControl: case kCmdOutputMode:
     case kCmdMeterLevels: case kCmdMeterLimiters: case kCmdDeviceInfo: case kCmdReadNames:
     case kCmdReadSystem: case kCmdReadImages: case kCmdRecallMode:
         return 0;
-    case kCmdMasterVolume: case kCmdLevel: case kCmdSwitch: case kCmdInputLevel:
-    case kCmdBypass: case kCmdLinkFlags: case kCmdMaxVolume:
-        return 1;
-    case kCmdTime: case kCmdFeedback: case kCmdOutputMute: case kCmdMusicKey:
-        return 2;
-    case kCmdCrossover: case kCmdCompressor: case kCmdNoiseGate:
-        return 4;
-    case kCmdEqBand:
-        return sizeof(EqBand);
-    case kCmdDynEq: case kCmdExciter:
-        return 10;
     case kCmdSystemPassword:
         return 2 * kSystemPasswordLength - 1;  // the index carries the first old character
     case kCmdPanelPassword:
@@ -40,22 +29,17 @@ std::optional<std::size_t> PayloadSize(std::uint8_t command) {
     case kCmdStoreName:
         return kPresetNameLength;
     default:
-        return std::nullopt;
+        return SettingPayloadSize(command);
     }
 }
 
 bool IsSlot(std::uint8_t n) { return n >= 1 && n <= kSlotCount; }
 
-template <typename Record, typename Field>
-std::size_t OffsetOf(const Record& base, const Field& field) {
-    return std::size_t(reinterpret_cast<const std::uint8_t*>(&field) - reinterpret_cast<const std::uint8_t*>(&base));
-}
-
-// The output set the unit's channel settings address: the set of the output
-// mode, set 1 (Sing) while the mode is Auto.
-OutputSet& AddressedSet(ParamImage& image) {
+// The output set (1..3) the unit's channel settings address: the set of the
+// output mode, set 1 (Sing) while the mode is Auto.
+int AddressedSet(const ParamImage& image) {
     const int mode = image.outputMode;
-    return image.outputSets[(mode >= kOutputSing && mode <= kOutputDecode) ? std::size_t(mode - 1) : 0];
+    return mode >= kOutputSing && mode <= kOutputDecode ? mode : kOutputSing;
 }
 
 // One setting, decoded: which bytes of which record take which values.
@@ -71,254 +55,21 @@ Setting Refusal(std::uint8_t status) {
     setting.status = status;
     return setting;
 }
-Setting Bad() { return Refusal(kStatusBadRequest); }
 
-template <typename Field>
-Setting ImageBytes(const ParamImage& image, const Field& field, std::span<const std::uint8_t> bytes) {
-    static_assert(WireRecord<Field> || std::is_integral_v<Field>);
-    return Setting{kStatusAccepted, false, OffsetOf(image, field), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + sizeof(Field))};
-}
-Setting ImageByte(const ParamImage& image, const std::uint8_t& field, std::uint8_t value) {
-    return Setting{kStatusAccepted, false, OffsetOf(image, field), {value}};
-}
-Setting SystemByte(const SystemRecord& system, const std::uint8_t& field, std::uint8_t value) {
-    return Setting{kStatusAccepted, true, OffsetOf(system, field), {value}};
-}
-
-// Band numbers of command 3.
-EqBand* BandOfNumber(ParamImage& im, int n) {
-    struct Range { int first; std::span<EqBand> bands; };
-    const Range ranges[] = {
-        {0, im.musicLeft.bands},   {15, im.musicLeft.extraBands},  {20, im.musicRight.bands},
-        {35, im.musicRight.extraBands}, {40, im.micLeft.bands},    {60, im.micLeft.extraBands},
-        {65, im.micRight.bands},   {85, im.micRight.extraBands},   {90, im.echoA.bands},
-        {97, im.reverb.bands},     {104, im.echoB.bands},
-    };
-    for (const Range& r : ranges) {
-        if (n >= r.first && n < r.first + int(r.bands.size())) return &r.bands[std::size_t(n - r.first)];
-    }
-    constexpr int kOutputFirst = 111;
-    constexpr int kOutputBands = 10;
-    if (n >= kOutputFirst && n < kOutputFirst + kOutputChannelCount * kOutputBands) {
-        const int c = (n - kOutputFirst) / kOutputBands;
-        return &AddressedSet(im).channels[std::size_t(c)].bands[std::size_t((n - kOutputFirst) % kOutputBands)];
-    }
-    return nullptr;
-}
-
-// Command 2 (levels) and 11 (mutes): effect indices 0..7, then the output mixes.
-//   channel order 0, 2, 3, 4, 6, 1, 5, 7 (k = 0..7), source s = 0..4:
-//   index 5k + s + 8 for k <= 4, 5k + s + 18 for k >= 5
-const std::uint8_t* MixField(ParamImage& im, std::uint8_t command, int index) {
-    const bool level = command == kCmdLevel;
-    switch (index) {
-    case 0: return level ? &im.echoA.repeat : nullptr;
-    case 1: return level ? &im.echoA.volume : &im.echoA.volumeMute;
-    case 2: return level ? &im.echoA.direct : &im.echoA.directMute;
-    case 3: return level ? &im.echoB.repeat : nullptr;
-    case 4: return level ? &im.echoB.volume : &im.echoB.volumeMute;
-    case 5: return level ? &im.echoB.direct : &im.echoB.directMute;
-    case 6: return level ? &im.reverb.volume : &im.reverb.volumeMute;
-    case 7: return level ? &im.reverb.direct : &im.reverb.directMute;
-    default: break;
-    }
-    constexpr int kChannelOrder[] = {kMainL, kCenter, kSub, kRearL, kSurroundL, kMainR, kRearR, kSurroundR};
-    int k = -1;
-    int s = 0;
-    if (index >= 8 && index < 8 + 5 * 5) {
-        k = (index - 8) / 5;
-        s = (index - 8) % 5;
-    } else if (index >= 43 && index < 43 + 3 * 5) {
-        k = (index - 18) / 5;
-        s = (index - 18) % 5;
-    }
-    if (k < 0) return nullptr;
-    MixPair& pair = AddressedSet(im).channels[std::size_t(kChannelOrder[k])].mix[std::size_t(s)];
-    return level ? &pair.level : &pair.mute;
-}
-
-// Crossover pairs of command 4.
-struct CrossoverPair { CrossoverRecord* highPass; CrossoverRecord* lowPass; };
-std::optional<CrossoverPair> PairOfNumber(ParamImage& im, int n) {
-    switch (n) {
-    case 0: return CrossoverPair{&im.musicLeft.highPass, &im.musicLeft.lowPass};
-    case 1: return CrossoverPair{&im.musicRight.highPass, &im.musicRight.lowPass};
-    case 2: return CrossoverPair{&im.micLeft.highPass, &im.micLeft.lowPass};
-    case 3: return CrossoverPair{&im.micRight.highPass, &im.micRight.lowPass};
-    case 4: return CrossoverPair{&im.echoA.highPass, &im.echoA.lowPass};
-    case 5: return CrossoverPair{&im.reverb.highPass, &im.reverb.lowPass};
-    case 6: return CrossoverPair{&im.echoB.highPass, &im.echoB.lowPass};
-    case 15: return CrossoverPair{&im.musicLeft.mainHighPass, nullptr};
-    case 16: return CrossoverPair{&im.musicRight.mainHighPass, nullptr};
-    default: break;
-    }
-    if (n >= 7 && n < 7 + kOutputChannelCount) {
-        OutputChannel& ch = AddressedSet(im).channels[std::size_t(n - 7)];
-        return CrossoverPair{&ch.highPass, &ch.lowPass};
-    }
-    return std::nullopt;
-}
-
-// Time values of command 5.
-U16le* TimeOfNumber(ParamImage& im, int n) {
-    EchoRecord* echoes[] = {&im.echoA, &im.echoB};
-    if (n >= 0 && n < 8) {
-        EchoRecord& e = *echoes[n / 4];
-        U16le* fields[] = {&e.preDelay, &e.rightPreDelay, &e.delay, &e.rightDelay};
-        return fields[n % 4];
-    }
-    if (n == 8) return &im.reverb.preDelay;
-    if (n == 9) return &im.reverb.reverbTime;
-    if (n >= 10 && n < 10 + kOutputChannelCount) return &AddressedSet(im).channels[std::size_t(n - 10)].delay;
-    return nullptr;
-}
-
-// Compressors of command 7: one limiter per output group.
-CompressorRecord* CompressorOfNumber(ParamImage& im, int n) {
-    OutputSet& set = AddressedSet(im);
-    switch (n) {
-    case 0: return &im.micLeft.compressor;
-    case 1: return &im.micRight.compressor;
-    case 2: return &set.channels[kMainL].limiter;
-    case 3: return &set.channels[kCenter].limiter;
-    case 4: return &set.channels[kSub].limiter;
-    case 5: return &set.channels[kRearL].limiter;
-    case 6: return &set.channels[kSurroundL].limiter;
-    case 7: return &im.musicLeft.compressor;
-    default: return nullptr;
-    }
-}
-
-// Bypass bytes of command 20.
-std::uint8_t* BypassOfNumber(ParamImage& im, int n) {
-    std::uint8_t* fields[] = {
-        &im.musicLeft.eqBypass, &im.musicLeft.extraBypass, &im.musicRight.eqBypass, &im.musicRight.extraBypass,
-        &im.micLeft.eqBypass,   &im.micLeft.extraBypass,   &im.micRight.eqBypass,   &im.micRight.extraBypass,
-        &im.echoA.eqBypass,     &im.reverb.eqBypass,       &im.echoB.eqBypass,
-    };
-    constexpr int kFixed = int(std::size(fields));
-    if (n >= 0 && n < kFixed) return fields[n];
-    if (n >= kFixed && n < kFixed + kOutputChannelCount) return &AddressedSet(im).channels[std::size_t(n - kFixed)].eqBypass;
-    return nullptr;
-}
-
-// Link flags of command 135, in index order.
-std::uint8_t* LinkFlagOfNumber(ParamImage& im, int n) {
-    std::uint8_t* flags[] = {&im.micLink, &im.musicLink, &im.mainLink, &im.spareLink, &im.rearLink, &im.surroundLink};
-    return (n >= 0 && n < int(std::size(flags))) ? flags[n] : nullptr;
-}
-
-// Exciters of command 18: treble of music L, music R, mic L, mic R, then bass of the same.
-ExciterRecord* ExciterOfNumber(ParamImage& im, int n) {
-    ExciterRecord* exciters[] = {
-        &im.musicLeft.trebleExciter, &im.musicRight.trebleExciter, &im.micLeft.trebleExciter, &im.micRight.trebleExciter,
-        &im.musicLeft.bassExciter,   &im.musicRight.bassExciter,   &im.micLeft.bassExciter,   &im.micRight.bassExciter,
-    };
-    return (n >= 0 && n < int(std::size(exciters))) ? exciters[n] : nullptr;
-}
-
-constexpr std::uint8_t kLowNibble = 0x0F;
-
-// Decodes one setting command against the unit's current image. The payload
-// has the command's size (checked by the caller).
-Setting DecodeSetting(UnitState& state, std::uint8_t command, std::uint8_t index, std::span<const std::uint8_t> p) {
-    ParamImage& im = state.image;
-    SystemRecord& sys = state.system;
-    switch (command) {
-    case kCmdMasterVolume: {
-        // index 2, 1, 0: effect, microphone, music (bytes 1, 2, 3)
-        if (index > 2) return Bad();
-        return SystemByte(sys, sys.masterVolume[std::size_t(2 - index)], p[0]);
-    }
-    case kCmdLevel:
-    case kCmdSwitch: {
-        const std::uint8_t* field = MixField(im, command, index);
-        return field ? ImageByte(im, *field, p[0]) : Bad();
-    }
-    case kCmdEqBand: {
-        const EqBand* band = BandOfNumber(im, index);
-        return band ? ImageBytes(im, *band, p) : Bad();
-    }
-    case kCmdCrossover: {
-        const auto pair = PairOfNumber(im, index);
-        if (!pair) return Bad();
-        if (!pair->lowPass) return ImageBytes(im, *pair->highPass, p);
-        // Both sides travel under one pair number; the record's side byte tells them apart.
-        const std::uint8_t side = p[0];
-        if (side > 1) return Bad();
-        return ImageBytes(im, side == 0 ? *pair->highPass : *pair->lowPass, p);
-    }
-    case kCmdTime: {
-        const U16le* time = TimeOfNumber(im, index);
-        return time ? ImageBytes(im, *time, p) : Bad();
-    }
-    case kCmdFeedback: {
-        // payload: 0, then the value
-        if (index > 1) return Bad();
-        return ImageByte(im, index == 0 ? im.micLeft.feedback : im.micRight.feedback, p[1]);
-    }
-    case kCmdCompressor: {
-        const CompressorRecord* c = CompressorOfNumber(im, index);
-        return c ? ImageBytes(im, *c, p) : Bad();
-    }
-    case kCmdOutputMute: {
-        // payload: the mute byte, then 0
-        if (index >= kOutputChannelCount) return Bad();
-        return ImageByte(im, AddressedSet(im).channels[index].mute, p[0]);
-    }
-    case kCmdMusicKey: {
-        // the index is the key (high nibble of byte 9); the payload is 0, 0
-        if (index > 15) return Bad();
-        return SystemByte(sys, sys.sensitivityAndKey, std::uint8_t((sys.sensitivityAndKey & kLowNibble) | (index << 4)));
-    }
-    case kCmdNoiseGate: {
-        // payload: threshold, attack, release, then "gate on" (derived from the threshold)
-        NoiseGateRecord* gates[] = {&im.micLeft.noiseGate, &im.micRight.noiseGate, &im.musicLeft.noiseGate};
-        if (index >= std::size(gates)) return Bad();
-        return ImageBytes(im, *gates[index], p);
-    }
-    case kCmdInputSelect:
-        return SystemByte(sys, sys.inputSelect, index);
-    case kCmdDynEq: {
-        // index 0..2 music left, 3..5 music right
-        if (index >= 6) return Bad();
-        MusicChannel& music = index < 3 ? im.musicLeft : im.musicRight;
-        return ImageBytes(im, music.dynBands[index % 3], p);
-    }
-    case kCmdExciter: {
-        // payload: "exciter on", the 4 exciter bytes, 5 bytes of 0
-        const ExciterRecord* e = ExciterOfNumber(im, index);
-        return e ? ImageBytes(im, *e, p.subspan(1)) : Bad();
-    }
-    case kCmdInputLevel: {
-        switch (index) {
-        case 0:
-            return SystemByte(sys, sys.sensitivityAndKey,
-                              std::uint8_t((sys.sensitivityAndKey & ~kLowNibble) | (p[0] & kLowNibble)));
-        case 1: return ImageByte(im, im.micLeft.level, p[0]);
-        case 2: return ImageByte(im, im.micRight.level, p[0]);
-        case 3: case 4: case 5: case 6: return SystemByte(sys, sys.inputGain[std::size_t(index - 3)], p[0]);
-        default: return Bad();
-        }
-    }
-    case kCmdBypass: {
-        const std::uint8_t* field = BypassOfNumber(im, index);
-        return field ? ImageByte(im, *field, p[0]) : Bad();
-    }
-    case kCmdLinkFlags: {
-        const std::uint8_t* flag = LinkFlagOfNumber(im, index);
-        return flag ? ImageByte(im, *flag, p[0]) : Bad();
-    }
-    case kCmdMaxVolume: {
-        // index 0, 1, 2: music, microphone, effect (bytes 6, 5, 4)
-        if (index > 2) return Bad();
-        return SystemByte(sys, sys.maxVolume[std::size_t(2 - index)], p[0]);
-    }
-    case kCmdPhantomPower: return SystemByte(sys, sys.phantomPower, index);
-    case kCmdRemoteControl: return SystemByte(sys, sys.remoteControl, index);
-    case kCmdOutputMode: return ImageByte(im, im.outputMode, index);
-    default: return Refusal(kStatusUnknown);
-    }
+// Decodes one setting command against the unit's current records by the
+// step of the wire table it names. The payload has the command's size
+// (checked by the caller).
+Setting DecodeSetting(const UnitState& state, std::uint8_t command, std::uint8_t index,
+                      std::span<const std::uint8_t> payload) {
+    if (!SettingPayloadSize(command)) return Refusal(kStatusUnknown);
+    const WireStep* step = FindWireStep(AddressedSet(state.image), command, index, payload);
+    if (!step) return Refusal(kStatusBadRequest);
+    std::span<const std::uint8_t> record = Bytes(state.image);
+    if (step->inSystem) record = Bytes(state.system);
+    const auto field = record.subspan(step->offset, step->size);
+    Setting setting{kStatusAccepted, step->inSystem, step->offset, {field.begin(), field.end()}};
+    DecodeStep(*step, index, payload, setting.bytes);
+    return setting;
 }
 
 // --- links ------------------------------------------------------------------
@@ -494,7 +245,7 @@ std::uint8_t UnitCore::ApplySetting(std::uint8_t command, std::uint8_t index, st
     }
     ParamImage& im = state_.image;
     if (command == kCmdLinkFlags) {
-        std::uint8_t& flag = *LinkFlagOfNumber(im, index);
+        std::uint8_t& flag = Bytes(im)[setting.offset];
         const bool switchedOn = !flag && setting.bytes[0];
         flag = setting.bytes[0];
         if (switchedOn) LinkPair(im, index);
