@@ -316,7 +316,9 @@ TEST_F(WindowTest, ChannelButtonsStayOffWhileTheMusicLinkIsSetAcrossPageSwitches
         EXPECT_FALSE(deq.Channels().Left()->isEnabled()) << tab;
         EXPECT_FALSE(deq.Channels().Right()->isEnabled()) << tab;
         // A hidden page catches up with the flag when it is next shown.
-        if (tab == kTabMusic) EXPECT_FALSE(music.Channels().Right()->isEnabled());
+        if (tab == kTabMusic) {
+            EXPECT_FALSE(music.Channels().Right()->isEnabled());
+        }
     }
     EXPECT_EQ(TheModel().view.deqChannel, kEqDynMusicL) << "the reload moved the page to the left channel";
     EXPECT_EQ(deq.Graph().SetIndex(), kEqDynMusicL);
@@ -332,8 +334,11 @@ TEST_F(WindowTest, EveryTabHasItsPage) {
         EXPECT_EQ(window.Page(tab).DialogId(), expected) << tab;
         window.SelectPage(tab);
         EXPECT_TRUE(window.Page(tab).isVisible()) << tab;
-        for (int other = 0; other < kTabCount; ++other)
-            if (&window.Page(other) != &window.Page(tab)) EXPECT_FALSE(window.Page(other).isVisible()) << other;
+        for (int other = 0; other < kTabCount; ++other) {
+            if (&window.Page(other) != &window.Page(tab)) {
+                EXPECT_FALSE(window.Page(other).isVisible()) << other;
+            }
+        }
     }
 }
 
