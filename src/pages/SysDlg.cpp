@@ -11,6 +11,7 @@
 #include "model/fixed_text.h"
 #include "model/model.h"
 #include "pages/PageHost.h"
+#include "protocol/connection.h"
 #include "protocol/frame.h"
 #include "protocol/link_lock.h"
 #include "protocol/parser.h"
@@ -80,8 +81,10 @@ std::string CurrentPanelPassword() { return ReadFixedText(System().panelPassword
 
 bool StoreAllowed() { return TheProtocolState().unitInfo.load() != 0; }
 
-void Command(int command, int b) {
-    if (CPageHost* host = MainWindow()) host->DeviceCommand(command, b);
+// The main window's connection, when there is a window.
+Connection* Unit() {
+    CPageHost* host = MainWindow();
+    return host ? &host->connection() : nullptr;
 }
 
 // A maximum's field: the byte, then the master volume above it comes down to it.
@@ -462,7 +465,7 @@ void CSysDlg::Recall() {
     const int index = m_modeList.currentIndex();
     if (index < 0) return;
     const int mode = index + 1;
-    if (CPageHost* host = MainWindow()) host->RecallMode(mode);
+    if (Connection* unit = Unit()) unit->RecallMode(mode);
     // Off line the mode came from the loaded bank at once; connected, the
     // page reloads when the unit's settings arrive.
     if (!TheModel().connected) UpdateFromImage();
@@ -473,16 +476,7 @@ void CSysDlg::Store() {
     if (index < 0 || !TheModel().connected) return;
     const int mode = index + 1;
     if (mode > kLastStorableMode) return;
-    const std::string name = Text(m_modeName);
-    // Old and new password equal: the unit takes it as the authentication
-    // that allows storing.
-    EnterNewSystemPassword(CurrentSystemPassword());
-    Command(kCmdSystemPassword, 0);
-    {
-        std::lock_guard lock(LinkLock());
-        StoreCurrentIntoSlot(mode, name, TheProtocolState().unitSlotRecords.load() != 0);
-    }
-    Command(kCmdStoreName, mode);
+    if (Connection* unit = Unit()) unit->StoreMode(mode, Text(m_modeName));
     FillModeList();
     UpdatePermission();
 }
@@ -490,8 +484,7 @@ void CSysDlg::Store() {
 // --- passwords -------------------------------------------------------------------------
 
 void CSysDlg::ConfirmPermission() {
-    EnterNewSystemPassword(Text(m_permissionEdit));
-    Command(kCmdSystemPassword, 0);
+    if (Connection* unit = Unit()) unit->SendSystemPassword(Text(m_permissionEdit));
     {
         const QSignalBlocker quiet(m_permissionEdit);
         m_permissionEdit.clear();
@@ -502,16 +495,14 @@ void CSysDlg::ConfirmPermission() {
 
 void CSysDlg::ChangeSystemPassword() {
     if (!m_system.modify->isEnabled()) return;
-    EnterNewSystemPassword(Text(*m_system.fresh));
-    Command(kCmdSystemPassword, 0);
+    if (Connection* unit = Unit()) unit->ChangeSystemPassword(Text(*m_system.fresh));
     ResetGroup(m_system, CurrentSystemPassword());
     UpdatePermissionOk();
 }
 
 void CSysDlg::ChangePanelPassword() {
     if (!m_panel.modify->isEnabled()) return;
-    EnterNewPanelPassword(Text(*m_panel.fresh));
-    Command(kCmdPanelPassword, 0);
+    if (Connection* unit = Unit()) unit->ChangePanelPassword(Text(*m_panel.fresh));
     ResetGroup(m_panel, CurrentPanelPassword());
 }
 
