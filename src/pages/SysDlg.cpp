@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/SysDlg.h"
 
-#include <QPainter>
 #include <QRegularExpressionValidator>
 
 #include <mutex>
@@ -24,6 +23,7 @@ namespace {
 using controls::CBitButton;
 using controls::CEnglishEdit;
 using controls::CFontStatic;
+using controls::CMeterPanel;
 using controls::CSLamp;
 
 constexpr int kSystemDialogId = 164;
@@ -48,11 +48,12 @@ const QRect kModeGroup(270, 310, 240, 216);
 const QRect kPermissionGroup(516, 310, 230, 216);
 const QRect kPasswordGroup(752, 310, 365, 216);
 
-// The meters: four inputs with their scale, eight outputs with theirs.
-constexpr int kMeterTop = 48, kMeterWidth = 20, kMeterHeight = 206;
-constexpr int kInputScaleLeft = 292, kInputMetersLeft = 350, kInputMeterPitch = 52;
-constexpr int kOutputScaleLeft = 574, kOutputMetersLeft = 632, kOutputMeterPitch = 58;
-constexpr int kScaleWidth = 50;
+// The meters in the panel: four inputs with their scale, eight outputs with
+// theirs.
+constexpr int kMeterTop = 42;
+constexpr QSize kMeterSize(20, 206);
+constexpr int kInputScaleLeft = 22, kInputMetersLeft = 80, kInputMeterPitch = 52, kInputMeters = 4;
+constexpr int kOutputScaleLeft = 304, kOutputMetersLeft = 362, kOutputMeterPitch = 58;
 
 constexpr std::array<BiText, CSysDlg::kMeterCount> kMeterCaptions{{
     {"音乐左", "Music L"},
@@ -73,6 +74,14 @@ constexpr BiText kStoreAllow{"有保存权限", "Store Allow"};
 constexpr BiText kNoStoreAllow{"无保存权限", "No Store Allow"};
 
 SystemRecord& System() { return TheModel().system; }
+
+// A meter scale's labels: every 6 dB from its top (with "+" above 0 dB) and its bottom.
+std::vector<CMeterPanel::ScaleMark> ScaleMarks(int bottomDb) {
+    std::vector<CMeterPanel::ScaleMark> marks;
+    for (int db : ScaleLabels(bottomDb))
+        marks.push_back({ScaleSegment(db, bottomDb), db > 0 ? QStringLiteral("+%1").arg(db) : QString::number(db)});
+    return marks;
+}
 
 std::string Text(const QLineEdit& edit) { return edit.text().toStdString(); }
 
@@ -169,14 +178,13 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
     }
 
     // --- meters ---
-    for (int i = 0; i < kMeterCount; ++i) {
-        auto* meter = new CSLamp(this);
-        TagControl(meter, kFirstMeterId + i);
-        const int left = i < 4 ? kInputMetersLeft + i * kInputMeterPitch : kOutputMetersLeft + (i - 4) * kOutputMeterPitch;
-        meter->setGeometry(left, kMeterTop, kMeterWidth, kMeterHeight);
-        meter->LayoutSegments();
-        m_meters[std::size_t(i)] = meter;
-    }
+    m_meterPanel = new CMeterPanel(
+        this, kMeterPanel, kMeterTop, kMeterSize,
+        {{kInputScaleLeft, QStringLiteral("dB"), ScaleMarks(kInputScaleBottomDb), kInputMetersLeft, kInputMeterPitch,
+          kInputMeters},
+         {kOutputScaleLeft, QStringLiteral("dBv"), ScaleMarks(kOutputScaleBottomDb), kOutputMetersLeft,
+          kOutputMeterPitch, kMeterCount - kInputMeters}});
+    for (int i = 0; i < kMeterCount; ++i) TagControl(&m_meterPanel->Meter(i), kFirstMeterId + i);
 
     // --- modes and the file buttons ---
     const int modeLeft = kModeGroup.left() + 12, modeTop = kModeGroup.top() + 24;
@@ -353,6 +361,9 @@ void CSysDlg::UpdateTexts() {
         else if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(Pick(text));
     }
     m_permissionText.SetText(Pick(StoreAllowed() && TheModel().connected ? kStoreAllow : kNoStoreAllow));
+    std::vector<QString> captions;
+    for (const BiText& caption : kMeterCaptions) captions.push_back(Pick(caption));
+    m_meterPanel->SetCaptions(std::move(captions));
     update();
 }
 
@@ -516,64 +527,19 @@ void CSysDlg::UpdateMeters(int pollCommand) {
     }
     const LevelMeterState& readings = TheMeterState();
     for (int i = 0; i < kMeterCount; ++i) {
-        CSLamp& meter = *m_meters[std::size_t(i)];
+        CSLamp& meter = m_meterPanel->Meter(i);
         if (pollCommand == kCmdMeterLevels) meter.SetLevel(readings.meters[std::size_t(i)].load());
         else meter.SetLimit(readings.meters[std::size_t(kMeterCount + i)].load());
     }
 }
 
-void CSysDlg::ClearMeters() {
-    for (CSLamp* meter : m_meters) meter->ClearLamp();
-}
+void CSysDlg::ClearMeters() { m_meterPanel->ClearMeters(); }
 
 void CSysDlg::hideEvent(QHideEvent* event) {
     // The unit reports levels only while this page shows: a hidden page
     // never comes back with a stale reading.
     ClearMeters();
     CPageDlg::hideEvent(event);
-}
-
-void CSysDlg::paintEvent(QPaintEvent* event) {
-    CPageDlg::paintEvent(event);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(kMeterPanel, controls::colour::kEditBase);
-    p.setPen(controls::colour::kFrame);
-    p.drawRect(kMeterPanel.adjusted(0, 0, -1, -1));
-
-    QFont font = p.font();
-    font.setPixelSize(10);
-    p.setFont(font);
-    // Each scale beside its meters: a label every 6 dB, the clip and limit
-    // marks above, the unit on top.
-    const auto& segments = m_meters.front()->Segments();
-    const auto drawScale = [&](int left, int bottomDb, const char* unit) {
-        p.setPen(controls::colour::kTitle);
-        const auto rowOf = [&](int segment) {
-            const controls::IntRect& s = segments[std::size_t(segment)];
-            return QRect(left, kMeterTop + s.top - 4, kScaleWidth, s.bottom - s.top + 8);
-        };
-        for (int db : ScaleLabels(bottomDb)) {
-            const QString text = db > 0 ? QStringLiteral("+%1").arg(db) : QString::number(db);
-            p.drawText(rowOf(ScaleSegment(db, bottomDb)), Qt::AlignRight | Qt::AlignVCenter, text);
-        }
-        p.drawText(rowOf(controls::kLampClip), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Clip"));
-        p.drawText(QRect(left, kMeterTop - 16, kScaleWidth, 12), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("Limit"));
-        p.drawText(QRect(left, kMeterTop - 34, kScaleWidth, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::fromLatin1(unit));
-    };
-    drawScale(kInputScaleLeft, kInputScaleBottomDb, "dB");
-    drawScale(kOutputScaleLeft, kOutputScaleBottomDb, "dBv");
-
-    font.setPixelSize(11);
-    p.setFont(font);
-    p.setPen(controls::colour::kText);
-    for (int i = 0; i < kMeterCount; ++i) {
-        const QRect meter = m_meters[std::size_t(i)]->geometry();
-        p.drawText(QRect(meter.center().x() - 30, meter.bottom() + 6, 60, 16), Qt::AlignHCenter | Qt::AlignTop,
-                   Pick(kMeterCaptions[std::size_t(i)]));
-    }
 }
 
 }  // namespace t6::pages

@@ -18,6 +18,7 @@
 #include "controls/BitButton.h"
 #include "controls/EnglishEdit.h"
 #include "controls/FontStatic.h"
+#include "controls/MeterPanel.h"
 #include "controls/SLamp.h"
 #include "pages/PageDlg.h"
 #include "pages/PageParts.h"
@@ -63,7 +64,7 @@ public:
     QComboBox& ModeList() { return m_modeList; }
     controls::CEnglishEdit& ModeName() { return m_modeName; }
     controls::CFontStatic& PermissionText() { return m_permissionText; }
-    controls::CSLamp& Meter(int i) { return *m_meters[std::size_t(i)]; }
+    controls::CSLamp& Meter(int i) { return m_meterPanel->Meter(i); }
     // A button or edit by its control id; null for other ids.
     QWidget* Control(int id) const;
 
@@ -71,7 +72,6 @@ public:
 
 protected:
     void LoadFromImage() override;
-    void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -109,7 +109,7 @@ private:
     std::array<controls::CEnglishEdit, 6> m_passwordEdits;
     PasswordGroup m_system{};
     PasswordGroup m_panel{};
-    std::array<controls::CSLamp*, kMeterCount> m_meters{};
+    controls::CMeterPanel* m_meterPanel = nullptr;
     std::vector<std::pair<QWidget*, BiText>> m_texts;
     std::vector<QWidget*> m_controls;
     int m_lastMeterPoll = 0;
