@@ -5,7 +5,8 @@
 // twelve level meters, the device modes (recall, store), the store
 // permission, the two passwords held in the unit and the four preset-file
 // buttons. Settings are only written into the record; the change detector
-// sends them. Modes and passwords go out as device commands.
+// sends them. Modes and passwords go out as the connection's operations.
+// The page is declared over the toolkit (PageParts.h) and the meter panel.
 #pragma once
 
 #include <QComboBox>
