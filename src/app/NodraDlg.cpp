@@ -581,7 +581,6 @@ void CNodraDlg::ClampStrip(const MasterStrip& strip) {
 // --- device commands and the connection's services ------------------------------------------------
 
 void CNodraDlg::DeviceCommand(int command, int b) { m_connection->DeviceCommand(command, b); }
-void CNodraDlg::RecallMode(int mode) { m_connection->RecallMode(mode); }
 
 BoxAnswer CNodraDlg::Present(const BoxRequest& request) {
     return m_options.boxes ? m_options.boxes(request) : ShowModalBox(this, request);

@@ -4,7 +4,7 @@
 // language buttons above ten tabs holding the six pages (the five output tabs
 // share one page). It owns the connection to the unit and is what the
 // connection procedure and the links show things through (UiServices), and
-// what the pages ask for device commands (CPageHost).
+// what the pages reach the connection through (CPageHost).
 //
 // Threads: the window lives on the UI thread. Link threads reach it only
 // through the connection's posted-message queue, which wakes the window with
@@ -150,8 +150,8 @@ public:
     void ClampEffectVolume() override { ClampStrip(kMasterStrips[kEffectStrip]); }
     void ClampMicVolume() override { ClampStrip(kMasterStrips[kMicStrip]); }
     void ClampMusicVolume() override { ClampStrip(kMasterStrips[kMusicStrip]); }
-    void DeviceCommand(int command, int b) override;
-    void RecallMode(int mode) override;
+    // Command 127..141 with slot or value b, as Connection::DeviceCommand (the window's tests).
+    void DeviceCommand(int command, int b);
     // The preset files (Export, Import, Export all, Import all).
     void SavePreset() override { m_presetFiles->SavePreset(); }
     void LoadPreset() override { m_presetFiles->LoadPreset(); }
@@ -197,7 +197,7 @@ public:
     void UnitReadBesideWindowState() override;
 
     // --- what the window shows (tests, the screenshot run) -------------------
-    Connection& connection() { return *m_connection; }
+    Connection& connection() override { return *m_connection; }
     CShow_Dlg& progressDialog() { return m_progress; }
     LinkPhase Phase() const { return m_phase; }
     bool SmallScreenAdapted() const { return m_smallScreen; }

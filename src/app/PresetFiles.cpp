@@ -12,7 +12,6 @@
 #include "app/LanguageTexts.h"
 #include "model/model.h"
 #include "protocol/connection.h"
-#include "protocol/frame.h"
 
 namespace t6::app {
 
@@ -112,7 +111,7 @@ bool CPresetFiles::ExportBank() {
     // when the last one has arrived; off line, the loaded bank is saved now.
     const Model& model = TheModel();
     if (!model.connected && !model.bank.bankLoaded) return false;
-    m_connection.DeviceCommand(kCmdReadImages, 1);
+    m_connection.ReadBank();
     return true;
 }
 

@@ -122,7 +122,7 @@ int RunPullBank(const GlobalOptions& options, Arguments arguments) {
     if (!session.Connect()) return kExitFailure;
     PresetError saved = PresetError::None;
     session.ui.onBank = [&] { saved = SaveBankTo(out, session.Files()); };
-    session.Queue([&] { session.connection().DeviceCommand(kCmdReadImages, 1); });
+    session.Queue([&] { session.connection().ReadBank(); });
     if (!session.Drain() || !session.RunUntil([&] { return session.ui.bankArrivals > 0; }, kStepTimeout))
         return kExitFailure;
     if (saved != PresetError::None) return FileFailure(out, saved);

@@ -274,12 +274,12 @@ std::string LinesText(int count) { return std::to_string(count) + (count == 1 ? 
 struct PasswordKind {
     std::string_view name;
     std::size_t length;
-    int command;
-    void (*enter)(std::string_view text);  // puts the new password where the command takes it
+    bool system;
+    void (Connection::*change)(std::string_view fresh);
 };
 constexpr PasswordKind kPasswords[] = {
-    {"system", kSystemPasswordLength, kCmdSystemPassword, &EnterNewSystemPassword},
-    {"panel", kPanelPasswordLength, kCmdPanelPassword, &EnterNewPanelPassword},
+    {"system", kSystemPasswordLength, true, &Connection::ChangeSystemPassword},
+    {"panel", kPanelPasswordLength, false, &Connection::ChangePanelPassword},
 };
 
 // Reads one line; from a terminal without echo, after a prompt on stderr.
@@ -442,14 +442,13 @@ int RunPasswd(const GlobalOptions& options, Arguments arguments) {
     {
         std::lock_guard lock(LinkLock());
         Model& m = TheModel();
-        const auto stored = kind->command == kCmdSystemPassword ? std::span<const char>(m.system.systemPassword)
-                                                                  : std::span<const char>(m.system.panelPassword);
+        const auto stored = kind->system ? std::span<const char>(m.system.systemPassword)
+                                         : std::span<const char>(m.system.panelPassword);
         // The unit refuses a wrong old password, and its refusal ends the link:
         // check against the password it reported before anything is sent.
         if (ReadFixedText(stored) != *old) return BadInput("the old " + std::string(kind->name) + " password is wrong");
-        kind->enter(*fresh);
     }
-    session.Queue([&] { session.connection().DeviceCommand(kind->command, 0); });
+    session.Queue([&] { (session.connection().*kind->change)(*fresh); });
     return session.Drain() ? kExitOk : kExitFailure;
 }
 

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the pages may ask of the main window: device commands, the status
+// What the pages may ask of the main window: the connection, the status
 // label and the master-volume limits. The main window implements it and
 // registers itself when it initialises; pages reach it through MainWindow().
 #pragma once
+
+namespace t6 {
+class Connection;
+}
 
 namespace t6::pages {
 
@@ -10,11 +14,9 @@ class CPageHost {
 public:
     virtual ~CPageHost() = default;
 
-    // Command 127..141 with slot or value b (recall, store, read all modes,
-    // passwords), connected or off line.
-    virtual void DeviceCommand(int command, int b) = 0;
-    // Stored mode `mode` becomes current, as Connection::RecallMode does it.
-    virtual void RecallMode(int mode) = 0;
+    // The connection whose operations run the device modes and passwords
+    // (recall, store, password changes), as t6ctl and the remote control run them.
+    virtual Connection& connection() = 0;
     // The connect button and, with `full`, the status label.
     virtual void UpdateStatus(bool full) = 0;
     // A maximum of the system record changed: the master volume above it

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/PageParts.h"
 
+#include <QGroupBox>
+
 #include <algorithm>
 #include <mutex>
 
@@ -587,6 +589,80 @@ void CChannelPair::EnableChannels() {
     const bool enabled = m_channelsAllowed && !Linked();
     m_left->setEnabled(enabled);
     m_right->setEnabled(enabled);
+}
+
+// ---------------------------------------------------------- fixed parts ----
+
+CBitButton* MakePushButton(QWidget* page, int id, QRect where) {
+    auto* button = new CBitButton(page, id);
+    TagControl(button, id);
+    SkinPageButton(*button);
+    button->setGeometry(where);
+    return button;
+}
+
+controls::CEnglishEdit* MakeTextEdit(QWidget* page, int id, QRect where, int maxLength) {
+    auto* edit = new controls::CEnglishEdit(page, id);
+    TagControl(edit, id);
+    edit->setMaxLength(maxLength);
+    edit->setGeometry(where);
+    return edit;
+}
+
+CTextParts::CTextParts(QWidget* page, std::span<const Part> parts) : QObject(page), m_parts(parts.begin(), parts.end()) {
+    for (const Part& part : m_parts) {
+        QWidget* widget = nullptr;
+        switch (part.kind) {
+            case Kind::Caption: widget = MakeCaption(page, part.id, part.where); break;
+            case Kind::Button: widget = MakePushButton(page, part.id, part.where); break;
+            case Kind::Frame: {
+                widget = new QGroupBox(page);
+                TagControl(widget, part.id);
+                widget->setGeometry(part.where);
+                widget->lower();
+                break;
+            }
+        }
+        m_widgets.push_back(widget);
+    }
+}
+
+void CTextParts::UpdateTexts() {
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        const QString text = Pick(m_parts[i].text);
+        switch (m_parts[i].kind) {
+            case Kind::Caption: static_cast<CFontStatic*>(m_widgets[i])->SetText(text); break;
+            case Kind::Button: static_cast<CBitButton*>(m_widgets[i])->setText(text); break;
+            case Kind::Frame: static_cast<QGroupBox*>(m_widgets[i])->setTitle(text); break;
+        }
+    }
+}
+
+CBitButton* CTextParts::Button(int id) const {
+    for (std::size_t i = 0; i < m_parts.size(); ++i) {
+        if (m_parts[i].kind == Kind::Button && m_parts[i].id == id) return static_cast<CBitButton*>(m_widgets[i]);
+    }
+    return nullptr;
+}
+
+CListColumn::CListColumn(QWidget* page, QPoint topLeft, Layout layout, std::vector<Row> rows) : QObject(page) {
+    for (Row& row : rows) {
+        m_captionTexts.push_back(row.caption);
+        m_captions.push_back(
+            MakeCaption(page, row.captionId, QRect(topLeft + QPoint(0, 2), QSize(layout.captionWidth, 20))));
+        m_lists.push_back(new CCodeList(page, row.listId,
+                                        QRect(topLeft + QPoint(layout.captionWidth, 0), QSize(layout.listWidth, 22)),
+                                        row.items, std::move(row.field)));
+        topLeft.ry() += layout.pitch;
+    }
+}
+
+void CListColumn::Load() {
+    for (CCodeList* list : m_lists) list->Load();
+}
+
+void CListColumn::UpdateTexts() {
+    for (std::size_t i = 0; i < m_captions.size(); ++i) m_captions[i]->SetText(Pick(m_captionTexts[i]));
 }
 
 }  // namespace t6::pages

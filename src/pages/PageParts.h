@@ -27,6 +27,7 @@
 #include "controls/BitmapSlider.h"
 #include "controls/CFStatic.h"
 #include "controls/Edit_Static.h"
+#include "controls/EnglishEdit.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "model/codes.h"
@@ -465,6 +466,62 @@ private:
     Config m_config;
     SwitchHandler m_onSwitch;
     bool m_channelsAllowed = true;
+};
+
+// --- the fixed parts of a page, declared as tables ---------------------------
+
+// A push button of the pages (SkinPageButton) at `where`.
+controls::CBitButton* MakePushButton(QWidget* page, int id, QRect where);
+// A one-line text edit of the pages (a mode name, a password), its control id
+// and longest text set.
+controls::CEnglishEdit* MakeTextEdit(QWidget* page, int id, QRect where, int maxLength);
+
+// Captions, push buttons and titled group frames by id, place and text: the
+// page declares them in one table and they are re-texted together. Frames
+// lie below every other control of the page.
+class CTextParts : public QObject {
+public:
+    enum class Kind { Caption, Button, Frame };
+    struct Part {
+        Kind kind;
+        int id;
+        QRect where;
+        BiText text;
+    };
+    CTextParts(QWidget* page, std::span<const Part> parts);
+
+    void UpdateTexts();
+    // The button of that id; null for other ids.
+    controls::CBitButton* Button(int id) const;
+
+private:
+    std::vector<Part> m_parts;
+    std::vector<QWidget*> m_widgets;
+};
+
+// Drop-down lists under one another, each right of its caption: a list's
+// index is its field's code (CCodeList).
+class CListColumn : public QObject {
+public:
+    struct Row {
+        int captionId, listId;
+        BiText caption;
+        std::span<const std::string_view> items;
+        Field field;
+    };
+    struct Layout {
+        int captionWidth, listWidth, pitch;
+    };
+    CListColumn(QWidget* page, QPoint topLeft, Layout layout, std::vector<Row> rows);
+
+    void Load();
+    void UpdateTexts();
+    QComboBox* List(int i) const { return m_lists[std::size_t(i)]->List(); }
+
+private:
+    std::vector<BiText> m_captionTexts;
+    std::vector<controls::CFontStatic*> m_captions;
+    std::vector<CCodeList*> m_lists;
 };
 
 }  // namespace t6::pages

@@ -5,19 +5,18 @@
 // twelve level meters, the device modes (recall, store), the store
 // permission, the two passwords held in the unit and the four preset-file
 // buttons. Settings are only written into the record; the change detector
-// sends them. Modes and passwords go out as device commands.
+// sends them. Modes and passwords go out as the connection's operations.
+// The page is declared over the toolkit (PageParts.h) and the meter panel.
 #pragma once
 
 #include <QComboBox>
-#include <QGroupBox>
 
-#include <array>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include "controls/BitButton.h"
 #include "controls/EnglishEdit.h"
 #include "controls/FontStatic.h"
+#include "controls/MeterPanel.h"
 #include "controls/SLamp.h"
 #include "pages/PageDlg.h"
 #include "pages/PageParts.h"
@@ -53,25 +52,25 @@ public:
     void ChangePanelPassword();
 
     // --- controls, for the window's tests ---
-    CValueRow& MaxVolume(int i) { return *m_maxima[std::size_t(i)]; }  // 0 effect, 1 mic, 2 music
-    CValueRow& InputGain(int i) { return *m_gains[std::size_t(i)]; }   // 0 VOD, 1 BGM, 2 COAX, 3 OPTI
+    CValueRow& MaxVolume(int i) { return m_settings->At(i); }                  // 0 effect, 1 mic, 2 music
+    CValueRow& InputGain(int i) { return m_settings->At(kMaxVolumes + i); }  // 0 VOD, 1 BGM, 2 COAX, 3 OPTI
     CValueRow& Key() { return *m_key; }
-    QComboBox* InputSelect() const { return m_inputSelect->List(); }
-    QComboBox* Sensitivity() const { return m_sensitivity->List(); }
-    QComboBox* Phantom() const { return m_phantom->List(); }
-    QComboBox* Remote() const { return m_remote->List(); }
-    QComboBox& ModeList() { return m_modeList; }
-    controls::CEnglishEdit& ModeName() { return m_modeName; }
-    controls::CFontStatic& PermissionText() { return m_permissionText; }
-    controls::CSLamp& Meter(int i) { return *m_meters[std::size_t(i)]; }
-    // A button or edit by its control id; null for other ids.
+    QComboBox* InputSelect() const { return m_lists->List(0); }
+    QComboBox* Sensitivity() const { return m_lists->List(1); }
+    QComboBox* Phantom() const { return m_lists->List(2); }
+    QComboBox* Remote() const { return m_lists->List(3); }
+    QComboBox& ModeList() { return *m_modeList; }
+    controls::CEnglishEdit& ModeName() { return *m_modeName; }
+    controls::CFontStatic& PermissionText() { return *m_permissionText; }
+    controls::CSLamp& Meter(int i) { return m_meterPanel->Meter(i); }
+    // A control of the page by its control id; null for ids the page lacks.
     QWidget* Control(int id) const;
 
     static constexpr int kMeterCount = 12;
+    static constexpr int kMaxVolumes = 3, kInputGains = 4;
 
 protected:
     void LoadFromImage() override;
-    void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -90,28 +89,20 @@ private:
     void ResetGroup(const PasswordGroup& group, std::string_view current);
     void UpdatePermissionOk();
     void ClearMeters();
-    controls::CBitButton* MakeButton(int id, QRect where, void (CSysDlg::*action)());
-    controls::CEnglishEdit* MakeEdit(controls::CEnglishEdit& edit, int id, QRect where, int maxLength);
-    void Caption(int id, QRect where, BiText text);
-    QGroupBox* Group(int id, QRect where, BiText text);
+    controls::CBitButton* Button(int id) const;
 
-    std::array<CValueRow*, 3> m_maxima{};
-    std::array<CValueRow*, 4> m_gains{};
+    // The frames, captions and buttons, declared in one table.
+    CTextParts* m_parts = nullptr;
+    CValueColumn* m_settings = nullptr;  // the maxima, then the input gains
     CValueRow* m_key = nullptr;
-    CCodeList* m_inputSelect = nullptr;
-    CCodeList* m_sensitivity = nullptr;
-    CCodeList* m_phantom = nullptr;
-    CCodeList* m_remote = nullptr;
-    QComboBox m_modeList;
-    controls::CEnglishEdit m_modeName;
-    controls::CEnglishEdit m_permissionEdit;
-    controls::CFontStatic m_permissionText;
-    std::array<controls::CEnglishEdit, 6> m_passwordEdits;
+    CListColumn* m_lists = nullptr;  // input select, sensitivity, phantom power, remote control
+    QComboBox* m_modeList = nullptr;
+    controls::CEnglishEdit* m_modeName = nullptr;
+    controls::CEnglishEdit* m_permissionEdit = nullptr;
+    controls::CFontStatic* m_permissionText = nullptr;
     PasswordGroup m_system{};
     PasswordGroup m_panel{};
-    std::array<controls::CSLamp*, kMeterCount> m_meters{};
-    std::vector<std::pair<QWidget*, BiText>> m_texts;
-    std::vector<QWidget*> m_controls;
+    controls::CMeterPanel* m_meterPanel = nullptr;
     int m_lastMeterPoll = 0;
 };
 

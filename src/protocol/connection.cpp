@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "model/fixed_text.h"
 #include "model/model.h"
 #include "model/preset_file.h"
 #include "protocol/bulk.h"
@@ -311,6 +312,31 @@ void Connection::RecallMode(int mode) {
     DeviceCommand(kCmdRecallMode, mode);
     DeviceCommand(kCmdReadSystem, 0);
 }
+
+void Connection::StoreMode(int mode, std::string_view name) {
+    if (!TheModel().connected || !IsSlot(mode)) return;
+    SendSystemPassword(ReadFixedText(TheModel().system.systemPassword));
+    {
+        std::lock_guard lock(LinkLock());
+        StoreCurrentIntoSlot(mode, name, TheProtocolState().unitSlotRecords.load() != 0);
+    }
+    DeviceCommand(kCmdStoreName, mode);
+}
+
+void Connection::SendSystemPassword(std::string_view password) {
+    // The entry is read by the frame the command queues, under the same lock.
+    std::lock_guard lock(LinkLock());
+    EnterNewSystemPassword(password);
+    DeviceCommand(kCmdSystemPassword, 0);
+}
+
+void Connection::ChangePanelPassword(std::string_view fresh) {
+    std::lock_guard lock(LinkLock());
+    EnterNewPanelPassword(fresh);
+    DeviceCommand(kCmdPanelPassword, 0);
+}
+
+void Connection::ReadBank() { DeviceCommand(kCmdReadImages, 1); }
 
 void Connection::WriteToUnit(int argument) {
     std::lock_guard lock(LinkLock());

@@ -120,6 +120,24 @@ public:
     // current system record (129), which the recalled mode may have changed.
     // Off line the mode comes from the loaded bank at once.
     void RecallMode(int mode);
+    // Stores the current settings as mode `mode` (1..16) named `name`:
+    // authenticates with the stored system password (old and new equal, 140),
+    // copies the current image (and, where the unit keeps one a mode, the
+    // system record) into the slot under the link lock, then names the slot
+    // (134), which the unit takes as the order to store. Connected only.
+    void StoreMode(int mode, std::string_view name);
+    // Sends `password` as the new system password beside the stored one
+    // (140). Equal to it, the unit takes it as the authentication that
+    // allows storing; different, the unit's password changes to it.
+    void SendSystemPassword(std::string_view password);
+    // The unit's system (140) or panel (141) password becomes `fresh`; the
+    // old one sent is the one the unit reported.
+    void ChangeSystemPassword(std::string_view fresh) { SendSystemPassword(fresh); }
+    void ChangePanelPassword(std::string_view fresh);
+    // Reads the whole bank (129 and 130 for every mode, counted by the
+    // progress dialog); the bank is saved when its last mode has arrived.
+    // Off line a loaded bank is saved at once.
+    void ReadBank();
     // Writes what a file load put into the records to the unit: command 132,
     // then command 131, both with `argument` (0: the current image and
     // settings; 1: the whole bank, followed by the current image and

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Value labels, bitmap buttons, the English edit, the tab control and the
-// meter as widgets.
+// meters as widgets.
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QSignalSpy>
@@ -13,6 +13,7 @@
 #include "controls/EnTabCtrl.h"
 #include "controls/Edit_Static.h"
 #include "controls/EnglishEdit.h"
+#include "controls/MeterPanel.h"
 #include "controls/Palette.h"
 #include "controls/SLamp.h"
 
@@ -286,6 +287,37 @@ TEST(LampTest, ReadingsLightSegmentsAndRepaintOnce) {
 
     lamp.ClearLamp();
     for (bool on : lamp.Shown()) EXPECT_FALSE(on);
+}
+
+// The panel's meters and frame stand where the parent declared them, in
+// the frame's coordinates, although the widget reaches beyond the frame.
+TEST(MeterPanelTest, MetersAndFrameStandWhereTheParentDeclaredThem) {
+    QWidget parent;
+    parent.resize(400, 300);
+    QPalette background = parent.palette();
+    background.setColor(QPalette::Window, Qt::magenta);
+    parent.setPalette(background);
+    parent.setAutoFillBackground(true);
+    const QRect frame(50, 20, 300, 260);
+    CMeterPanel panel(&parent, frame, 40, {20, 200},
+                      {{10, QStringLiteral("dB"), {{0, QStringLiteral("-45")}}, 70, 52, 2},
+                       {150, QStringLiteral("dBv"), {}, 210, 58, 1}});
+    ASSERT_EQ(panel.MeterCount(), 3);
+    const auto at = [&](int i) { return panel.mapToParent(panel.Meter(i).geometry().topLeft()); };
+    EXPECT_EQ(at(0), frame.topLeft() + QPoint(70, 40));
+    EXPECT_EQ(at(1), frame.topLeft() + QPoint(122, 40));
+    EXPECT_EQ(at(2), frame.topLeft() + QPoint(210, 40));
+
+    const QImage image = parent.grab().toImage();
+    EXPECT_EQ(image.pixel(frame.topLeft()), colour::kFrame.rgb());
+    EXPECT_EQ(image.pixel(frame.bottomRight()), colour::kFrame.rgb());
+    EXPECT_EQ(image.pixel(frame.topLeft() + QPoint(1, 1)), colour::kEditBase.rgb());
+    EXPECT_EQ(image.pixel(frame.topLeft() - QPoint(1, 1)), QColor(Qt::magenta).rgb()) << "the margin is the parent's";
+
+    for (int i = 0; i < panel.MeterCount(); ++i) panel.Meter(i).SetLevel(200);
+    panel.ClearMeters();
+    for (int i = 0; i < panel.MeterCount(); ++i)
+        for (bool on : panel.Meter(i).Shown()) EXPECT_FALSE(on) << i;
 }
 
 }  // namespace

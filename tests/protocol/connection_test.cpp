@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <thread>
 #include <utility>
 
 #include "support/link_test_support.h"
+#include "model/fixed_text.h"
 #include "protocol/link_lock.h"
 
 namespace t6::test {
@@ -406,6 +408,88 @@ TEST_F(ConnectionTest, RecallOffLineTakesTheModeFromALoadedBankAndSendsNothing) 
     c.DeviceCommand(130, 1);
     EXPECT_EQ(m.bank.system.maxVolume[0], 42);
     EXPECT_EQ(ui_.bankSaves, 1);
+}
+
+// The System page, t6ctl and the remote control run the device modes and
+// the passwords through these operations: each queues its whole sequence.
+// A password frame carries the password the unit reported, then the new one.
+TEST_F(ConnectionTest, ModeAndPasswordOperationsQueueTheirSequences) {
+    struct Case {
+        const char* name;
+        std::function<void(Connection&)> run;
+        std::vector<std::string> queued;  // command:index, with the password frame's text as "/old+new"
+        bool unitSlotRecords = false;
+        std::function<void()> then = {};  // what the operation left in the records
+    };
+    Model& m = TheModel();
+    const auto system = [&m] { return ReadFixedText(m.system.systemPassword); };
+    const auto slot = [&m](int mode) { return ReadFixedText(m.bank.slots[std::size_t(mode - 1)].presetName); };
+    const std::string sys = "135791", panel = "2468";
+    std::vector<std::string> allModes;
+    for (int i = 1; i <= 21; ++i) allModes.push_back("129:" + std::to_string(i));
+    for (int i = 1; i <= 21; ++i) allModes.push_back("130:" + std::to_string(i));
+    const Case cases[] = {
+        {"store", [](Connection& c) { c.StoreMode(7, "Party"); }, {"140/" + sys + sys, "134:7"}, false,
+         [&] {
+             EXPECT_EQ(slot(7), "Party");
+             EXPECT_EQ(ReadFixedText(m.image.presetName), "Party");
+             EXPECT_EQ(m.systemBank[6].maxVolume[0], 0) << "one system record: the slot's stays";
+             EXPECT_EQ(system(), sys);
+         }},
+        {"store, per-mode records", [](Connection& c) { c.StoreMode(16, "Late"); }, {"140/" + sys + sys, "134:16"},
+         true, [&] { EXPECT_EQ(m.systemBank[15].maxVolume[0], 33) << "the system record goes with the mode"; }},
+        {"store of no mode", [](Connection& c) { c.StoreMode(22, "x"); }, {}, false,
+         [&] { EXPECT_EQ(ReadFixedText(m.image.presetName), "Now"); }},
+        {"authentication", [&](Connection& c) { c.SendSystemPassword(system()); }, {"140/" + sys + sys}},
+        {"system password", [](Connection& c) { c.ChangeSystemPassword("654321"); }, {"140/" + sys + "654321"},
+         false, [&] { EXPECT_EQ(system(), "654321"); }},
+        {"panel password", [](Connection& c) { c.ChangePanelPassword("9753"); }, {"141/" + panel + "9753"}, false,
+         [&] { EXPECT_EQ(ReadFixedText(m.system.panelPassword), "9753"); }},
+        {"bank read", [](Connection& c) { c.ReadBank(); }, allModes},
+        {"recall", [](Connection& c) { c.RecallMode(4); }, {"133:4", "129:0"}},
+    };
+    Connection& c = Make({"a"}, {});
+    c.ConnectToggle();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        {
+            std::lock_guard lock(LinkLock());
+            TheSendQueue().Clear();
+            WriteFixedText(m.system.systemPassword, sys);
+            WriteFixedText(m.system.panelPassword, panel);
+            WriteFixedText(m.image.presetName, "Now");
+            m.bank.slots = {};
+            m.systemBank = {};
+            m.system.maxVolume[0] = 33;
+        }
+        TheProtocolState().transferBusy = false;
+        TheProtocolState().unitSlotRecords = k.unitSlotRecords ? 1 : 0;
+        k.run(c);
+        std::vector<std::string> queued;
+        {
+            std::lock_guard lock(LinkLock());
+            for (std::size_t i = 0; FrameRecord* f = TheSendQueue().ItemFrame(i); ++i) {
+                const int command = FrameCommand(*f);
+                if (command != 140 && command != 141) {
+                    queued.push_back(std::to_string(command) + ":" + std::to_string(FrameIndex(*f)));
+                    continue;
+                }
+                std::string text(1, char(FrameIndex(*f)));
+                for (std::uint8_t byte : FramePayload(*f)) text += char(byte);
+                queued.push_back(std::to_string(command) + "/" + text);
+            }
+        }
+        EXPECT_EQ(queued, k.queued);
+        if (k.then) k.then();
+    }
+}
+
+TEST_F(ConnectionTest, StoringOffLineSendsAndKeepsNothing) {
+    Connection& c = Make({}, {});
+    TheModel().bank.bankLoaded = true;
+    c.StoreMode(3, "Away");
+    EXPECT_TRUE(QueuedCommands().empty());
+    EXPECT_TRUE(ReadFixedText(TheModel().bank.slots[2].presetName).empty());
 }
 
 TEST_F(ConnectionTest, MessagesReachTheWindowsAsTheyShould) {
