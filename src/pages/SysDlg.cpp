@@ -105,9 +105,6 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
     Group(1368, kPasswordGroup, {"密码修改", "Password modification "});
 
     // --- settings: maxima, input gains, the hidden key, the lists ---
-    const ValueFormat effectMax{DisplayKind::Integer, 0, 70, 1, 0, ""};
-    const ValueFormat otherMax{DisplayKind::Integer, 0, 84, 1, 0, ""};
-    const ValueFormat gain{DisplayKind::Real, 0, 40, 1, 0, "", 0.5, 10.0};
     struct RowTexts {
         CValueRow::Ids ids;
         BiText caption;
@@ -121,7 +118,7 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
                                    MaximumField(2, &CPageHost::ClampMusicVolume)};
     int top = kRowsTop;
     for (std::size_t i = 0; i < m_maxima.size(); ++i, top += CValueRow::kHeight) {
-        m_maxima[i] = new CValueRow(this, maxima[i].ids, {kRowsLeft, top}, i == 0 ? effectMax : otherMax,
+        m_maxima[i] = new CValueRow(this, maxima[i].ids, {kRowsLeft, top}, FormOf("system.maxVolume[" + std::to_string(i) + "]"),
                                     maximumFields[i]);
         m_texts.emplace_back(m_maxima[i]->Caption(), maxima[i].caption);
     }
@@ -130,12 +127,12 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
                              {{2509, 2575, 2555}, {"COAX 输入增益", "COAX input gain"}},
                              {{2510, 2576, 2556}, {"OPTI/HDMI1~3/ARC 输入增益", "OPTI/HDMI1~3/ARC input gain"}}};
     for (std::size_t i = 0; i < m_gains.size(); ++i, top += CValueRow::kHeight) {
-        m_gains[i] = new CValueRow(this, gains[i].ids, {kRowsLeft, top}, gain,
+        m_gains[i] = new CValueRow(this, gains[i].ids, {kRowsLeft, top}, FormOf("system.inputGain[" + std::to_string(i) + "]"),
                                    ByteField([i]() -> std::uint8_t& { return System().inputGain[i]; }));
         m_texts.emplace_back(m_gains[i]->Caption(), gains[i].caption);
     }
     // The music key lives on the music page; this copy stays hidden.
-    m_key = new CValueRow(this, {2511, 2577, 2557}, {kRowsLeft, top}, {DisplayKind::Integer, 0, 14, 1, 7, ""},
+    m_key = new CValueRow(this, {2511, 2577, 2557}, {kRowsLeft, top}, kMusicKeyForm,
                           HighNibbleField([]() -> std::uint8_t& { return System().sensitivityAndKey; }));
     for (QWidget* part : std::initializer_list<QWidget*>{m_key->Caption(), m_key->Slider(), m_key->Value()})
         part->hide();
