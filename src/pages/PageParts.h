@@ -157,8 +157,11 @@ private:
     std::function<void(int)> m_onChosen;
 };
 
-// Caption, slider and value label of one coded parameter.
+// Caption, slider and value label of one coded parameter. A QObject of its
+// own kind, so that a page's rows can be found among its children.
 class CValueRow : public QObject {
+    Q_OBJECT
+
 public:
     struct Ids {
         int caption, slider, value;
