@@ -24,6 +24,7 @@
 #include "pages/Mic_Dlg.h"
 #include "pages/MusicDlg.h"
 #include "pages/PageParts.h"
+#include "pages/SysDlg.h"
 #include "pages/eqgraph_support.h"
 #include "pages/show_page.h"
 
@@ -160,6 +161,12 @@ TEST_F(ValueRowsTableTest, DynamicEqPage) {
     };
     Walk(page, {{"left", channel(kEqDynMusicL), {"musicLeft.dynBands"}},
                 {"right", channel(kEqDynMusicR), {"musicRight.dynBands"}}});
+}
+
+// The maxima, the input gains and the hidden copy of the music key.
+TEST_F(ValueRowsTableTest, SystemPage) {
+    pages::CSysDlg page;
+    Walk(page, {{"system", [] {}, {"system.maxVolume", "system.inputGain", "system.sensitivityAndKey"}}});
 }
 
 // Every set through its mode, every channel through its tab and side.
