@@ -27,11 +27,12 @@ Field EchoU16(Echo echo, U16le EchoRecord::*value, const FieldForm& form) {
 
 // Under the wet volume: the echo itself.
 std::vector<CValueColumn::Row> LeftRows(const Echo& echo) {
+    const FieldForm& preDelay = FormOf("echoA.preDelay");
+    const FieldForm& delay = FormOf("echoA.delay");
     return {
-        {{3513, 3604, 3514}, {"回声预延时", "Echo PreDelay"}, FormOf("echoA.preDelay"),
-         EchoU16(echo, &EchoRecord::preDelay, FormOf("echoA.preDelay"))},
-        {{3522, 3607, 3523}, {"回声延时", "Echo Delay"}, FormOf("echoA.delay"),
-         EchoU16(echo, &EchoRecord::delay, FormOf("echoA.delay"))},
+        {{3513, 3604, 3514}, {"回声预延时", "Echo PreDelay"}, preDelay,
+         EchoU16(echo, &EchoRecord::preDelay, preDelay)},
+        {{3522, 3607, 3523}, {"回声延时", "Echo Delay"}, delay, EchoU16(echo, &EchoRecord::delay, delay)},
         {{3519, 3606, 3520}, {"回声重复比例", "Echo Repeat"}, FormOf("echoA.repeat"),
          ByteField([echo]() -> std::uint8_t& { return echo().repeat; })},
     };
@@ -39,11 +40,13 @@ std::vector<CValueColumn::Row> LeftRows(const Echo& echo) {
 
 // Under the dry volume: how the right channel's echo differs.
 std::vector<CValueColumn::Row> RightRows(const Echo& echo) {
+    const FieldForm& rightPreDelay = FormOf("echoA.rightPreDelay");
+    const FieldForm& rightDelay = FormOf("echoA.rightDelay");
     return {
-        {{3516, 3605, 3517}, {"右通道预延时", "Echo Right PreDelay"}, FormOf("echoA.rightPreDelay"),
-         EchoU16(echo, &EchoRecord::rightPreDelay, FormOf("echoA.rightPreDelay"))},
-        {{3525, 3608, 3526}, {"右通道延时", "Echo Right Delay"}, FormOf("echoA.rightDelay"),
-         EchoU16(echo, &EchoRecord::rightDelay, FormOf("echoA.rightDelay"))},
+        {{3516, 3605, 3517}, {"右通道预延时", "Echo Right PreDelay"}, rightPreDelay,
+         EchoU16(echo, &EchoRecord::rightPreDelay, rightPreDelay)},
+        {{3525, 3608, 3526}, {"右通道延时", "Echo Right Delay"}, rightDelay,
+         EchoU16(echo, &EchoRecord::rightDelay, rightDelay)},
     };
 }
 

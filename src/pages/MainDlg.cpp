@@ -42,7 +42,6 @@ const FieldForm& DelayForm() { return FormOf("outputSets[0].channels[0].delay");
 constexpr int kDistanceLabelX = 228;
 constexpr int kDistanceLabelWidth = 64;
 
-
 constexpr std::array<BiText, 5> kGroupTitles{{
     {"主输出", "Main"},
     {"中置", "Center"},
@@ -118,7 +117,6 @@ bool HasText(const BiText& text) { return text.english[0] != '\0'; }
 
 ParamImage& Image() { return TheModel().image; }
 ViewState& View() { return TheModel().view; }
-
 
 }  // namespace
 
