@@ -9,7 +9,7 @@
 #include <map>
 
 #include "app/LanguageTexts.h"
-#include "app/StepNames.h"
+#include "fields/field_names.h"
 #include "model/model.h"
 
 namespace t6::app {

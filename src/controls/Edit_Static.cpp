@@ -30,6 +30,11 @@ void CEdit_Static::SetRealFormat(int, double step, double offset, const QString&
 
 void CEdit_Static::SetKind(DisplayKind kind) { m_kind = kind; }
 
+void CEdit_Static::SetForm(const FieldForm& form) {
+    m_form = form;
+    SetRange(int(form.minimum / form.factor), int(form.maximum / form.factor));
+}
+
 void CEdit_Static::SetTextColor(const QColor& colour) {
     m_colour = colour;
     update();
@@ -42,8 +47,9 @@ void CEdit_Static::SetAlignment(Qt::Alignment alignment) {
 
 void CEdit_Static::SetValue(int code) {
     m_code = std::max(code, m_min);
-    m_text = QString::fromStdString(FormatValue(m_kind, m_code, m_min, m_max, m_scale, m_offset, m_realStep,
-                                                m_realOffset, m_suffix.toStdString()));
+    m_text = QString::fromStdString(m_form ? FormText(*m_form, long(m_code) * long(m_form->factor))
+                                           : FormatValue(m_kind, m_code, m_min, m_max, m_scale, m_offset, m_realStep,
+                                                         m_realOffset, m_suffix.toStdString()));
     update();
 }
 

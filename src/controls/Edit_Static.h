@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A transparent value label: it holds a parameter code and shows it as text
-// by its display kind (t6::FormatValue), with a unit suffix.
+// by its display kind (t6::FormatValue), with a unit suffix, or by the form
+// of the field it shows (t6::FormText, the value rows).
 #pragma once
 
 #include <QColor>
 #include <QWidget>
+
+#include <optional>
 
 #include "model/codes.h"
 
@@ -23,6 +26,9 @@ public:
     // Kind 14: code * step - offset.
     void SetRealFormat(int flag, double step, double offset, const QString& suffix);
     void SetKind(DisplayKind kind);
+    // The field's own form instead of a kind: range code..code of the
+    // control (stored / factor), text in the labels' style.
+    void SetForm(const FieldForm& form);
     void SetTextColor(const QColor& colour);
     // Codes below the minimum are raised to it; codes above the maximum are
     // shown as they are.
@@ -48,6 +54,7 @@ private:
     int m_offset = 0;
     double m_realStep = 0.0;
     double m_realOffset = 0.0;
+    std::optional<FieldForm> m_form;
     QColor m_colour;
     QString m_text;
     Qt::Alignment m_alignment = Qt::AlignCenter;

@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 4> kOutputModeTexts = {"Auto", "Sing", "D
 constexpr FieldForm kSwitch{.minimum = 0, .maximum = 1, .shown = Shown::Switch};
 constexpr FieldForm kAnyCode{};
 constexpr FieldForm kFrequency{.minimum = 0, .maximum = kFreqCodeMax, .shown = Shown::Frequency, .unit = "Hz"};
-constexpr FieldForm kQ{.minimum = 0, .maximum = kQIndexCount - 1, .shown = Shown::Q};
+constexpr FieldForm kQ{.minimum = 0, .maximum = kQIndexCount - 1, .shown = Shown::Q, .decimals = 3};
 constexpr FieldForm kBandKind{.minimum = 0, .maximum = 3, .shown = Shown::List, .texts = kEqKindNames};
 constexpr FieldForm kSlope{.minimum = 0, .maximum = 12, .shown = Shown::List, .texts = kSlopeNames};
 constexpr FieldForm kTime{.minimum = 0, .maximum = 19, .shown = Shown::List, .unit = "ms", .texts = kTimeTexts};
@@ -305,35 +305,6 @@ std::optional<double> WholeNumber(std::string_view text) {
     return value;
 }
 
-// Shown numbers print without a minus before zero.
-double NoNegativeZero(double value) { return std::fabs(value) < 1e-9 ? 0.0 : value; }
-
-std::string WithUnit(std::string text, std::string_view unit, bool spaced) {
-    if (unit.empty()) return text;
-    if (spaced) text += ' ';
-    return text += unit;
-}
-
-double NumberOfCode(const FieldForm& form, unsigned code) { return NoNegativeZero(code * form.step - form.offset); }
-
-std::string NumberText(const FieldForm& form, unsigned code) {
-    return Printf("%.*f", form.decimals, NumberOfCode(form, code));
-}
-
-std::string FrequencyText(unsigned code, std::string_view unit, bool spaced) {
-    // As the frequency edits show it: whole hertz from 101 Hz, tenths below.
-    const double hz = EqFreqOfCode(int(code));
-    return WithUnit(Printf(hz >= 101.0 ? "%.0f" : "%.1f", hz), unit, spaced);
-}
-
-std::string QText(unsigned index) { return Printf("%.3f", QOfIndex(int(index))); }
-
-constexpr std::array<std::string_view, 2> kSwitchTexts = {"off", "on"};
-constexpr std::string_view kMuted = "muted";
-constexpr unsigned kMuteBit = 0x80;
-constexpr unsigned kHighestKey = 14;  // shown as +7; 7 is no shift
-constexpr int kKeyOffset = 7;
-
 std::string Joined(std::span<const std::string_view> texts) {
     std::string line;
     for (const std::string_view text : texts) {
@@ -409,20 +380,15 @@ std::optional<int> OutputSetOf(const FieldInfo& field) {
 // --- values ------------------------------------------------------------------
 
 bool InRange(const FieldInfo& field, unsigned value) {
-    const FieldForm& form = field.form;
-    if (value > FieldMaximum(field)) return false;
-    switch (form.shown) {
-        case Shown::KeyAndSensitivity: return (value >> 4) <= kHighestKey && (value & 0x0F) < kSensitivityNames.size();
-        case Shown::VolumeAndMute: return (value & ~kMuteBit) <= form.maximum;
-        default: return value >= form.minimum && value <= form.maximum;
-    }
+    return value <= FieldMaximum(field) && FormHolds(field.form, long(value));
 }
 
 std::string CodeRangeText(const FieldInfo& field) {
     const FieldForm& form = field.form;
     switch (form.shown) {
         case Shown::KeyAndSensitivity:
-            return "key 0.." + std::to_string(kHighestKey) + " in the high nibble, sensitivity 0..1 in the low nibble";
+            return "key 0.." + std::to_string(kMusicKeyForm.maximum) +
+                   " in the high nibble, sensitivity 0..1 in the low nibble";
         case Shown::VolumeAndMute: return "0.." + std::to_string(form.maximum) + ", plus 128 when muted";
         default:
             if (form.minimum == form.maximum) return std::to_string(form.minimum);
@@ -437,26 +403,28 @@ std::string ShownRangeText(const FieldInfo& field) {
         if (std::fabs(form.step - std::pow(10.0, -form.decimals)) < 1e-9) return std::string();
         return " in steps of " + Printf("%g", form.step);
     };
+    // The lower end without its unit: "0..500ms".
+    FieldForm bare = form;
+    bare.unit = {};
     switch (form.shown) {
         case Shown::Code: return CodeRangeText(field);
-        case Shown::Number:
-            return NumberText(form, form.minimum / form.factor) + ".." +
-                   WithUnit(NumberText(form, form.maximum / form.factor), form.unit, false) + steps();
+        case Shown::Number: return FormText(bare, form.minimum) + ".." + FormText(form, form.maximum) + steps();
         case Shown::OffOrNumber:
-            return "OFF or " + NumberText(form, form.minimum + 1) + ".." +
-                   WithUnit(NumberText(form, form.maximum), form.unit, false) + steps();
+            return "OFF or " + FormText(bare, form.minimum + 1) + ".." + FormText(form, form.maximum) + steps();
         case Shown::List: {
             const auto texts = form.texts.subspan(form.minimum, form.maximum - form.minimum + 1);
             return Joined(texts) + (form.unit.empty() ? "" : " (" + std::string(form.unit) + ")");
         }
         case Shown::Frequency:
-            return FrequencyText(form.minimum, {}, false) + ".." + FrequencyText(form.maximum, form.unit, false) +
-                   ", the nearest list frequency";
-        case Shown::Q: return QText(form.minimum) + ".." + QText(form.maximum) + ", the nearest list value";
+        case Shown::Crossover:
+            return FormText(bare, form.minimum) + ".." + FormText(form, form.maximum) + ", the nearest list frequency";
+        case Shown::Q:
+            return FormText(form, form.minimum) + ".." + FormText(form, form.maximum) + ", the nearest list value";
         case Shown::Switch: return Joined(kSwitchTexts);
         case Shown::KeyAndSensitivity:
-            return "KEY SENSITIVITY: key " + std::to_string(-kKeyOffset) + ".." + std::to_string(kKeyOffset) +
-                   ", sensitivity " + Joined(kSensitivityNames) + " (\"0 L\")";
+            return "KEY SENSITIVITY: key " + FormText(kMusicKeyForm, kMusicKeyForm.minimum) + ".." +
+                   FormText(kMusicKeyForm, kMusicKeyForm.maximum) + ", sensitivity " + Joined(kSensitivityNames) +
+                   " (\"0 L\")";
         case Shown::VolumeAndMute:
             return "0.." + std::to_string(form.maximum) + ", \"muted\" after it when muted (\"40 muted\")";
     }
@@ -464,25 +432,8 @@ std::string ShownRangeText(const FieldInfo& field) {
 }
 
 std::string ShownText(const FieldInfo& field, unsigned value, bool spacedUnit) {
-    const FieldForm& form = field.form;
-    if (form.shown == Shown::Code) return std::to_string(value);
-    if (!InRange(field, value)) return "code " + std::to_string(value);
-    switch (form.shown) {
-        case Shown::Code: break;
-        case Shown::OffOrNumber:
-            if (value == form.minimum) return "OFF";
-            [[fallthrough]];
-        case Shown::Number: return WithUnit(NumberText(form, value / form.factor), form.unit, spacedUnit);
-        case Shown::List: return WithUnit(std::string(form.texts[value]), form.unit, spacedUnit);
-        case Shown::Frequency: return FrequencyText(value, form.unit, spacedUnit);
-        case Shown::Q: return QText(value);
-        case Shown::Switch: return std::string(kSwitchTexts[value]);
-        case Shown::KeyAndSensitivity:
-            return std::to_string(int(value >> 4) - kKeyOffset) + " " + std::string(kSensitivityNames[value & 0x0F]);
-        case Shown::VolumeAndMute:
-            return std::to_string(value & ~kMuteBit) + ((value & kMuteBit) ? " " + std::string(kMuted) : "");
-    }
-    return std::to_string(value);
+    if (field.form.shown != Shown::Code && value > FieldMaximum(field)) return "code " + std::to_string(value);
+    return FormText(field.form, long(value), {.spacedUnit = spacedUnit, .outsideAsCode = true});
 }
 
 ParsedValue ParseCode(const FieldInfo& field, std::string_view text) {
@@ -495,6 +446,8 @@ ParsedValue ParseCode(const FieldInfo& field, std::string_view text) {
 }
 
 namespace {
+
+constexpr int kKeyOffset = int(kMusicKeyForm.offset);
 
 // The index of the text in the list (letter case aside); numbers also match
 // by value, so "1" finds "1.0".
@@ -531,7 +484,8 @@ std::optional<unsigned> ShownValue(const FieldInfo& field, std::string_view type
             return *code * form.factor;
         }
         case Shown::List: return ListIndex(form, WithoutUnit(typed, form.unit));
-        case Shown::Frequency: {
+        case Shown::Frequency:
+        case Shown::Crossover: {
             const auto hz = WholeNumber(WithoutUnit(typed, form.unit));
             // Half a step of the list's ends still means its end.
             if (!hz || *hz < EqFreqOfCode(0) * 0.99 || *hz > EqFreqOfCode(kFreqCodeMax) * 1.01) return std::nullopt;
@@ -560,9 +514,9 @@ std::optional<unsigned> ShownValue(const FieldInfo& field, std::string_view type
         }
         case Shown::VolumeAndMute: {
             unsigned mute = 0;
-            if (typed.size() > kMuted.size() && SameLetters(typed.substr(typed.size() - kMuted.size()), kMuted)) {
-                mute = kMuteBit;
-                typed = Trimmed(typed.substr(0, typed.size() - kMuted.size()));
+            if (typed.size() > kMutedText.size() && SameLetters(typed.substr(typed.size() - kMutedText.size()), kMutedText)) {
+                mute = kVolumeMuteBit;
+                typed = Trimmed(typed.substr(0, typed.size() - kMutedText.size()));
             }
             const auto level = WholeNumber(typed);
             if (!level || *level != std::round(*level) || *level < 0 || *level > form.maximum) return std::nullopt;

@@ -9,8 +9,9 @@
 // description of each record (field_table.cpp), so it follows the records.
 //
 // Each field knows the codes the page that edits it can set (its range) and
-// how that page shows a code ("240ms", "-3.2dB", "Atk X4"), so values can be
-// printed and typed as a user sees them.
+// how that page shows a code ("240ms", "-3.2dB", "Atk X4"): its FieldForm
+// (model/codes.h). The pages' value rows take their form from here, so values
+// are printed, labelled and typed as a user sees them from one description.
 #pragma once
 
 #include <cstddef>
@@ -22,36 +23,10 @@
 #include <variant>
 #include <vector>
 
+#include "model/codes.h"
 #include "model/records.h"
 
 namespace t6 {
-
-// How a page shows a stored value.
-enum class Shown : std::uint8_t {
-    Code,               // the stored value itself
-    Number,             // (stored / factor) * step - offset, `decimals` places, then the unit
-    OffOrNumber,        // the range minimum is "OFF"; any other code as Number
-    List,               // texts[code], then the unit
-    Frequency,          // hertz of the frequency list
-    Q,                  // Q of the Q list
-    Switch,             // "off" (0) / "on" (1)
-    KeyAndSensitivity,  // SystemRecord byte 9: music key (high nibble) and input sensitivity (low)
-    VolumeAndMute,      // master volume: level in bits 0..6, bit 7 muted
-};
-
-struct FieldForm {
-    // The stored values a page can set. For VolumeAndMute `maximum` is the
-    // highest level (the mute bit comes on top); KeyAndSensitivity has its own rule.
-    unsigned minimum = 0;
-    unsigned maximum = 255;
-    Shown shown = Shown::Code;
-    unsigned factor = 1;  // stored value = code * factor (the effect delays)
-    double step = 1.0;
-    double offset = 0.0;
-    int decimals = 0;
-    std::string_view unit{};
-    std::span<const std::string_view> texts{};  // Shown::List
-};
 
 enum class FieldRole : std::uint8_t {
     Setting,
@@ -94,8 +69,8 @@ std::string CodeRangeText(const FieldInfo& field);
 // The shown values the field takes: "0..500ms in steps of 2ms", "OFF, FB.EX1, ...".
 std::string ShownRangeText(const FieldInfo& field);
 
-// The value as its page shows it ("240ms", "-3.2dB", "OFF"); with
-// `spacedUnit` the unit stands apart ("240 ms"). A stored value no page
+// The value as its page shows it ("240ms", "-3.2dB", "OFF"), by FormText;
+// with `spacedUnit` the unit stands apart ("240 ms"). A stored value no page
 // would set is shown as "code N"; a field without a shown form as its code.
 std::string ShownText(const FieldInfo& field, unsigned value, bool spacedUnit = false);
 

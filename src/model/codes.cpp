@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace t6 {
 
@@ -87,30 +88,121 @@ std::string_view ListText(std::span<const std::string_view> list, int code) {
     return list[ClampedIndex(code, list.size())];
 }
 
-std::string FormatValue(DisplayKind kind, int code, int rangeMin, int /*rangeMax*/, int intStep, int intOffset,
-                        double realStep, double realOffset, std::string_view unit) {
-    std::string text;
-    switch (kind) {
-    case DisplayKind::TimeList: text = ListText(kTimeTexts, code); break;
-    case DisplayKind::AttackListA:
-    case DisplayKind::AttackListB: text = ListText(kAttackTexts, code); break;
-    case DisplayKind::RatioList: text = ListText(kRatioTexts, code); break;
-    case DisplayKind::XoverFreq:
+bool FormHolds(const FieldForm& form, long value) {
+    if (value < 0) return false;
+    const auto v = static_cast<unsigned long>(value);
+    switch (form.shown) {
+    case Shown::KeyAndSensitivity:
+        return (v >> 4) <= kMusicKeyForm.maximum && (v & 0x0F) < kSensitivityNames.size();
+    case Shown::VolumeAndMute: return (v & ~static_cast<unsigned long>(kVolumeMuteBit)) <= form.maximum;
+    default: return v >= form.minimum && v <= form.maximum;
+    }
+}
+
+namespace {
+
+// Shown numbers print without a minus before zero.
+double NoNegativeZero(double value) { return std::fabs(value) < 1e-9 ? 0.0 : value; }
+
+std::string WithUnit(std::string text, std::string_view unit, bool spaced) {
+    if (unit.empty()) return text;
+    if (spaced) text += ' ';
+    return text += unit;
+}
+
+// Entry `value` of a list, the nearest end for a value outside it.
+std::string Entry(std::span<const std::string_view> texts, long value) {
+    return std::string(ListText(texts, int(std::clamp<long>(value, 0, long(texts.size()) - 1))));
+}
+
+}  // namespace
+
+std::string FormText(const FieldForm& form, long value, TextStyle style) {
+    if (form.shown == Shown::Code) return std::to_string(value);
+    if (style.outsideAsCode && !FormHolds(form, value)) return "code " + std::to_string(value);
+    const int code = int(value);
+    switch (form.shown) {
+    case Shown::Code: break;
+    case Shown::OffOrNumber:
+        if (value == long(form.minimum)) return std::string(kOff);
+        [[fallthrough]];
+    case Shown::Number: {
+        const long shownCode = value / long(form.factor);
+        const double number = NoNegativeZero(double(shownCode) * form.step - form.offset);
+        return WithUnit(Printf("%.*f", form.decimals, number), form.unit, style.spacedUnit);
+    }
+    case Shown::List: return WithUnit(Entry(form.texts, value), form.unit, style.spacedUnit);
+    case Shown::Frequency: {
+        // As the frequency edits show it: whole hertz from 101 Hz, tenths below.
+        const double hz = EqFreqOfCode(code);
+        return WithUnit(Printf(hz >= 101.0 ? "%.0f" : "%.1f", hz), form.unit, style.spacedUnit);
+    }
+    case Shown::Crossover:
         if (code == 0) return std::string(kOff);
         // Below 95 Hz the list has tenths; from code 82 on whole hertz.
-        text = Printf(code < 82 ? "%.1f" : "%.0f", XoverFreqOfCode(code));
-        break;
-    case DisplayKind::Real: text = Printf("%.1f", code * realStep - realOffset); break;
-    case DisplayKind::IntegerOrOff:
-        if (code == rangeMin) return std::string(kOff);
-        [[fallthrough]];
-    case DisplayKind::Integer: text = Printf("%d", code * intStep - intOffset); break;
-    case DisplayKind::Q: text = Printf("%.2f", QOfIndex(code)); break;
-    case DisplayKind::Distance: text = Printf("%.3fm", code / 10.0 * 0.34); break;
-    default: assert(!"unknown display kind"); return {};
+        return WithUnit(Printf(code < 82 ? "%.1f" : "%.0f", XoverFreqOfCode(code)), form.unit, style.spacedUnit);
+    case Shown::Q: return WithUnit(Printf("%.*f", form.decimals, QOfIndex(code)), form.unit, style.spacedUnit);
+    case Shown::Switch: return Entry(kSwitchTexts, value);
+    case Shown::KeyAndSensitivity:
+        return FormText(kMusicKeyForm, value >> 4) + " " + Entry(kSensitivityNames, value & 0x0F);
+    case Shown::VolumeAndMute:
+        return std::to_string(value & ~long(kVolumeMuteBit)) +
+               ((value & long(kVolumeMuteBit)) ? " " + std::string(kMutedText) : "");
     }
-    text += unit;
-    return text;
+    return std::to_string(value);
+}
+
+namespace {
+
+// A value label's settings as a form; nothing for an unknown kind. Kind 48
+// puts "m" before the unit, into `unitStore`.
+std::optional<FieldForm> FormOfKind(DisplayKind kind, int rangeMin, int rangeMax, int intStep, int intOffset,
+                                    double realStep, double realOffset, std::string_view unit,
+                                    std::string& unitStore) {
+    FieldForm form{.minimum = unsigned(std::max(rangeMin, 0)), .maximum = unsigned(std::max(rangeMax, 0)),
+                   .unit = unit};
+    const auto number = [&](Shown shown, double step, double offset, int decimals) {
+        form.shown = shown;
+        form.step = step;
+        form.offset = offset;
+        form.decimals = decimals;
+        return form;
+    };
+    const auto list = [&](std::span<const std::string_view> texts) {
+        form.shown = Shown::List;
+        form.texts = texts;
+        return form;
+    };
+    switch (kind) {
+    case DisplayKind::TimeList: return list(kTimeTexts);
+    case DisplayKind::AttackListA:
+    case DisplayKind::AttackListB: return list(kAttackTexts);
+    case DisplayKind::RatioList: return list(kRatioTexts);
+    case DisplayKind::XoverFreq: return number(Shown::Crossover, 1.0, 0.0, 0);
+    case DisplayKind::Real: return number(Shown::Number, realStep, realOffset, 1);
+    case DisplayKind::Integer: return number(Shown::Number, intStep, intOffset, 0);
+    case DisplayKind::IntegerOrOff: return number(Shown::OffOrNumber, intStep, intOffset, 0);
+    case DisplayKind::Q: return number(Shown::Q, 1.0, 0.0, 2);
+    case DisplayKind::Distance:
+        // Tenths of a millisecond at 0.34 m per millisecond.
+        unitStore = "m" + std::string(unit);
+        form.unit = unitStore;
+        return number(Shown::Number, 0.034, 0.0, 3);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string FormatValue(DisplayKind kind, int code, int rangeMin, int rangeMax, int intStep, int intOffset,
+                        double realStep, double realOffset, std::string_view unit) {
+    std::string unitStore;
+    const auto form = FormOfKind(kind, rangeMin, rangeMax, intStep, intOffset, realStep, realOffset, unit, unitStore);
+    if (!form) {
+        assert(!"unknown display kind");
+        return {};
+    }
+    return FormText(*form, code);
 }
 
 }  // namespace t6

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,6 +122,64 @@ inline constexpr std::array<std::string_view, 2> kRemoteControlNames = {"Disable
 // Entry `code` of a text list (a code outside the list takes the nearest end).
 std::string_view ListText(std::span<const std::string_view> list, int code);
 
+// --- shown values ----------------------------------------------------------------
+
+// How a value is shown.
+enum class Shown : std::uint8_t {
+    Code,               // the stored value itself
+    Number,             // (stored / factor) * step - offset, `decimals` places, then the unit
+    OffOrNumber,        // the range minimum is "OFF" (without unit); any other code as Number
+    List,               // texts[code], then the unit
+    Frequency,          // hertz of the frequency list, as the frequency edits show it: tenths below 101 Hz
+    Crossover,          // a crossover label: code 0 "OFF" (without unit), tenths below code 82, then the unit
+    Q,                  // Q of the Q list, `decimals` places
+    Switch,             // "off" (0) / "on" (1)
+    KeyAndSensitivity,  // SystemRecord byte 9: music key (high nibble) and input sensitivity (low)
+    VolumeAndMute,      // master volume: level in bits 0..6, bit 7 muted
+};
+
+// The form of a coded value: the stored values its control can set and how
+// it shows one ("240ms", "-3.2dB", "Atk X4"). Every field of the records has
+// one (fields/field_table.h); a value label holds the form of its field.
+struct FieldForm {
+    // The stored values a control can set. For VolumeAndMute `maximum` is
+    // the highest level (the mute bit comes on top); KeyAndSensitivity has its own rule.
+    unsigned minimum = 0;
+    unsigned maximum = 255;
+    Shown shown = Shown::Code;
+    unsigned factor = 1;  // stored value = code * factor (the effect delays)
+    double step = 1.0;
+    double offset = 0.0;
+    int decimals = 0;
+    std::string_view unit{};
+    std::span<const std::string_view> texts{};  // Shown::List
+};
+
+inline constexpr std::array<std::string_view, 2> kSwitchTexts = {"off", "on"};
+inline constexpr std::string_view kMutedText = "muted";
+inline constexpr unsigned kVolumeMuteBit = 0x80;
+// The music key, the high nibble of SystemRecord.sensitivityAndKey: code 7
+// is no shift, 0..14 show as -7..+7.
+inline constexpr FieldForm kMusicKeyForm{.minimum = 0, .maximum = 14, .shown = Shown::Number, .offset = 7.0};
+
+// How a text is set for its reader.
+struct TextStyle {
+    // "240 ms": the unit apart, as reports and tables print it; value labels
+    // and t6ctl's values write "240ms".
+    bool spacedUnit = false;
+    // A value outside the form's range. Value labels show it by the form (a
+    // number by its formula, a list by its nearest entry): the unit or a file
+    // may hold any byte. Reports say "code N", so that nobody takes it for a setting.
+    bool outsideAsCode = false;
+};
+
+// Whether a control of the form could have stored `value`.
+bool FormHolds(const FieldForm& form, long value);
+// The value as the form shows it: the one formatter of value labels, t6ctl,
+// the comparison and the remote control. `value` is the stored value
+// (code * factor).
+std::string FormText(const FieldForm& form, long value, TextStyle style = {});
+
 // --- value-label display kinds --------------------------------------------------
 // The numbers are those the pages and the value labels store.
 enum class DisplayKind : int {
@@ -137,8 +196,9 @@ enum class DisplayKind : int {
 };
 
 // The text of a value label: the kind's text of `code` followed by `unit`
-// (left out for "OFF"). rangeMax belongs to the label's state but does not
-// limit the text: a code above it is shown as it is.
+// (left out for "OFF"), by FormText in the labels' style. rangeMax belongs
+// to the label's state but does not limit the text: a code above it is
+// shown as it is.
 std::string FormatValue(DisplayKind kind, int code, int rangeMin, int rangeMax, int intStep, int intOffset,
                         double realStep, double realOffset, std::string_view unit);
 

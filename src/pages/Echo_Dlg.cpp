@@ -18,39 +18,35 @@ const CEffectHead::Texts kHeadTexts{
     {"回声低通", "Echo LPF"},
 };
 
-// The stored delays are the shown code times a factor; the delay counts in
-// 2 ms steps and the right delay is centred on 50.
-constexpr ValueFormat kPreDelay{DisplayKind::Integer, 0, 150, 1, 0, "ms"};
-constexpr ValueFormat kDelay{DisplayKind::Integer, 0, 250, 2, 0, "ms"};
-constexpr ValueFormat kRepeat{DisplayKind::Integer, 0, 90, 1, 0, "%"};
-constexpr ValueFormat kRightPreDelay{DisplayKind::Integer, 0, 50, 1, 0, "%"};
-constexpr ValueFormat kRightDelay{DisplayKind::Integer, 0, 100, 1, 50, "%"};
-constexpr int kPreDelayFactor = 10, kDelayFactor = 20;
-
 using Echo = std::function<EchoRecord&()>;
 
-Field EchoU16(Echo echo, U16le EchoRecord::*value, int factor) {
-    return U16Field([echo, value]() -> U16le& { return echo().*value; }, factor);
+// The stored delays are the shown code times the form's factor.
+Field EchoU16(Echo echo, U16le EchoRecord::*value, const FieldForm& form) {
+    return U16Field([echo, value]() -> U16le& { return echo().*value; }, int(form.factor));
 }
 
 // Under the wet volume: the echo itself.
 std::vector<CValueColumn::Row> LeftRows(const Echo& echo) {
+    const FieldForm& preDelay = FormOf("echoA.preDelay");
+    const FieldForm& delay = FormOf("echoA.delay");
     return {
-        {{3513, 3604, 3514}, {"回声预延时", "Echo PreDelay"}, kPreDelay,
-         EchoU16(echo, &EchoRecord::preDelay, kPreDelayFactor)},
-        {{3522, 3607, 3523}, {"回声延时", "Echo Delay"}, kDelay, EchoU16(echo, &EchoRecord::delay, kDelayFactor)},
-        {{3519, 3606, 3520}, {"回声重复比例", "Echo Repeat"}, kRepeat,
+        {{3513, 3604, 3514}, {"回声预延时", "Echo PreDelay"}, preDelay,
+         EchoU16(echo, &EchoRecord::preDelay, preDelay)},
+        {{3522, 3607, 3523}, {"回声延时", "Echo Delay"}, delay, EchoU16(echo, &EchoRecord::delay, delay)},
+        {{3519, 3606, 3520}, {"回声重复比例", "Echo Repeat"}, FormOf("echoA.repeat"),
          ByteField([echo]() -> std::uint8_t& { return echo().repeat; })},
     };
 }
 
 // Under the dry volume: how the right channel's echo differs.
 std::vector<CValueColumn::Row> RightRows(const Echo& echo) {
+    const FieldForm& rightPreDelay = FormOf("echoA.rightPreDelay");
+    const FieldForm& rightDelay = FormOf("echoA.rightDelay");
     return {
-        {{3516, 3605, 3517}, {"右通道预延时", "Echo Right PreDelay"}, kRightPreDelay,
-         EchoU16(echo, &EchoRecord::rightPreDelay, 1)},
-        {{3525, 3608, 3526}, {"右通道延时", "Echo Right Delay"}, kRightDelay,
-         EchoU16(echo, &EchoRecord::rightDelay, 1)},
+        {{3516, 3605, 3517}, {"右通道预延时", "Echo Right PreDelay"}, rightPreDelay,
+         EchoU16(echo, &EchoRecord::rightPreDelay, rightPreDelay)},
+        {{3525, 3608, 3526}, {"右通道延时", "Echo Right Delay"}, rightDelay,
+         EchoU16(echo, &EchoRecord::rightDelay, rightDelay)},
     };
 }
 

@@ -5,8 +5,6 @@ namespace t6::pages {
 
 namespace {
 
-// Wet and dry volume: the code in per cent.
-constexpr ValueFormat kPercent{DisplayKind::Integer, 0, 100, 1, 0, "%"};
 constexpr QSize kMuteSize(30, 22);
 // The mute sits at the right end of its row's caption line.
 const QPoint kMuteInRow(194, -5);
@@ -45,10 +43,10 @@ CEffectHead::CEffectHead(QWidget* page, controls::CFStatic* graph, const Ids& id
     m_eq = std::make_unique<CEqPart>(page, EqLayout(graph, ids, texts),
                                      CEqPart::Binding{std::move(channel), fields.eqBypass}, nullptr, nullptr);
     const QPoint directAt = kLevelsAt + QPoint(kColumnPitch, 0);
-    m_volume = new CValueRow(page, ids.volume, kLevelsAt, kPercent, ByteField(fields.volume));
+    m_volume = new CValueRow(page, ids.volume, kLevelsAt, FormOf("echoA.volume"), ByteField(fields.volume));
     m_volumeMute = new CFlagButton(page, ids.volumeMute, QRect(kLevelsAt + kMuteInRow, kMuteSize),
                                    CFlagButton::Skin::Mute, fields.volumeMute);
-    m_direct = new CValueRow(page, ids.direct, directAt, kPercent, ByteField(fields.direct));
+    m_direct = new CValueRow(page, ids.direct, directAt, FormOf("echoA.direct"), ByteField(fields.direct));
     m_directMute = new CFlagButton(page, ids.directMute, QRect(directAt + kMuteInRow, kMuteSize),
                                    CFlagButton::Skin::Mute, fields.directMute);
 }

@@ -269,7 +269,7 @@ CDynEqColumn::CDynEqColumn(QWidget* page, controls::CFStatic* graph, int band, c
       m_strip(std::make_unique<controls::CEQDlg>(page, controls::StripUse::DynamicEq)),
       m_rowLabels(MakeRowLabels(page, ids.rowLabels, topLeft.x(), topLeft.y())),
       m_dynamics(page, 0, {}, topLeft + QPoint(ColumnRowsLeft(), 0),
-                 CompressorRows(ids.dynamics, dynamicsCaptions, kDynEqThreshold, DynEqBytes(std::move(record)))) {
+                 CompressorRows(ids.dynamics, dynamicsCaptions, "musicLeft.dynBands[0]", DynEqBytes(std::move(record)))) {
     m_strip->SetGraph(graph);
     m_strip->SetNumberColour(page->palette().color(QPalette::WindowText));
     m_strip->move(topLeft + QPoint(kColumnStripLeft, 0));

@@ -38,12 +38,9 @@ const QSize kMuteSize(kButtonPitch - 6, 26);
 
 // A delay label's range does not limit it from above: a stored code beyond
 // the slider (a file or a unit) shows as it is.
-constexpr int kDelayMax = 1500;  // 150.0 ms
-constexpr ValueFormat kDelayFormat{DisplayKind::Real, 0, kDelayMax, 1, 0, "ms", 0.1, 0.0};
+const FieldForm& DelayForm() { return FormOf("outputSets[0].channels[0].delay"); }
 constexpr int kDistanceLabelX = 228;
 constexpr int kDistanceLabelWidth = 64;
-
-constexpr ValueFormat kMixFormat{DisplayKind::Integer, 0, 200, 1, 0, "%"};
 
 constexpr std::array<BiText, 5> kGroupTitles{{
     {"主输出", "Main"},
@@ -121,11 +118,6 @@ bool HasText(const BiText& text) { return text.english[0] != '\0'; }
 ParamImage& Image() { return TheModel().image; }
 ViewState& View() { return TheModel().view; }
 
-std::string FormatDelay(DisplayKind kind, const char* unit, int code) {
-    return FormatValue(kind, code, kDelayFormat.min, kDelayFormat.max, 1, 0, kDelayFormat.realStep,
-                       kDelayFormat.realOffset, unit);
-}
-
 }  // namespace
 
 OutputGroup OutputGroupOfTab(int tab) {
@@ -149,20 +141,23 @@ bool OutputControlEnabled(int outputMode, bool fullMode, bool fullOnly) {
     return OutputModeEditable(outputMode) && (fullMode || !fullOnly);
 }
 
-std::string DelayText(int code) { return FormatDelay(DisplayKind::Real, kDelayFormat.unit, code); }
+std::string DelayText(int code) { return FormText(DelayForm(), code); }
 
-std::string DelayDistanceText(int code) { return FormatDelay(DisplayKind::Distance, "", code); }
+std::string DelayDistanceText(int code) {
+    return FormatValue(DisplayKind::Distance, code, int(DelayForm().minimum), int(DelayForm().maximum), 1, 0, 0.0, 0.0,
+                       "");
+}
 
 // ------------------------------------------------------------ delay row ----
 
 CDelayRow::CDelayRow(QWidget* page, Ids ids, QPoint topLeft, std::function<U16le&()> delay)
     : QObject(page),
-      m_row(page, {ids.caption, ids.slider, ids.value}, topLeft, kDelayFormat, U16Field(delay)),
+      m_row(page, {ids.caption, ids.slider, ids.value}, topLeft, DelayForm(), U16Field(delay)),
       m_distance(new controls::CEdit_Static(page)),
       m_field(U16Field(std::move(delay))) {
     TagControl(m_distance, ids.distance);
     m_distance->SetKind(DisplayKind::Distance);
-    m_distance->SetRange(kDelayFormat.min, kDelayFormat.max);
+    m_distance->SetRange(int(DelayForm().minimum), int(DelayForm().maximum));
     m_distance->SetTextColor(page->palette().color(QPalette::WindowText));
     m_distance->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_distance->setGeometry(QRect(topLeft + QPoint(kDistanceLabelX, 17), QSize(kDistanceLabelWidth, 20)));
@@ -231,7 +226,7 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
     for (int s = 0; s < kMixSourceCount; ++s) {
         const QPoint at(kRight, kColumnsTop + kMixPitch * s);
         const auto source = std::size_t(s);
-        m_mix[source] = new CValueRow(this, kMixIds[source].row, at, kMixFormat,
+        m_mix[source] = new CValueRow(this, kMixIds[source].row, at, FormOf("outputSets[0].channels[0].mix[0].level"),
                                       ByteField([this, source]() -> std::uint8_t& { return Current().mix[source].level; }));
         m_mixMutes[source] = new CFlagButton(this, kMixIds[source].mute, QRect(at + kMixMuteOffset, kMixMuteSize),
                                              CFlagButton::Skin::Mute,
@@ -240,7 +235,7 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
 
     m_limiter = new CValueColumn(
         this, kLimiterTitleId, kTabs[0].texts.limiter, {kRight + layout::kColumnPitch, kColumnsTop},
-        CompressorRows(kLimiterIds, kLimiterCaptions, kLimiterThreshold,
+        CompressorRows(kLimiterIds, kLimiterCaptions, "outputSets[0].channels[0].limiter",
                        CompressorBytes([this]() -> CompressorRecord& { return Left().limiter; })));
 
     const QPoint leftDelayAt(kRight, kDelaysTop);

@@ -34,7 +34,6 @@ constexpr BiText kLeftText{"话筒1", "Mic 1"};
 constexpr BiText kRightText{"话筒2", "Mic 2"};
 
 // Level: code * 0.5 - 10.0 dB.
-const ValueFormat kLevelFormat{DisplayKind::Real, 0, 40, 1, 0, "dB", 0.5, 10.0};
 
 const CDynamicsGroup::Ids kDynamicsIds{
     3047, {{{3048, 3004, 3049}, {3050, 3005, 3051}, {3052, 3006, 3053}}},
@@ -87,7 +86,7 @@ CMic_Dlg::CMic_Dlg(QWidget* parent) : CPageDlg(parent, kMicDialogId, kTitle) {
                                                     UpdateFromImage();
                                                 });
 
-    m_level = new CValueRow(this, {3044, 3003, 3045}, kLevelAt, kLevelFormat,
+    m_level = new CValueRow(this, {3044, 3003, 3045}, kLevelAt, FormOf("micLeft.level"),
                             ByteField([this]() -> std::uint8_t& { return Current().level; }));
     m_feedbackCaption = MakeCaption(this, 3046, kFeedbackCaptionRect);
     m_feedback = new CCodeList(this, 1053, kFeedbackListRect, kFeedbackNames,

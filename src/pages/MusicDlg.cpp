@@ -83,7 +83,7 @@ CMusicDlg::CMusicDlg(QWidget* parent) : CPageDlg(parent, kMusicDialogId, kTitle)
                                                 });
 
     // The key: the high nibble of sensitivityAndKey, shown as -7 .. 7.
-    m_key = new CValueRow(this, {1385, 1387, 1386}, kKeyAt, {DisplayKind::Integer, 0, 14, 1, 7, ""},
+    m_key = new CValueRow(this, {1385, 1387, 1386}, kKeyAt, kMusicKeyForm,
                           HighNibbleField([]() -> std::uint8_t& { return TheModel().system.sensitivityAndKey; }));
 
     // The main music high-pass is a bare record, beside the equaliser's crossover.

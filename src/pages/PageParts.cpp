@@ -4,7 +4,9 @@
 #include <QGroupBox>
 
 #include <algorithm>
+#include <cassert>
 #include <mutex>
+#include <string>
 
 #include "controls/Bitmaps.h"
 #include "controls/DropList.h"
@@ -186,22 +188,24 @@ void CChoiceButtons::SetEnabled(bool enabled) {
 
 // ------------------------------------------------------------ value row ----
 
-CValueRow::CValueRow(QWidget* page, Ids ids, QPoint topLeft, const ValueFormat& format, Field field)
+const FieldForm& FormOf(std::string_view fieldName) {
+    const FieldInfo* field = FindField(fieldName);
+    assert(field && "a value row names a field of the table");
+    static const FieldForm kNone{};
+    return field ? field->form : kNone;
+}
+
+CValueRow::CValueRow(QWidget* page, Ids ids, QPoint topLeft, const FieldForm& form, Field field)
     : QObject(page),
       m_caption(MakeCaption(page, ids.caption, QRect(topLeft, QSize(kColumnWidth, 16)))),
       m_slider(new CBitmapSlider(page, ids.slider)),
       m_value(new CEdit_Static(page)),
       m_field(std::move(field)) {
     TagControl(m_slider, ids.slider);
-    SkinPageSlider(*m_slider, format.min, format.max);
+    SkinPageSlider(*m_slider, int(form.minimum / form.factor), int(form.maximum / form.factor));
     m_slider->move(topLeft + QPoint(0, 17));
     TagControl(m_value, ids.value);
-    m_value->SetKind(format.kind);
-    m_value->SetRange(format.min, format.max);
-    if (format.kind == DisplayKind::Real)
-        m_value->SetRealFormat(0, format.realStep, format.realOffset, QString::fromUtf8(format.unit));
-    else
-        m_value->SetFormat(0, format.step, format.offset, QString::fromUtf8(format.unit));
+    m_value->SetForm(form);
     m_value->SetTextColor(page->palette().color(QPalette::WindowText));
     m_value->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_value->setGeometry(QRect(topLeft + QPoint(kSliderWidth + 4, 17), QSize(kColumnWidth - kSliderWidth - 4, 20)));
@@ -332,7 +336,7 @@ CValueColumn::CValueColumn(QWidget* page, int titleId, BiText title, QPoint topL
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& row = rows[i];
         m_captions.push_back(row.caption);
-        m_rows.push_back(new CValueRow(page, row.ids, topLeft + QPoint(0, CValueRow::kHeight * int(i)), row.format,
+        m_rows.push_back(new CValueRow(page, row.ids, topLeft + QPoint(0, CValueRow::kHeight * int(i)), row.form,
                                        std::move(row.field)));
     }
 }
@@ -370,44 +374,36 @@ DynamicsBytes DynEqBytes(std::function<DynEqBand&()> record) { return DynamicsBy
 
 namespace {
 
-// Noise gate: threshold "OFF" at 0, else code - 78 dBV; attack from the
-// time list; release from attack list B.
-const std::array<ValueFormat, 3> kGateFormats{{
-    {DisplayKind::IntegerOrOff, 0, 60, 1, 78, "dBV"},
-    {DisplayKind::TimeList, 0, 19, 1, 0, "ms"},
-    {DisplayKind::AttackListB, 0, 7, 1, 0, ""},
-}};
-// Attack, release and ratio of every compressor; the threshold is the page's.
-const std::array<ValueFormat, 3> kCompressorTimeFormats{{
-    {DisplayKind::TimeList, 0, 19, 1, 0, "ms"},
-    {DisplayKind::AttackListB, 0, 7, 1, 0, ""},
-    {DisplayKind::RatioList, 0, 40, 1, 0, ""},
-}};
+const FieldForm& MemberForm(std::string_view record, std::string_view member) {
+    return FormOf(std::string(record) + "." + std::string(member));
+}
 
 }  // namespace
 
 std::vector<CValueColumn::Row> NoiseGateRows(const std::array<CValueRow::Ids, 3>& ids,
-                                             const std::array<BiText, 3>& captions,
+                                             const std::array<BiText, 3>& captions, std::string_view record,
                                              std::function<NoiseGateRecord&()> gate) {
+    constexpr std::array<std::string_view, 3> kMembers{"threshold", "attack", "release"};
     using Member = std::uint8_t NoiseGateRecord::*;
     const std::array<Member, 3> bytes{&NoiseGateRecord::threshold, &NoiseGateRecord::attack,
                                       &NoiseGateRecord::release};
     std::vector<CValueColumn::Row> rows;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         Member byte = bytes[i];
-        rows.push_back({ids[i], captions[i], kGateFormats[i],
+        rows.push_back({ids[i], captions[i], MemberForm(record, kMembers[i]),
                         ByteField([gate, byte]() -> std::uint8_t& { return gate().*byte; })});
     }
     return rows;
 }
 
 std::vector<CValueColumn::Row> CompressorRows(const std::array<CValueRow::Ids, 4>& ids,
-                                              const std::array<BiText, 4>& captions, const ValueFormat& threshold,
+                                              const std::array<BiText, 4>& captions, std::string_view record,
                                               DynamicsBytes bytes) {
+    // In the order of DynamicsBytes.
+    constexpr std::array<std::string_view, 4> kMembers{"threshold", "attack", "release", "ratio"};
     std::vector<CValueColumn::Row> rows;
     for (int i = 0; i < 4; ++i) {
-        const ValueFormat& format = i == 0 ? threshold : kCompressorTimeFormats[std::size_t(i - 1)];
-        rows.push_back({ids[std::size_t(i)], captions[std::size_t(i)], format,
+        rows.push_back({ids[std::size_t(i)], captions[std::size_t(i)], MemberForm(record, kMembers[std::size_t(i)]),
                         ByteField([bytes, i]() -> std::uint8_t& { return bytes(i); })});
     }
     return rows;
@@ -416,9 +412,11 @@ std::vector<CValueColumn::Row> CompressorRows(const std::array<CValueRow::Ids, 4
 CDynamicsGroup::CDynamicsGroup(QWidget* page, const Ids& ids, QPoint topLeft, int columnPitch, const Texts& texts,
                                std::function<NoiseGateRecord&()> gate, std::function<CompressorRecord&()> compressor)
     : QObject(page),
-      m_gate(page, ids.gateTitle, texts.gateTitle, topLeft, NoiseGateRows(ids.gate, texts.gate, std::move(gate))),
+      // The music and microphone chains are described alike (one input chain in the table).
+      m_gate(page, ids.gateTitle, texts.gateTitle, topLeft,
+             NoiseGateRows(ids.gate, texts.gate, "musicLeft.noiseGate", std::move(gate))),
       m_compressor(page, ids.compressorTitle, texts.compressorTitle, topLeft + QPoint(columnPitch, 0),
-                   CompressorRows(ids.compressor, texts.compressor, kCompressorThreshold,
+                   CompressorRows(ids.compressor, texts.compressor, "musicLeft.compressor",
                                   CompressorBytes(std::move(compressor)))) {}
 
 void CDynamicsGroup::Load() {

@@ -30,6 +30,7 @@
 #include "controls/EnglishEdit.h"
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
+#include "fields/field_table.h"
 #include "model/codes.h"
 #include "model/model.h"
 #include "pages/BiText.h"
@@ -62,18 +63,12 @@ std::uint8_t WithLowNibble(std::uint8_t byte, int nibble);
 // control.
 Field U16Field(std::function<U16le&()> value, int factor = 1);
 
-// The format of a value label (display kind, range, step, offset, unit);
-// the real kind (14) shows code * realStep - realOffset instead.
-struct ValueFormat {
-    DisplayKind kind = DisplayKind::Integer;
-    int min = 0;
-    int max = 0;
-    int step = 1;
-    int offset = 0;
-    const char* unit = "";
-    double realStep = 0.0;
-    double realOffset = 0.0;
-};
+// The form of the field a value row edits, from the field table by the
+// field's name ("echoA.delay"): the slider's range, the factor between the
+// stored value and the slider's code, and the label's text. A page that
+// shows one of several records alike (echo A or B, either microphone) names
+// the first; the table describes them alike.
+const FieldForm& FormOf(std::string_view fieldName);
 
 // Where the channel pages put what they share: the EQ graph and its strips
 // on the left, a row of five push buttons across the top right (SYNC, left,
@@ -163,14 +158,18 @@ private:
     std::function<void(int)> m_onChosen;
 };
 
-// Caption, slider and value label of one coded parameter.
+// Caption, slider and value label of one coded parameter. A QObject of its
+// own kind, so that a page's rows can be found among its children.
 class CValueRow : public QObject {
+    Q_OBJECT
+
 public:
     struct Ids {
         int caption, slider, value;
     };
-    // The caption above the slider, the value label right of it.
-    CValueRow(QWidget* page, Ids ids, QPoint topLeft, const ValueFormat& format, Field field);
+    // The caption above the slider, the value label right of it; the slider
+    // moves over the form's codes (stored / factor).
+    CValueRow(QWidget* page, Ids ids, QPoint topLeft, const FieldForm& form, Field field);
 
     void Load();
     void SetCaption(const QString& text) { m_caption->SetText(text); }
@@ -254,7 +253,7 @@ public:
     struct Row {
         CValueRow::Ids ids;
         BiText caption;
-        ValueFormat format;
+        FieldForm form;
         Field field;
     };
     // With titleId 0 there is no title and the rows start at topLeft.
@@ -297,21 +296,17 @@ inline constexpr std::array<BiText, 4> kCompressorCaptions{{
     {"压缩比例", "Ratio"},
 }};
 
-// Threshold formats: the music and microphone compressors (code - 22 dBV),
-// the output limiters (code - 22 dB), the dynamic-EQ bands (code - 48 dBV).
-inline constexpr ValueFormat kCompressorThreshold{DisplayKind::Integer, 0, 34, 1, 22, "dBV"};
-inline constexpr ValueFormat kLimiterThreshold{DisplayKind::Integer, 0, 34, 1, 22, "dB"};
-inline constexpr ValueFormat kDynEqThreshold{DisplayKind::Integer, 0, 60, 1, 48, "dBV"};
-
-// The noise gate's rows: threshold ("OFF" at 0, else code - 78 dBV),
-// attack (time list, ms), release (attack list B).
+// The noise gate's rows: threshold, attack, release, in the forms of the
+// gate named `record` ("musicLeft.noiseGate").
 std::vector<CValueColumn::Row> NoiseGateRows(const std::array<CValueRow::Ids, 3>& ids,
-                                             const std::array<BiText, 3>& captions,
+                                             const std::array<BiText, 3>& captions, std::string_view record,
                                              std::function<NoiseGateRecord&()> gate);
-// A compressor's rows: threshold in `threshold`'s format, attack (time
-// list, ms), release (attack list B), ratio (ratio list).
+// A compressor's rows: threshold, attack, release, ratio, in the forms of
+// the record named `record`: a compressor ("musicLeft.compressor", code - 22
+// dBV), a limiter ("outputSets[0].channels[0].limiter", code - 22 dB) or a
+// dynamic-EQ band ("musicLeft.dynBands[0]", code - 48 dBV).
 std::vector<CValueColumn::Row> CompressorRows(const std::array<CValueRow::Ids, 4>& ids,
-                                              const std::array<BiText, 4>& captions, const ValueFormat& threshold,
+                                              const std::array<BiText, 4>& captions, std::string_view record,
                                               DynamicsBytes bytes);
 
 // The noise gate and the compressor of a channel page in two columns, each

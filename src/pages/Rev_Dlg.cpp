@@ -18,19 +18,18 @@ const CEffectHead::Texts kHeadTexts{
     {"低通", "LPF"},
 };
 
-// Pre-delay in 2 ms steps, the reverb time in 50 ms steps.
-constexpr ValueFormat kPreDelay{DisplayKind::Integer, 0, 100, 2, 0, "ms"};
-constexpr ValueFormat kReverbTime{DisplayKind::Integer, 0, 100, 50, 0, "ms"};
-constexpr int kPreDelayFactor = 20, kReverbTimeFactor = 500;
-
 ReverbRecord& Reverb() { return TheModel().image.reverb; }
 
+// Pre-delay in 2 ms steps, the reverb time in 50 ms steps, each stored as
+// the code times its form's factor.
 std::vector<CValueColumn::Row> TailRows() {
+    const FieldForm& preDelay = FormOf("reverb.preDelay");
+    const FieldForm& reverbTime = FormOf("reverb.reverbTime");
     return {
-        {{3544, 3624, 3545}, {"混响预延时", "Reverb PreDelay"}, kPreDelay,
-         U16Field([]() -> U16le& { return Reverb().preDelay; }, kPreDelayFactor)},
-        {{3547, 3625, 3548}, {"混响时间", "Reverb Time"}, kReverbTime,
-         U16Field([]() -> U16le& { return Reverb().reverbTime; }, kReverbTimeFactor)},
+        {{3544, 3624, 3545}, {"混响预延时", "Reverb PreDelay"}, preDelay,
+         U16Field([]() -> U16le& { return Reverb().preDelay; }, int(preDelay.factor))},
+        {{3547, 3625, 3548}, {"混响时间", "Reverb Time"}, reverbTime,
+         U16Field([]() -> U16le& { return Reverb().reverbTime; }, int(reverbTime.factor))},
     };
 }
 

@@ -164,22 +164,21 @@ Field MaximumField(int index, void (CPageHost::*clamp)()) {
 // The settings' value rows: maxVolume byte 4 effect, 5 microphone, 6 music;
 // then the input gains.
 std::vector<CValueColumn::Row> SettingRows() {
-    constexpr ValueFormat effectMax{DisplayKind::Integer, 0, 70, 1, 0, ""};
-    constexpr ValueFormat otherMax{DisplayKind::Integer, 0, 84, 1, 0, ""};
-    constexpr ValueFormat gain{DisplayKind::Real, 0, 40, 1, 0, "", 0.5, 10.0};
+    const auto maximum = [](std::size_t i) { return FormOf("system.maxVolume[" + std::to_string(i) + "]"); };
+    const auto gain = [](std::size_t i) { return FormOf("system.inputGain[" + std::to_string(i) + "]"); };
     const auto gainField = [](std::size_t i) {
         return ByteField([i]() -> std::uint8_t& { return System().inputGain[i]; });
     };
     return {
-        {{2500, 2570, 2550}, {"效果最大音量", "Effect max volume"}, effectMax,
+        {{2500, 2570, 2550}, {"效果最大音量", "Effect max volume"}, maximum(0),
          MaximumField(0, &CPageHost::ClampEffectVolume)},
-        {{2501, 2571, 2551}, {"话筒最大音量", "Mic max volume"}, otherMax, MaximumField(1, &CPageHost::ClampMicVolume)},
-        {{2502, 2572, 2552}, {"音乐最大音量", "Music max volume"}, otherMax,
+        {{2501, 2571, 2551}, {"话筒最大音量", "Mic max volume"}, maximum(1), MaximumField(1, &CPageHost::ClampMicVolume)},
+        {{2502, 2572, 2552}, {"音乐最大音量", "Music max volume"}, maximum(2),
          MaximumField(2, &CPageHost::ClampMusicVolume)},
-        {{2507, 2573, 2553}, {"VOD 输入增益", "VOD input gain"}, gain, gainField(0)},
-        {{2508, 2574, 2554}, {"BGM 输入增益", "BGM input gain"}, gain, gainField(1)},
-        {{2509, 2575, 2555}, {"COAX 输入增益", "COAX input gain"}, gain, gainField(2)},
-        {{2510, 2576, 2556}, {"OPTI/HDMI1~3/ARC 输入增益", "OPTI/HDMI1~3/ARC input gain"}, gain, gainField(3)},
+        {{2507, 2573, 2553}, {"VOD 输入增益", "VOD input gain"}, gain(0), gainField(0)},
+        {{2508, 2574, 2554}, {"BGM 输入增益", "BGM input gain"}, gain(1), gainField(1)},
+        {{2509, 2575, 2555}, {"COAX 输入增益", "COAX input gain"}, gain(2), gainField(2)},
+        {{2510, 2576, 2556}, {"OPTI/HDMI1~3/ARC 输入增益", "OPTI/HDMI1~3/ARC input gain"}, gain(3), gainField(3)},
     };
 }
 
@@ -207,7 +206,7 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
     m_settings = new CValueColumn(this, 0, {}, kRowsTopLeft, SettingRows());
     const QPoint keyAt = kRowsTopLeft + QPoint(0, kValueRows * CValueRow::kHeight);
     // The music key lives on the music page; this copy stays hidden.
-    m_key = new CValueRow(this, {2511, 2577, 2557}, keyAt, {DisplayKind::Integer, 0, 14, 1, 7, ""},
+    m_key = new CValueRow(this, {2511, 2577, 2557}, keyAt, kMusicKeyForm,
                           HighNibbleField([]() -> std::uint8_t& { return System().sensitivityAndKey; }));
     for (QWidget* part : std::initializer_list<QWidget*>{m_key->Caption(), m_key->Slider(), m_key->Value()})
         part->hide();

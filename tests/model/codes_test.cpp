@@ -211,6 +211,37 @@ TEST(FormatValue, MaximumDoesNotLimit) {
     EXPECT_EQ(FormatValue(DisplayKind::Integer, 300, 0, 200, 1, 0, 0, 0, "%"), "300%");
 }
 
+// One form, each caller's style: value labels keep the unit at the number
+// and show a value beyond the range by the form; reports set the unit apart
+// and name such a value by its code.
+TEST(FormText, TheStyleDecidesSpacingAndValuesOutsideTheRange) {
+    const FieldForm delay{.minimum = 0, .maximum = 5000, .shown = Shown::Number, .factor = 20, .step = 2.0,
+                          .unit = "ms"};
+    const FieldForm attack{.minimum = 0, .maximum = 19, .shown = Shown::List, .unit = "ms", .texts = kTimeTexts};
+    const FieldForm gate{.minimum = 0, .maximum = 60, .shown = Shown::OffOrNumber, .offset = 78.0, .unit = "dBV"};
+    const TextStyle label{};
+    const TextStyle report{.spacedUnit = true, .outsideAsCode = true};
+    const struct {
+        const FieldForm& form;
+        long value;
+        const char* label;
+        const char* report;
+    } cases[] = {
+        {delay, 2000, "200ms", "200 ms"},
+        {delay, 2010, "200ms", "200 ms"},  // the remainder below the factor is dropped, as the row loads it
+        {delay, 6000, "600ms", "code 6000"},  // beyond the slider
+        {attack, 19, "400ms", "400 ms"},
+        {attack, 25, "400ms", "code 25"},
+        {gate, 0, "OFF", "OFF"},
+        {gate, 1, "-77dBV", "-77 dBV"},
+        {kMusicKeyForm, 0, "-7", "-7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormText(c.form, c.value, label), c.label) << c.value;
+        EXPECT_EQ(FormText(c.form, c.value, report), c.report) << c.value;
+    }
+}
+
 // --- out-of-range lookups ---------------------------------------------------------
 // Codes arrive from preset files and from the unit, so any byte can reach a
 // lookup: every build takes the nearest entry and never reads past a table.

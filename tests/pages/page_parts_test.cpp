@@ -101,22 +101,22 @@ TEST_F(PagePartsWidgets, ValueRowsShowEveryPagesFormats) {
     std::uint8_t byte = 0;
     const Field field = ByteField([&byte]() -> std::uint8_t& { return byte; });
     struct Case {
-        ValueFormat format;
+        const char* field;
         int code;
         const char* shown;
     } cases[] = {
-        {{DisplayKind::Real, 0, 40, 1, 0, "dB", 0.5, 10.0}, 20, "0.0dB"},  // microphone level
-        {{DisplayKind::Real, 0, 40, 1, 0, "dB", 0.5, 10.0}, 0, "-10.0dB"},
-        {{DisplayKind::Real, 0, 40, 1, 0, "dB", 0.5, 10.0}, 40, "10.0dB"},
-        {kLimiterThreshold, 0, "-22dB"},  // output limiter
-        {kDynEqThreshold, 48, "0dBV"},    // dynamic-EQ band
-        {kDynEqThreshold, 0, "-48dBV"},
-        {kCompressorThreshold, 34, "12dBV"},
-        {{DisplayKind::Integer, 0, 100, 1, 50, "%"}, 50, "0%"},  // echo right delay
-        {{DisplayKind::Integer, 0, 250, 2, 0, "ms"}, 249, "498ms"},  // echo delay
+        {"micLeft.level", 20, "0.0dB"},
+        {"micLeft.level", 0, "-10.0dB"},
+        {"micLeft.level", 40, "10.0dB"},
+        {"outputSets[0].channels[0].limiter.threshold", 0, "-22dB"},
+        {"musicLeft.dynBands[0].threshold", 48, "0dBV"},
+        {"musicLeft.dynBands[0].threshold", 0, "-48dBV"},
+        {"musicLeft.compressor.threshold", 34, "12dBV"},
+        {"echoA.rightDelay", 50, "0%"},
+        {"echoA.delay", 249, "498ms"},  // the slider's code, stored times 20
     };
     for (const Case& c : cases) {
-        CValueRow row(&page, {1, 2, 3}, {0, 0}, c.format, field);
+        CValueRow row(&page, {1, 2, 3}, {0, 0}, FormOf(c.field), field);
         byte = std::uint8_t(c.code);
         row.Load();
         EXPECT_EQ(row.Value()->Text(), QString::fromUtf8(c.shown)) << c.code;
@@ -132,7 +132,8 @@ TEST_F(PagePartsWidgets, ALimiterColumnWritesTheChosenRecordWithItsOwnCaptions) 
                                           {"压限启动时间", "Attack Time"},
                                           {"压限释放时间", "Release Time"},
                                           {"压缩比例", "Ratio"}}},
-                                        kLimiterThreshold, CompressorBytes([&]() -> CompressorRecord& { return *shown; })));
+                                        "outputSets[0].channels[0].limiter",
+                                        CompressorBytes([&]() -> CompressorRecord& { return *shown; })));
     TheModel().uiChinese = false;
     limiter.UpdateTexts();
     EXPECT_EQ(limiter.Title()->Text(), QStringLiteral("Main Limit"));
@@ -150,7 +151,7 @@ TEST_F(PagePartsWidgets, ALimiterColumnWritesTheChosenRecordWithItsOwnCaptions) 
     // Without a title the rows start at the top (the dynamic-EQ columns).
     std::uint8_t threshold = 0;
     CValueColumn bare(&page, 0, {}, {300, 40},
-                      {{{2080, 2100, 2090}, {"压限启动电平", "Limit Level"}, kDynEqThreshold,
+                      {{{2080, 2100, 2090}, {"压限启动电平", "Limit Level"}, FormOf("musicLeft.dynBands[0].threshold"),
                         ByteField([&]() -> std::uint8_t& { return threshold; })}});
     EXPECT_EQ(bare.Title(), nullptr);
     EXPECT_EQ(bare.At(0).Caption()->y(), 40);
@@ -177,7 +178,7 @@ TEST_F(PagePartsWidgets, FlagButtonsToggleTheirByteAndShowIt) {
 TEST_F(PagePartsWidgets, AValueBeyondTheSliderPutsItAtTheEndAndShowsTheCode) {
     U16le delay;
     delay.set(6010);  // code 300 of a 0..250 slider, from a file
-    CValueRow row(&page, {3522, 3607, 3523}, {0, 0}, {DisplayKind::Integer, 0, 250, 2, 0, "ms"},
+    CValueRow row(&page, {3522, 3607, 3523}, {0, 0}, FormOf("echoA.delay"),
                   U16Field([&]() -> U16le& { return delay; }, 20));
     row.Load();
     EXPECT_EQ(row.Slider()->GetPos(), 250);
