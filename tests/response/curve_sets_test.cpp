@@ -287,8 +287,9 @@ TEST_F(CurveSetsTest, AnyBytesInTheImageGiveFiniteCurvesAndLabelsAndStayAsStored
             for (int s = 0; s < e.set->GetSize(); ++s) {
                 CFilter* section = e.set->GetAt(s);
                 EXPECT_FALSE(section->GetLabelText().empty());
-                if (const EqBand* band = section->Band(); band && band->qIndex >= kQIndexCount)
+                if (const EqBand* band = section->Band(); band && band->qIndex >= kQIndexCount) {
                     EXPECT_EQ(section->Q(), QOfIndex(kQIndexCount - 1));
+                }
             }
         }
     }
