@@ -41,6 +41,7 @@ bool Shown(const PagePart& part) { return !part.shown || part.shown(); }
 }  // namespace
 
 void CPageDlg::LoadFromImage() {
+    ShowParts();
     for (const PagePart& part : m_parts)
         if (part.load && Shown(part)) part.load();
 }

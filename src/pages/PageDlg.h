@@ -26,8 +26,9 @@ struct PagePart {
     std::function<void()> updateTexts = {};
     std::function<void(bool fullMode)> setFullMode = {};
     // A part that belongs to some views of the page only (the output page's
-    // pair controls, a control of one output tab): while `shown` is false
-    // the part is hidden and not loaded. Empty: always shown.
+    // pair controls, a control of one output tab, the effect page's echo
+    // and reverb pages): while `shown` is false the part is hidden and not
+    // loaded. A reload shows or hides every part first. Empty: always shown.
     std::function<bool()> shown = {};
     std::function<void(bool visible)> setVisible = {};
 };
@@ -64,9 +65,10 @@ Q_SIGNALS:
     void loadedFromImage();
 
 protected:
-    // Every shown part from the image.
+    // Every part shown or hidden, then every shown part from the image.
     virtual void LoadFromImage();
-    // Shows the parts whose `shown` holds now and hides the others.
+    // Shows the parts whose `shown` holds now and hides the others (a page
+    // whose view changes without a reload).
     void ShowParts();
     void SetTitle(BiText title);
     // A page whose own controls fill its top-left corner leaves the title to

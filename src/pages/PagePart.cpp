@@ -64,4 +64,10 @@ PagePart ChannelPart(CChannelPair& pair, BiText left, BiText right, std::functio
             [&pair](bool full) { pair.Sync()->setEnabled(full); }};
 }
 
+PagePart InnerPagePart(CPageDlg& inner, std::function<bool()> shown) {
+    return {[&inner] { inner.UpdateFromImage(); }, [&inner] { inner.UpdateTexts(); },
+            [&inner](bool) { inner.UpdateEnables(); }, std::move(shown),
+            [&inner](bool visible) { inner.setVisible(visible); }};
+}
+
 }  // namespace t6::pages

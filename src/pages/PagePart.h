@@ -40,5 +40,8 @@ PagePart EqPartOf(CEqPart& eq);
 // when it moved the page to the left channel, `onFollow` re-binds what
 // shows the channel. SYNC takes input in full mode only.
 PagePart ChannelPart(CChannelPair& pair, BiText left, BiText right, std::function<void()> onFollow = {});
+// A page inside a host page (the effect page's echo and reverb pages),
+// shown while `shown` holds: it loads, re-texts and enables itself.
+PagePart InnerPagePart(CPageDlg& inner, std::function<bool()> shown);
 
 }  // namespace t6::pages

@@ -351,7 +351,6 @@ TEST_F(PagePartsWidgets, AFrequencyCodeReachesTheLinkThreadWhole) {
 class PartsPage : public CPageDlg {
 public:
     PartsPage() : CPageDlg(nullptr, 0, {"", ""}) {}
-    using CPageDlg::ShowParts;
 };
 
 TEST_F(PagePartsWidgets, APageDrivesItsDeclaredPartsInOrderAndOnlyTheShownOnesLoad) {
@@ -369,12 +368,10 @@ TEST_F(PagePartsWidgets, APageDrivesItsDeclaredPartsInOrderAndOnlyTheShownOnesLo
         parts.AddPart(std::move(part));
     }
     parts.UpdateFromImage();
-    parts.ShowParts();
-    EXPECT_EQ(log, (std::vector<std::string>{"load a", "load c", "hide b"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"hide b", "load a", "load c"}));
 
     log.clear();
     secondShown = true;
-    parts.ShowParts();
     parts.UpdateFromImage();
     TheModel().fullMode = 0;
     parts.UpdateEnables();
