@@ -48,7 +48,7 @@ void CPageDlg::LoadFromImage() {
 
 void CPageDlg::ShowParts() {
     for (const PagePart& part : m_parts)
-        if (part.setVisible) part.setVisible(Shown(part));
+        if (part.shown && part.setVisible) part.setVisible(part.shown());
 }
 
 void CPageDlg::UpdateTexts() {

@@ -16,7 +16,11 @@ std::function<void(bool)> Enable(Takes takes, std::function<void(bool enabled)> 
 
 PagePart RowPart(CValueRow& row, BiText caption, Takes takes) {
     return {[&row] { row.Load(); }, [&row, caption] { row.SetCaption(Pick(caption)); },
-            Enable(takes, [&row](bool enabled) { row.SetEnabled(enabled); })};
+            Enable(takes, [&row](bool enabled) { row.SetEnabled(enabled); }), {}, [&row](bool visible) {
+                row.Caption()->setVisible(visible);
+                row.Slider()->setVisible(visible);
+                row.Value()->setVisible(visible);
+            }};
 }
 
 PagePart ColumnPart(CValueColumn& column, Takes takes) {

@@ -18,7 +18,8 @@ namespace t6::pages {
 // Whether a part takes input in easy mode too, or in full mode only.
 enum class Takes { BothModes, FullModeOnly };
 
-// A value row and its caption.
+// A value row and its caption (hidden with it where the page shows it on
+// some views only).
 PagePart RowPart(CValueRow& row, BiText caption, Takes takes = Takes::BothModes);
 // A column of value rows with its own captions; every row follows `takes`.
 PagePart ColumnPart(CValueColumn& column, Takes takes = Takes::BothModes);
