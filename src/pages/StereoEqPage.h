@@ -85,7 +85,8 @@ CEqPart::Layout EqLayout(const StereoEqBands& bands);
 template <typename Channel, typename Own>
 class CStereoEqPage : public CPageDlg {
 public:
-    using Current_t = std::function<Channel&()>;
+    // Where a part finds its channel record.
+    using ChannelRef = std::function<Channel&()>;
 
     CStereoEqPage(QWidget* parent, const StereoEqDecl<Channel>& decl)
         : CPageDlg(parent, decl.dialogId, decl.title), m_decl(decl) {
@@ -110,11 +111,11 @@ public:
         AddPart(ChannelPart(*m_channels, decl.leftText, decl.rightText,
                             [this] { m_eq->SwitchChannel(TheModel().view.*m_decl.shownChannel); }));
 
-        const Current_t current = [this]() -> Channel& { return Current(); };
+        const ChannelRef current = [this]() -> Channel& { return Current(); };
         m_own.emplace(*this, current);
 
-        const Current_t left = [this]() -> Channel& { return Image().*m_decl.left; };
-        const Current_t dynamicsOf = decl.dynamicsOfLeft ? left : current;
+        const ChannelRef left = [this]() -> Channel& { return Image().*m_decl.left; };
+        const ChannelRef dynamicsOf = decl.dynamicsOfLeft ? left : current;
         m_dynamics = new CDynamicsGroup(
             this, decl.dynamicsIds, {layout::kRight, decl.dynamicsTop}, layout::kColumnPitch, decl.dynamicsTexts,
             [dynamicsOf]() -> NoiseGateRecord& { return dynamicsOf().noiseGate; },
