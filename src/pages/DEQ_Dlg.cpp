@@ -59,12 +59,15 @@ CDEQ_Dlg::CDEQ_Dlg(QWidget* parent) : CPageDlg(parent, kDeqDialogId, kTitle), m_
             this, &m_graph, j, ColumnIds(j), QPoint(kColumnsLeft + kColumnPitch * j, kColumnsTop), kCompressorCaptions,
             CurrentSet(), [this, j]() -> DynEqBand& { return Current().dynBands[std::size_t(j)]; });
     }
+    const auto switchColumns = [this](EqChannel channel) {
+        for (auto& column : m_columns) column->SwitchChannel(channel);
+    };
 
     CChannelPair::Config pair{[]() -> std::uint8_t& { return Image().musicLink; }, &View().deqChannel,
                               kEqDynMusicL, kEqDynMusicR, [] { UnlinkMusic(); }};
     m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
-                                                layout::kButtonPitch, pair, [this](EqChannel channel) {
-                                                    for (auto& column : m_columns) column->SwitchChannel(channel);
+                                                layout::kButtonPitch, pair, [this, switchColumns](EqChannel channel) {
+                                                    switchColumns(channel);
                                                     UpdateFromImage();
                                                 });
 
@@ -79,6 +82,23 @@ CDEQ_Dlg::CDEQ_Dlg(QWidget* parent) : CPageDlg(parent, kDeqDialogId, kTitle), m_
     m_bypass->setGeometry(ButtonSlot(4));
     m_bypass->setText(QString::fromLatin1(kBypassText));
     m_bypass->hide();
+
+    // SYNC switched on from the music page moves only its own channel: the
+    // first reload here after it finds the right channel shown and follows.
+    PagePart channels =
+        ChannelPart(*m_channels, kLeftText, kRightText, [switchColumns] { switchColumns(View().deqChannel); });
+    // The left and right buttons take input in full mode only; SYNC goes with the page.
+    channels.setFullMode = [this](bool full) { m_channels->SetChannelsAllowed(full); };
+    AddPart(std::move(channels));
+    for (auto& column : m_columns)
+        AddPart({[&column] { column->Load(); }, [&column] { column->UpdateTexts(); }});
+    AddPart({[this] {
+                 m_graph.SelectSet(CurrentSet());
+                 m_graph.Redraw(-1);
+             },
+             [this] { m_reset->setText(Pick(kResetText)); },
+             // A full-function feature only: every control, the graph included.
+             [this](bool full) { setEnabled(full); }});
     UpdateTexts();
 }
 
@@ -90,17 +110,6 @@ MusicChannel& CDEQ_Dlg::Current() {
 
 EqChannel CDEQ_Dlg::CurrentSet() { return &Current() == &Image().musicRight ? kEqDynMusicR : kEqDynMusicL; }
 
-void CDEQ_Dlg::LoadFromImage() {
-    // SYNC switched on from the music page moves only its own channel: the
-    // first reload here after it finds the right channel shown and follows.
-    if (m_channels->FollowLink())
-        for (auto& column : m_columns) column->SwitchChannel(View().deqChannel);
-    m_channels->Load();
-    for (auto& column : m_columns) column->Load();
-    m_graph.SelectSet(CurrentSet());
-    m_graph.Redraw(-1);
-}
-
 void CDEQ_Dlg::SelectDeqChannel(int channel) { m_channels->Select(channel); }
 
 void CDEQ_Dlg::ResetEq() {
@@ -110,21 +119,6 @@ void CDEQ_Dlg::ResetEq() {
     for (auto& column : m_columns) column->LoadBand();
     m_graph.SelectSet(set);
     m_graph.Redraw(-1);
-}
-
-void CDEQ_Dlg::UpdateTexts() {
-    CPageDlg::UpdateTexts();
-    m_channels->UpdateTexts(kLeftText, kRightText);
-    m_reset->setText(Pick(kResetText));
-    for (auto& column : m_columns) column->UpdateTexts();
-}
-
-void CDEQ_Dlg::UpdateEnables() {
-    // A full-function feature only: every control, the graph included.
-    const bool full = FullMode();
-    setEnabled(full);
-    m_channels->SetChannelsAllowed(full);
-    CPageDlg::UpdateEnables();
 }
 
 }  // namespace t6::pages

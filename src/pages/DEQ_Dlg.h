@@ -12,6 +12,7 @@
 #include "controls/CFStatic.h"
 #include "pages/EqSection.h"
 #include "pages/PageDlg.h"
+#include "pages/PagePart.h"
 #include "pages/PageParts.h"
 
 namespace t6::pages {
@@ -22,9 +23,6 @@ class CDEQ_Dlg : public CPageDlg {
 public:
     explicit CDEQ_Dlg(QWidget* parent = nullptr);
     ~CDEQ_Dlg() override;
-
-    void UpdateTexts() override;
-    void UpdateEnables() override;
 
     // SelectDeqChannel: 16 left, 17 right, -1 after musicLink changed.
     void SelectDeqChannel(int channel);
@@ -39,9 +37,6 @@ public:
     MusicChannel& Current();
 
     static constexpr int kBands = 3;
-
-protected:
-    void LoadFromImage() override;
 
 private:
     EqChannel CurrentSet();

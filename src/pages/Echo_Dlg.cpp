@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/Echo_Dlg.h"
 
+#include "pages/PagePart.h"
+
 namespace t6::pages {
 
 namespace {
@@ -56,12 +58,23 @@ ParamImage& Image() { return TheModel().image; }
 
 CEcho_Dlg::CEcho_Dlg(QWidget* host, controls::CFStatic* graph) : CPageDlg(host, kEchoDialogId, {"", ""}) {
     SetInnerPage();
+    // First on a reload: the echo of the view state, also when it changed
+    // without the host's selectors (the defaults put echo A back).
+    AddPart({[this] {
+        const EqChannel shown = TheModel().view.effectEqChannel == kEqEchoB ? kEqEchoB : kEqEchoA;
+        if (shown != m_channel) ShowEcho(shown);
+    }});
     const Echo current = [this]() -> EchoRecord& { return Current(); };
     m_head = new CEffectHead(this, graph, kHeadIds, kHeadTexts, HeadFieldsOf(current), [this] { return m_channel; });
     m_left = new CValueColumn(this, 0, {}, {CEffectHead::kRight, CEffectHead::kTailTop}, LeftRows(current));
     m_right = new CValueColumn(this, 0, {},
                                {CEffectHead::kRight + CEffectHead::kColumnPitch, CEffectHead::kTailTop},
                                RightRows(current));
+    // Of the echo itself, the pre-delay takes input in full mode only.
+    PagePart left = ColumnPart(*m_left);
+    left.setFullMode = [this](bool full) { PreDelay().SetEnabled(full); };
+    AddPart(std::move(left));
+    AddPart(ColumnPart(*m_right, Takes::FullModeOnly));
     UpdateTexts();
 }
 
@@ -70,29 +83,6 @@ EchoRecord& CEcho_Dlg::Current() { return m_channel == kEqEchoB ? Image().echoB 
 void CEcho_Dlg::ShowEcho(EqChannel channel) {
     m_channel = channel;
     m_head->SwitchChannel(channel);
-}
-
-void CEcho_Dlg::LoadFromImage() {
-    // The echo of the view state, also when it changed without the host's
-    // selectors (the defaults put echo A back).
-    const EqChannel shown = TheModel().view.effectEqChannel == kEqEchoB ? kEqEchoB : kEqEchoA;
-    if (shown != m_channel) ShowEcho(shown);
-    m_head->Load();
-    m_left->Load();
-    m_right->Load();
-}
-
-void CEcho_Dlg::UpdateTexts() {
-    CPageDlg::UpdateTexts();
-    m_head->UpdateTexts();
-    m_left->UpdateTexts();
-    m_right->UpdateTexts();
-}
-
-void CEcho_Dlg::UpdateEnables() {
-    const bool full = TheModel().fullMode == 1;
-    for (CValueRow* row : {&PreDelay(), &RightPreDelay(), &RightDelay(), &m_head->Direct()}) row->SetEnabled(full);
-    CPageDlg::UpdateEnables();
 }
 
 }  // namespace t6::pages

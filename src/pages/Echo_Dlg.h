@@ -17,8 +17,6 @@ class CEcho_Dlg : public CPageDlg {
 public:
     CEcho_Dlg(QWidget* host, controls::CFStatic* graph);
 
-    void UpdateTexts() override;
-    void UpdateEnables() override;
     // The host's selector chose echo A or echo B: the highlight goes and the
     // strips re-bind on its equaliser, even when it is the one shown before
     // the reverb. The host reloads the page next.
@@ -37,9 +35,6 @@ public:
     CValueRow& Repeat() { return m_left->At(2); }
     CValueRow& RightPreDelay() { return m_right->At(0); }
     CValueRow& RightDelay() { return m_right->At(1); }
-
-protected:
-    void LoadFromImage() override;
 
 private:
     EqChannel m_channel = kEqEchoA;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/EffectHead.h"
 
+#include "pages/PagePart.h"
+
 namespace t6::pages {
 
 namespace {
@@ -37,9 +39,9 @@ CEqPart::Layout EqLayout(controls::CFStatic* graph, const CEffectHead::Ids& ids,
 
 }  // namespace
 
-CEffectHead::CEffectHead(QWidget* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts,
+CEffectHead::CEffectHead(CPageDlg* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts,
                          EffectHeadFields fields, std::function<EqChannel()> channel)
-    : QObject(page), m_texts(texts) {
+    : QObject(page) {
     m_eq = std::make_unique<CEqPart>(page, EqLayout(graph, ids, texts),
                                      CEqPart::Binding{std::move(channel), fields.eqBypass}, nullptr, nullptr);
     const QPoint directAt = kLevelsAt + QPoint(kColumnPitch, 0);
@@ -49,22 +51,13 @@ CEffectHead::CEffectHead(QWidget* page, controls::CFStatic* graph, const Ids& id
     m_direct = new CValueRow(page, ids.direct, directAt, FormOf("echoA.direct"), ByteField(fields.direct));
     m_directMute = new CFlagButton(page, ids.directMute, QRect(directAt + kMuteInRow, kMuteSize),
                                    CFlagButton::Skin::Mute, fields.directMute);
+    page->AddPart(EqPartOf(*m_eq));
+    page->AddPart(RowPart(*m_volume, texts.volume));
+    page->AddPart(FlagPart(*m_volumeMute));
+    page->AddPart(RowPart(*m_direct, texts.direct, Takes::FullModeOnly));
+    page->AddPart(FlagPart(*m_directMute));
 }
 
 CEffectHead::~CEffectHead() = default;
-
-void CEffectHead::Load() {
-    m_eq->Load();
-    m_volume->Load();
-    m_volumeMute->Load();
-    m_direct->Load();
-    m_directMute->Load();
-}
-
-void CEffectHead::UpdateTexts() {
-    m_eq->UpdateTexts();
-    m_volume->SetCaption(Pick(m_texts.volume));
-    m_direct->SetCaption(Pick(m_texts.direct));
-}
 
 }  // namespace t6::pages

@@ -18,6 +18,7 @@
 #include "model/model.h"
 #include "pages/BiText.h"
 #include "pages/EqSection.h"
+#include "pages/PageDlg.h"
 #include "pages/PageParts.h"
 
 namespace t6::pages {
@@ -56,19 +57,18 @@ public:
         BiText volume, direct, highPass, lowPass;
     };
     // `channel` is the EqChannel the page shows (4, 5 or 6): its curve set,
-    // its strips' set and ResetEq's number. `graph` is the host's.
-    CEffectHead(QWidget* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts, EffectHeadFields fields,
-                std::function<EqChannel()> channel);
+    // its strips' set and ResetEq's number. `graph` is the host's. The
+    // equaliser, the levels and the mutes are parts of `page`; the dry
+    // volume takes input in full mode only.
+    CEffectHead(CPageDlg* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts,
+                EffectHeadFields fields, std::function<EqChannel()> channel);
     ~CEffectHead() override;
 
-    // Equaliser, levels and mutes from the image.
-    void Load();
     // The strips re-bound on another equaliser (echo A <-> echo B); the
     // highlight is cleared.
     void SwitchChannel(EqChannel channel) { m_eq->SwitchChannel(channel); }
     // The graph's item k: 0..6 a band, 7 the high-pass, 8 the low-pass.
     void OnGraphItem(int item) { m_eq->Strips().OnGraphItem(item); }
-    void UpdateTexts();
 
     CEqPart& Eq() { return *m_eq; }
     CBandStripRow& Strips() { return m_eq->Strips(); }
@@ -84,7 +84,6 @@ public:
     static constexpr int kTailTop = 160;
 
 private:
-    Texts m_texts;
     std::unique_ptr<CEqPart> m_eq;
     CValueRow* m_volume;
     CValueRow* m_direct;

@@ -3,6 +3,7 @@
 
 #include "controls/Notifications.h"
 #include "pages/EqSection.h"
+#include "pages/PagePart.h"
 
 namespace t6::pages {
 
@@ -56,6 +57,14 @@ CEffect_Dlg::CEffect_Dlg(QWidget* parent)
         page->hide();
     }
     m_graph.raise();
+
+    // The page of the selector pressed shows and reloads; then the selectors
+    // and the graph.
+    const auto reverb = [] { return View().effectEqChannel == kEqReverb; };
+    AddPart(InnerPagePart(*m_echo, [reverb] { return !reverb(); }));
+    AddPart(InnerPagePart(*m_reverb, reverb));
+    AddPart({[this] { m_selectors->Load(); }, [this] { m_selectors->UpdateTexts(); }});
+    AddPart({[this] { m_graph.Redraw(-1); }});
     UpdateTexts();
 }
 
@@ -64,36 +73,11 @@ void CEffect_Dlg::resizeEvent(QResizeEvent* event) {
     for (CPageDlg* page : InnerPages()) page->resize(size() - QSize(kSubPageAt.x(), kSubPageAt.y()));
 }
 
-void CEffect_Dlg::LoadFromImage() {
-    const bool reverb = View().effectEqChannel == kEqReverb;
-    m_echo->setVisible(!reverb);
-    m_reverb->setVisible(reverb);
-    if (reverb)
-        m_reverb->UpdateFromImage();
-    else
-        m_echo->UpdateFromImage();
-    m_selectors->Load();
-    m_graph.Redraw(-1);
-}
-
 void CEffect_Dlg::OnGraphNotify(int setIndex, int item) {
     if (setIndex == kEqEchoA || setIndex == kEqEchoB)
         m_echo->OnGraphItem(item);
     else if (setIndex == kEqReverb)
         m_reverb->OnGraphItem(item);
-}
-
-void CEffect_Dlg::UpdateTexts() {
-    CPageDlg::UpdateTexts();
-    m_selectors->UpdateTexts();
-    m_echo->UpdateTexts();
-    m_reverb->UpdateTexts();
-}
-
-void CEffect_Dlg::UpdateEnables() {
-    m_echo->UpdateEnables();
-    m_reverb->UpdateEnables();
-    CPageDlg::UpdateEnables();
 }
 
 }  // namespace t6::pages

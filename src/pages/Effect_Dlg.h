@@ -20,9 +20,6 @@ class CEffect_Dlg : public CPageDlg {
 public:
     explicit CEffect_Dlg(QWidget* parent = nullptr);
 
-    void UpdateTexts() override;
-    void UpdateEnables() override;
-
     // --- parts, for the window's tests ---
     controls::CFStatic& Graph() { return m_graph; }
     CChoiceButtons& Selectors() { return *m_selectors; }
@@ -30,7 +27,6 @@ public:
     CRev_Dlg& ReverbPage() { return *m_reverb; }
 
 protected:
-    void LoadFromImage() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

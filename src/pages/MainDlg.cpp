@@ -3,6 +3,7 @@
 
 #include "controls/Notifications.h"
 #include "model/codes.h"
+#include "pages/PagePart.h"
 
 namespace t6::pages {
 
@@ -118,6 +119,28 @@ bool HasText(const BiText& text) { return text.english[0] != '\0'; }
 ParamImage& Image() { return TheModel().image; }
 ViewState& View() { return TheModel().view; }
 
+// The one enable rule of the page's parts: nothing but the mode buttons
+// takes input unless outputMode names a set, and the advanced controls
+// (SYNC, the limiter) only in full mode.
+enum class Rule { Basic, Advanced };
+
+bool Enabled(Rule rule, bool fullMode) {
+    return OutputControlEnabled(Image().outputMode, fullMode, rule == Rule::Advanced);
+}
+
+PagePart Ruled(PagePart part, Rule rule, std::function<void(bool enabled)> setEnabled) {
+    part.setFullMode = [rule, setEnabled](bool full) { setEnabled(Enabled(rule, full)); };
+    return part;
+}
+
+bool PairTab(const OutputTab& tab) { return tab.IsPair(); }
+
+// A text of the tab shown, where the tab has one: single tabs leave the
+// pair controls' texts as they were.
+void SetTabText(const BiText& text, const std::function<void(const QString&)>& apply) {
+    if (HasText(text)) apply(Pick(text));
+}
+
 }  // namespace
 
 OutputGroup OutputGroupOfTab(int tab) {
@@ -187,6 +210,8 @@ void CDelayRow::SetVisible(bool visible) {
 
 // ----------------------------------------------------------------- page ----
 
+// The page's declaration: every part with its ids, place, field, texts,
+// enable rule and the tabs it shows on, in the order a reload loads them.
 CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTitles[0]) {
     SetTitleShown(false);  // the strips' numbers and row labels start at the top-left
 
@@ -218,40 +243,120 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
                                                 kButtonPitch, CChannelPair::Config{},
                                                 [this](EqChannel) { UpdateFromImage(); });
     ConfigurePair();
+    // A link flag from the unit or a file while the right channel is shown:
+    // the page moves to the one channel that is edited. Single tabs hide the
+    // pair's buttons; they keep the names of the last pair shown, in the
+    // language shown, and their enables.
+    PagePart pair = ChannelPart(*m_channels, {}, {});
+    pair.updateTexts = [this] {
+        const OutputTabTexts& last = OutputTabOf(m_lastPair).texts;
+        m_channels->UpdateTexts(last.leftButton, last.rightButton);
+    };
+    pair.setFullMode = [this](bool full) {
+        m_channels->Sync()->setEnabled(Enabled(Rule::Advanced, full));
+        if (Tab().IsPair()) m_channels->SetChannelsAllowed(Enabled(Rule::Basic, full));
+    };
+    pair.setVisible = [this](bool visible) {
+        for (controls::CBitButton* b : {m_channels->Sync(), m_channels->Left(), m_channels->Right()})
+            b->setVisible(visible);
+    };
+    AddPart(OnTabs(std::move(pair), PairTab));
 
+    // The strips follow the effective set on every reload: a read image, a
+    // recalled mode or a loaded file may have changed outputMode.
+    PagePart eqPart = EqPartOf(*m_eq);
+    eqPart.load = [this] {
+        m_eq->SwitchChannel(CurrentEqChannel());
+        m_eq->Load();
+    };
+    AddPart(Ruled(std::move(eqPart), Rule::Basic, [this](bool enabled) {
+        for (int i = 0; i < m_eq->Strips().StripCount(); ++i) m_eq->Strips().Strip(i)->setEnabled(enabled);
+        m_eq->ResetButton().setEnabled(enabled);
+        m_eq->BypassButton().setEnabled(enabled);
+        m_eq->SetCrossoverEnabled(enabled);
+    }));
+
+    // The mode buttons always take input.
     m_modes = new CChoiceButtons(this, kModes, kFirstModeButton, QPoint(kButtonPitch, 0),
                                  ByteField([]() -> std::uint8_t& { return Image().outputMode; }),
                                  [this](int) { UpdateFromImage(); });
+    AddPart({[this] { m_modes->Load(); }, [this] { m_modes->UpdateTexts(); }});
 
     for (int s = 0; s < kMixSourceCount; ++s) {
         const QPoint at(kRight, kColumnsTop + kMixPitch * s);
         const auto source = std::size_t(s);
-        m_mix[source] = new CValueRow(this, kMixIds[source].row, at, FormOf("outputSets[0].channels[0].mix[0].level"),
-                                      ByteField([this, source]() -> std::uint8_t& { return Current().mix[source].level; }));
-        m_mixMutes[source] = new CFlagButton(this, kMixIds[source].mute, QRect(at + kMixMuteOffset, kMixMuteSize),
-                                             CFlagButton::Skin::Mute,
-                                             [this, source]() -> std::uint8_t& { return Current().mix[source].mute; });
+        CValueRow* row = new CValueRow(
+            this, kMixIds[source].row, at, FormOf("outputSets[0].channels[0].mix[0].level"),
+            ByteField([this, source]() -> std::uint8_t& { return Current().mix[source].level; }));
+        m_mix[source] = row;
+        AddPart(Ruled(RowPart(*row, kMixCaptions[source]), Rule::Basic,
+                      [row](bool enabled) { row->SetEnabled(enabled); }));
+        CFlagButton* mute = new CFlagButton(this, kMixIds[source].mute, QRect(at + kMixMuteOffset, kMixMuteSize),
+                                            CFlagButton::Skin::Mute,
+                                            [this, source]() -> std::uint8_t& { return Current().mix[source].mute; });
+        m_mixMutes[source] = mute;
+        AddPart(Ruled(FlagPart(*mute), Rule::Basic, [mute](bool enabled) { mute->Button()->setEnabled(enabled); }));
     }
 
-    m_limiter = new CValueColumn(
+    // The group limiter goes to the unit from the left channel; its title names the tab.
+    CValueColumn* limiter = new CValueColumn(
         this, kLimiterTitleId, kTabs[0].texts.limiter, {kRight + layout::kColumnPitch, kColumnsTop},
         CompressorRows(kLimiterIds, kLimiterCaptions, "outputSets[0].channels[0].limiter",
                        CompressorBytes([this]() -> CompressorRecord& { return Left().limiter; })));
+    PagePart limiterPart = ColumnPart(*limiter);
+    limiterPart.updateTexts = [this, limiter] {
+        limiter->UpdateTexts();
+        SetTabText(Tab().texts.limiter, [limiter](const QString& t) { limiter->Title()->SetText(t); });
+    };
+    AddPart(Ruled(std::move(limiterPart), Rule::Advanced, [limiter](bool enabled) {
+        for (int i = 0; i < limiter->RowCount(); ++i) limiter->At(i).SetEnabled(enabled);
+    }));
 
+    // The delays with the channels' mutes: the left (or single) channel's,
+    // the right channel's on pair tabs only.
     const QPoint leftDelayAt(kRight, kDelaysTop);
     const QPoint rightDelayAt(kRight, kDelaysTop + kDelayPitch);
-    m_leftDelay = new CDelayRow(this, kLeftDelayIds, leftDelayAt, [this]() -> U16le& { return Left().delay; });
+    CDelayRow* leftDelay = new CDelayRow(this, kLeftDelayIds, leftDelayAt, [this]() -> U16le& { return Left().delay; });
     m_rightDelay = new CDelayRow(this, kRightDelayIds, rightDelayAt, [this]() -> U16le& { return Right().delay; });
-    m_leftMute = new CFlagButton(this, kLeftMuteId, QRect(leftDelayAt + kMuteOffset, kMuteSize),
-                                 CFlagButton::Skin::Push, [this]() -> std::uint8_t& { return Left().mute; });
-    m_rightMute = new CFlagButton(this, kRightMuteId, QRect(rightDelayAt + kMuteOffset, kMuteSize),
-                                  CFlagButton::Skin::Push, [this]() -> std::uint8_t& { return Right().mute; });
+    CFlagButton* leftMute = new CFlagButton(this, kLeftMuteId, QRect(leftDelayAt + kMuteOffset, kMuteSize),
+                                            CFlagButton::Skin::Push, [this]() -> std::uint8_t& { return Left().mute; });
+    CFlagButton* rightMute = new CFlagButton(this, kRightMuteId, QRect(rightDelayAt + kMuteOffset, kMuteSize),
+                                             CFlagButton::Skin::Push,
+                                             [this]() -> std::uint8_t& { return Right().mute; });
+    const auto delayPart = [this](CDelayRow* delay, BiText OutputTabTexts::*text) {
+        return Ruled({[delay] { delay->Load(); },
+                      [this, delay, text] {
+                          SetTabText(Tab().texts.*text, [delay](const QString& t) { delay->SetCaption(t); });
+                      }},
+                     Rule::Basic, [delay](bool enabled) { delay->SetEnabled(enabled); });
+    };
+    const auto mutePart = [this](CFlagButton* mute, BiText OutputTabTexts::*text) {
+        PagePart part = Ruled(FlagPart(*mute), Rule::Basic,
+                              [mute](bool enabled) { mute->Button()->setEnabled(enabled); });
+        part.updateTexts = [this, mute, text] {
+            SetTabText(Tab().texts.*text, [mute](const QString& t) { mute->Button()->setText(t); });
+        };
+        return part;
+    };
+    AddPart(mutePart(leftMute, &OutputTabTexts::leftMute));
+    AddPart(delayPart(leftDelay, &OutputTabTexts::leftDelay));
+    PagePart rightMutePart = mutePart(rightMute, &OutputTabTexts::rightMute);
+    rightMutePart.setVisible = [rightMute](bool visible) { rightMute->Button()->setVisible(visible); };
+    AddPart(OnTabs(std::move(rightMutePart), PairTab));
+    PagePart rightDelayPart = delayPart(m_rightDelay, &OutputTabTexts::rightDelay);
+    rightDelayPart.setVisible = [this](bool visible) { m_rightDelay->SetVisible(visible); };
+    AddPart(OnTabs(std::move(rightDelayPart), PairTab));
 
     ShowOutputTab();
     UpdateTexts();
 }
 
 CMainDlg::~CMainDlg() = default;
+
+PagePart CMainDlg::OnTabs(PagePart part, bool (*onTab)(const OutputTab& tab)) {
+    part.shown = [this, onTab] { return onTab(Tab()); };
+    return part;
+}
 
 OutputChannel& CMainDlg::Current() { return EffectiveOutputChannel(CurrentOutputChannel(Tab(), Image(), View())); }
 
@@ -275,102 +380,21 @@ void CMainDlg::ConfigurePair() {
                            [this] { UpdateFromImage(); }});
 }
 
-void CMainDlg::ShowPairControls(bool shown) {
-    for (QWidget* w : {static_cast<QWidget*>(m_channels->Sync()), static_cast<QWidget*>(m_channels->Left()),
-                       static_cast<QWidget*>(m_channels->Right()), static_cast<QWidget*>(m_rightMute->Button())})
-        w->setVisible(shown);
-    m_rightDelay->SetVisible(shown);
-}
-
 void CMainDlg::ShowOutputTab() {
     m_group = OutputGroupOfTab(View().currentPage);
     if (Tab().IsPair()) m_lastPair = m_group;
     ConfigurePair();
-    ShowPairControls(Tab().IsPair());
+    ShowParts();
     m_eq->SwitchChannel(CurrentEqChannel());
     m_eq->Graph().SelectSet(CurrentEqChannel());
     SetTitle(kGroupTitles[std::size_t(m_group)]);
 }
 
 void CMainDlg::LoadFromImage() {
-    // A link flag from the unit or a file while the right channel is shown:
-    // the page moves to the one channel that is edited.
-    if (Tab().IsPair()) {
-        m_channels->FollowLink();
-        m_channels->Load();
-    }
-    // The strips follow the effective set on every reload: a read image, a
-    // recalled mode or a loaded file may have changed outputMode.
-    m_eq->SwitchChannel(CurrentEqChannel());
-    m_eq->Load();
-    m_modes->Load();
-    for (CValueRow* row : m_mix) row->Load();
-    for (CFlagButton* mute : m_mixMutes) mute->Load();
-    m_limiter->Load();
-    m_leftMute->Load();
-    m_leftDelay->Load();
-    if (Tab().IsPair()) {
-        m_rightMute->Load();
-        m_rightDelay->Load();
-    }
-    ApplyEnables();
-    UpdateTabTexts();
-}
-
-// One rule for a reload and for a mode switch of the window: nothing but the
-// mode buttons takes input unless outputMode names a set, and the advanced
-// controls (SYNC, the limiter) only in full mode.
-void CMainDlg::ApplyEnables() {
-    const int mode = Image().outputMode;
-    const bool full = FullMode();
-    const bool basic = OutputControlEnabled(mode, full, false);
-    const bool advanced = OutputControlEnabled(mode, full, true);
-
-    for (int i = 0; i < m_eq->Strips().StripCount(); ++i) m_eq->Strips().Strip(i)->setEnabled(basic);
-    m_eq->ResetButton().setEnabled(basic);
-    m_eq->BypassButton().setEnabled(basic);
-    m_eq->SetCrossoverEnabled(basic);
-    for (CValueRow* row : m_mix) row->SetEnabled(basic);
-    for (CFlagButton* mute : m_mixMutes) mute->Button()->setEnabled(basic);
-    for (int i = 0; i < m_limiter->RowCount(); ++i) m_limiter->At(i).SetEnabled(advanced);
-    m_leftMute->Button()->setEnabled(basic);
-    m_rightMute->Button()->setEnabled(basic);
-    m_leftDelay->SetEnabled(basic);
-    m_rightDelay->SetEnabled(basic);
-
-    m_channels->Sync()->setEnabled(advanced);
-    // Single tabs hide the pair's buttons and leave them as they were.
-    if (Tab().IsPair()) m_channels->SetChannelsAllowed(basic);
-}
-
-void CMainDlg::UpdateEnables() {
-    ApplyEnables();
-    CPageDlg::UpdateEnables();
-}
-
-void CMainDlg::UpdateTexts() {
-    CPageDlg::UpdateTexts();
-    m_eq->UpdateTexts();
-    m_modes->UpdateTexts();
-    for (std::size_t s = 0; s < m_mix.size(); ++s) m_mix[s]->SetCaption(Pick(kMixCaptions[s]));
-    m_limiter->UpdateTexts();
-    UpdateTabTexts();
-}
-
-void CMainDlg::UpdateTabTexts() {
-    const OutputTabTexts& texts = Tab().texts;
-    const auto set = [](auto&& apply, const BiText& text) {
-        if (HasText(text)) apply(Pick(text));
-    };
-    // Single tabs hide the pair's buttons; they keep the names of the last
-    // pair shown, in the language shown.
-    const OutputTabTexts& pair = OutputTabOf(m_lastPair).texts;
-    m_channels->UpdateTexts(pair.leftButton, pair.rightButton);
-    set([this](const QString& t) { m_leftMute->Button()->setText(t); }, texts.leftMute);
-    set([this](const QString& t) { m_rightMute->Button()->setText(t); }, texts.rightMute);
-    set([this](const QString& t) { m_limiter->Title()->SetText(t); }, texts.limiter);
-    set([this](const QString& t) { m_leftDelay->SetCaption(t); }, texts.leftDelay);
-    set([this](const QString& t) { m_rightDelay->SetCaption(t); }, texts.rightDelay);
+    CPageDlg::LoadFromImage();
+    // The enables follow outputMode, which the image just read may have changed.
+    UpdateEnables();
+    UpdateTexts();
 }
 
 }  // namespace t6::pages

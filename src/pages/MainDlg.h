@@ -108,9 +108,6 @@ public:
     OutputGroup Group() const { return m_group; }
     const OutputTab& Tab() const { return OutputTabOf(m_group); }
 
-    void UpdateTexts() override;
-    void UpdateEnables() override;
-
     // The records the controls edit, in the effective set.
     OutputChannel& Current();
     // The limiter, the left mute and the left delay: the left channel on
@@ -135,9 +132,9 @@ protected:
 
 private:
     void ConfigurePair();
-    void ShowPairControls(bool shown);
-    void ApplyEnables();
-    void UpdateTabTexts();
+    // A part shown only on the tabs `onTab` holds for (PairTab: Main, Rear
+    // and Surround).
+    PagePart OnTabs(PagePart part, bool (*onTab)(const OutputTab& tab));
 
     OutputGroup m_group = OutputGroup::Main;
     OutputGroup m_lastPair = OutputGroup::Main;
@@ -146,10 +143,6 @@ private:
     CChoiceButtons* m_modes;
     std::array<CValueRow*, kMixSourceCount> m_mix{};
     std::array<CFlagButton*, kMixSourceCount> m_mixMutes{};
-    CValueColumn* m_limiter;
-    CFlagButton* m_leftMute;
-    CFlagButton* m_rightMute;
-    CDelayRow* m_leftDelay;
     CDelayRow* m_rightDelay;
 };
 

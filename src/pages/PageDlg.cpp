@@ -32,12 +32,38 @@ void CPageDlg::keyPressEvent(QKeyEvent* event) {
 
 bool CPageDlg::focusNextPrevChild(bool) { return false; }
 
+void CPageDlg::AddPart(PagePart part) { m_parts.push_back(std::move(part)); }
+
+namespace {
+
+bool Shown(const PagePart& part) { return !part.shown || part.shown(); }
+
+}  // namespace
+
+void CPageDlg::LoadFromImage() {
+    ShowParts();
+    for (const PagePart& part : m_parts)
+        if (part.load && Shown(part)) part.load();
+}
+
+void CPageDlg::ShowParts() {
+    for (const PagePart& part : m_parts)
+        if (part.shown && part.setVisible) part.setVisible(part.shown());
+}
+
 void CPageDlg::UpdateTexts() {
     m_shownTitle = Pick(m_title);
     update();
+    for (const PagePart& part : m_parts)
+        if (part.updateTexts) part.updateTexts();
 }
 
-void CPageDlg::UpdateEnables() { update(); }
+void CPageDlg::UpdateEnables() {
+    const bool full = FullMode();
+    for (const PagePart& part : m_parts)
+        if (part.setFullMode) part.setFullMode(full);
+    update();
+}
 
 void CPageDlg::UpdateFromImage() {
     LoadFromImage();

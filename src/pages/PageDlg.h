@@ -8,9 +8,30 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 #include "pages/BiText.h"
 
 namespace t6::pages {
+
+// One part of a page as its page drives it. A page declares its parts (value
+// rows, the equaliser, crossovers, buttons, lists) once, each with what it
+// does on a reload, on a change of language and on a change of operating
+// mode; the page then loads, re-texts and enables them all, in the order
+// they were added. An empty function does nothing: a part without
+// `setFullMode` takes input in both modes.
+struct PagePart {
+    std::function<void()> load = {};
+    std::function<void()> updateTexts = {};
+    std::function<void(bool fullMode)> setFullMode = {};
+    // A part that belongs to some views of the page only (the output page's
+    // pair controls, a control of one output tab, the effect page's echo
+    // and reverb pages): while `shown` is false the part is hidden and not
+    // loaded. A reload shows or hides every part first. Empty: always shown.
+    std::function<bool()> shown = {};
+    std::function<void(bool visible)> setVisible = {};
+};
 
 class CPageDlg : public QWidget {
     Q_OBJECT
@@ -24,9 +45,9 @@ public:
     // The title as it is shown now.
     QString Title() const { return m_shownTitle; }
 
-    // Every text of the page in the current language.
+    // Every text of the page in the current language: the title, then each part's.
     virtual void UpdateTexts();
-    // Enables or disables the page's controls by the operating mode
+    // Enables or disables the page's parts by the operating mode
     // (Model::fullMode).
     virtual void UpdateEnables();
     // Loads every control from the image and the system record.
@@ -35,12 +56,20 @@ public:
     // Model::fullMode is 1: the advanced controls take input.
     static bool FullMode();
 
+    // Adds a part to those the page drives. Its controls exist already, so
+    // the page's first UpdateTexts (the end of its constructor) reaches it.
+    void AddPart(PagePart part);
+
 Q_SIGNALS:
     // The page has reloaded from the model.
     void loadedFromImage();
 
 protected:
-    virtual void LoadFromImage() {}
+    // Every part shown or hidden, then every shown part from the image.
+    virtual void LoadFromImage();
+    // Shows the parts whose `shown` holds now and hides the others (a page
+    // whose view changes without a reload).
+    void ShowParts();
     void SetTitle(BiText title);
     // A page whose own controls fill its top-left corner leaves the title to
     // the tab that names it.
@@ -58,6 +87,7 @@ private:
     QString m_shownTitle;
     bool m_titleShown = true;
     bool m_inner = false;
+    std::vector<PagePart> m_parts;
 };
 
 }  // namespace t6::pages

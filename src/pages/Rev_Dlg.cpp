@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/Rev_Dlg.h"
 
+#include "pages/PagePart.h"
+
 namespace t6::pages {
 
 namespace {
@@ -41,23 +43,8 @@ CRev_Dlg::CRev_Dlg(QWidget* host, controls::CFStatic* graph) : CPageDlg(host, kR
                              HeadFieldsOf<ReverbRecord>([]() -> ReverbRecord& { return Reverb(); }),
                              [] { return kEqReverb; });
     m_rows = new CValueColumn(this, 0, {}, {CEffectHead::kRight, CEffectHead::kTailTop}, TailRows());
+    AddPart(ColumnPart(*m_rows));
     UpdateTexts();
-}
-
-void CRev_Dlg::LoadFromImage() {
-    m_head->Load();
-    m_rows->Load();
-}
-
-void CRev_Dlg::UpdateTexts() {
-    CPageDlg::UpdateTexts();
-    m_head->UpdateTexts();
-    m_rows->UpdateTexts();
-}
-
-void CRev_Dlg::UpdateEnables() {
-    m_head->Direct().SetEnabled(TheModel().fullMode == 1);
-    CPageDlg::UpdateEnables();
 }
 
 }  // namespace t6::pages

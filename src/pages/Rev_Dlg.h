@@ -16,8 +16,6 @@ class CRev_Dlg : public CPageDlg {
 public:
     CRev_Dlg(QWidget* host, controls::CFStatic* graph);
 
-    void UpdateTexts() override;
-    void UpdateEnables() override;
     // The host's graph reported item k of the reverb's set.
     void OnGraphItem(int item) { m_head->OnGraphItem(item); }
 
@@ -25,9 +23,6 @@ public:
     CEffectHead& Head() { return *m_head; }
     CValueRow& PreDelay() { return m_rows->At(0); }
     CValueRow& ReverbTime() { return m_rows->At(1); }
-
-protected:
-    void LoadFromImage() override;
 
 private:
     CEffectHead* m_head;

@@ -12,6 +12,8 @@
 #include "controls/NumEdit.h"
 #include "pages/eqgraph_support.h"
 #include "pages/EqSection.h"
+#include "pages/PageDlg.h"
+#include "pages/PagePart.h"
 #include "pages/PageParts.h"
 #include "protocol/link_lock.h"
 
@@ -342,6 +344,63 @@ TEST_F(PagePartsWidgets, AFrequencyCodeReachesTheLinkThreadWhole) {
     detector.join();
     EXPECT_EQ(torn.load(), 0);
     EXPECT_EQ(code.get(), 255);
+}
+
+// A page is its parts: it loads the shown ones in the order they were added,
+// hides the others, re-texts and enables every one, and leaves a part that
+// takes input in both modes alone.
+class PartsPage : public CPageDlg {
+public:
+    PartsPage() : CPageDlg(nullptr, 0, {"", ""}) {}
+};
+
+TEST_F(PagePartsWidgets, APageDrivesItsDeclaredPartsInOrderAndOnlyTheShownOnesLoad) {
+    PartsPage parts;
+    std::vector<std::string> log;
+    bool secondShown = false;
+    for (std::string name : {"a", "b", "c"}) {
+        PagePart part{[&log, name] { log.push_back("load " + name); },
+                      [&log, name] { log.push_back("text " + name); },
+                      [&log, name](bool full) { log.push_back("mode " + name + (full ? " full" : " easy")); }};
+        if (name == "b") {
+            part.shown = [&secondShown] { return secondShown; };
+            part.setVisible = [&log](bool visible) { log.push_back(visible ? "show b" : "hide b"); };
+        }
+        parts.AddPart(std::move(part));
+    }
+    parts.UpdateFromImage();
+    EXPECT_EQ(log, (std::vector<std::string>{"hide b", "load a", "load c"}));
+
+    log.clear();
+    secondShown = true;
+    parts.UpdateFromImage();
+    TheModel().fullMode = 0;
+    parts.UpdateEnables();
+    parts.UpdateTexts();
+    EXPECT_EQ(log, (std::vector<std::string>{"show b", "load a", "load b", "load c", "mode a easy", "mode b easy",
+                                             "mode c easy", "text a", "text b", "text c"}));
+}
+
+TEST_F(PagePartsWidgets, ARowOfTheFullModeOnlyFollowsTheModeAndABothModesRowIsLeftAlone) {
+    PartsPage parts;
+    std::uint8_t byte = 3;
+    const FieldForm format{.minimum = 0, .maximum = 10, .shown = Shown::Number};
+    const Field field = ByteField([&]() -> std::uint8_t& { return byte; });
+    CValueRow full(&parts, {1, 2, 3}, {0, 0}, format, field);
+    CValueRow both(&parts, {4, 5, 6}, {0, 40}, format, field);
+    parts.AddPart(RowPart(full, {"甲", "Full"}, Takes::FullModeOnly));
+    parts.AddPart(RowPart(both, {"乙", "Both"}));
+    both.SetEnabled(false);  // whatever the page set: the mode does not touch it
+    for (int mode : {0, 1}) {
+        TheModel().fullMode = mode;
+        parts.UpdateEnables();
+        EXPECT_EQ(full.Slider()->isEnabled(), mode == 1);
+        EXPECT_FALSE(both.Slider()->isEnabled());
+    }
+    parts.UpdateTexts();
+    parts.UpdateFromImage();
+    EXPECT_EQ(full.Caption()->Text(), Pick(BiText{"甲", "Full"}));
+    EXPECT_EQ(both.Slider()->GetPos(), 3);
 }
 
 }  // namespace
