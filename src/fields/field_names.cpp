@@ -99,15 +99,18 @@ std::string Indexed(const std::array<BiText, N>& table, std::size_t i, bool chin
     return i < N ? table[i].In(chinese) : std::to_string(i + 1);
 }
 
+// A member's words; a member without words stays as it is.
+std::string Word(std::string_view ident, bool chinese) {
+    const auto& words = MemberWords();
+    const auto found = words.find(ident);
+    return found == words.end() ? std::string(ident) : found->second.In(chinese);
+}
+
 // One component: "bands[3]" -> "band 4", "channels[1]" -> "Main R".
 std::string ReadablePart(std::string_view part, bool chinese) {
     const std::size_t bracket = part.find('[');
     const std::string_view ident = part.substr(0, bracket);
-    if (bracket == std::string_view::npos) {
-        const auto& words = MemberWords();
-        const auto found = words.find(ident);
-        return found == words.end() ? std::string(ident) : found->second.In(chinese);
-    }
+    if (bracket == std::string_view::npos) return Word(ident, chinese);
     const std::size_t index = std::size_t(std::atoi(std::string(part.substr(bracket + 1)).c_str()));
     const std::string number = std::to_string(index + 1);
     if (ident == "bands") return chinese ? "第" + number + "段" : "band " + number;
@@ -120,7 +123,7 @@ std::string ReadablePart(std::string_view part, bool chinese) {
     if (ident == "maxVolume")
         return std::string(chinese ? "最大" : "maximum ") + Indexed(kMasterVolumes, index, chinese);
     if (ident == "inputGain") return std::string(chinese ? "输入增益 " : "input gain ") + Indexed(kInputGains, index, chinese);
-    return std::string(ident) + " " + number;
+    return Word(ident, chinese) + " " + number;  // "preset name 4"
 }
 
 }  // namespace

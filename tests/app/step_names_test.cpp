@@ -3,8 +3,13 @@
 // of change frames that decides between single frames and a bulk write.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <string>
+
 #include "app/StepNames.h"
 #include "app_test_support.h"
+#include "fields/field_table.h"
 
 namespace t6::app::test {
 namespace {
@@ -60,6 +65,38 @@ TEST(StepNames, AStepIsNamedAfterWhatItsValuesHaveInCommon) {
         c.edit(after);
         EXPECT_EQ(StepName(EditStep{{}, 0, DiffEditable(before, after)}, false), c.name);
     }
+}
+
+// Every setting of the field table, changed alone, names its undo step as
+// the table's words name the field, with words for every part of its name,
+// and no two settings share a name in either language.
+TEST(StepNames, EverySettingChangedAloneNamesItsStepByItsOwnWords) {
+    StartModelAfresh();
+    const EditableState before{TheModel().image, TheModel().system};
+    std::map<std::string, std::string> english, chinese;
+    for (const FieldInfo& field : AllFields()) {
+        if (field.role != FieldRole::Setting || field.form.minimum == field.form.maximum) continue;
+        SCOPED_TRACE(field.name);
+        EditableState after = before;
+        const unsigned value = ReadField(field, before.image, before.system);
+        WriteField(field, value == field.form.minimum ? field.form.maximum : field.form.minimum, after.image,
+                   after.system);
+        const EditStep step{{}, 0, DiffEditable(before, after)};
+        for (const bool inChinese : {false, true}) {
+            const std::string name = StepName(step, inChinese);
+            EXPECT_EQ(name, ReadableFieldName(field.name, inChinese));
+            // A member without words would stay as it is: "freqCode", "bands[3]".
+            EXPECT_EQ(name.find_first_of(".[]"), std::string::npos) << name;
+            for (std::size_t i = 1; i < name.size(); ++i)
+                EXPECT_FALSE(std::islower(static_cast<unsigned char>(name[i - 1])) &&
+                             std::isupper(static_cast<unsigned char>(name[i])))
+                    << name;
+            auto& seen = inChinese ? chinese : english;
+            const auto [at, fresh] = seen.emplace(name, field.name);
+            EXPECT_TRUE(fresh) << name << " names " << at->second << " too";
+        }
+    }
+    EXPECT_GT(english.size(), 1000u);
 }
 
 }  // namespace
