@@ -28,7 +28,6 @@
 #include "controls/Palette.h"
 #include "controls/Bitmaps.h"
 #include "controls/ControlMath.h"
-#include "controls/Notifications.h"
 #include "protocol/change.h"
 #include "model/model.h"
 #include "protocol/link_lock.h"
@@ -364,9 +363,8 @@ void CNodraDlg::SetupControls() {
         strip.mute->SetBitmaps(controls::kBmpMasterMute, controls::kBmpMasterMute, controls::kBmpMasterMute,
                                controls::kBmpMasterMuteOn, controls::kBmpMasterMuteOn, controls::kBmpMasterMuteOn);
 
-        connect(strip.slider, &CBitmapSlider::notify, this, [this](int message, int controlId, int) {
-            if (message == controls::kSliderChanging || message == controls::kSliderChanged) OnMasterSlider(controlId);
-        });
+        controls::OnEveryMove(strip.slider, this,
+                              [this, slider = strip.slider] { OnMasterSlider(slider->ControlId()); });
         const int muteId = strip.strip->muteId;
         connect(strip.mute, &CBitButton::clicked, this, [this, muteId] { OnMute(muteId); });
     }

@@ -163,8 +163,8 @@ public:
     void SwitchLanguage();
     // The mode list: 0 easy, 1 full.
     void SetMode(int fullMode);
-    // A master slider's notification (SliderChanging or SliderChanged) with
-    // the slider's control id; other ids are ignored.
+    // A master slider moved (valueChanging or valueChanged), by the slider's
+    // control id; other ids are ignored.
     void OnMasterSlider(int sliderId);
     // A mute button pressed.
     void OnMute(int muteId);

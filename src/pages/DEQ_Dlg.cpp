@@ -2,7 +2,6 @@
 #include "pages/DEQ_Dlg.h"
 
 #include "controls/ImageWrite.h"
-#include "controls/Notifications.h"
 #include "model/model.h"
 
 namespace t6::pages {
@@ -47,11 +46,11 @@ CDEQ_Dlg::CDEQ_Dlg(QWidget* parent) : CPageDlg(parent, kDeqDialogId, kTitle), m_
 
     TagControl(&m_graph, kGraphId);
     m_graph.setGeometry(kGraphRect);
-    SetUpGraph(m_graph, this, kGraphFamilyDynamic, View().deqChannel);
+    SetUpGraph(m_graph, kGraphFamilyDynamic, View().deqChannel);
     // A marker dragged on the graph: its column reloads. Other items (-1
     // before any marker was active) change nothing.
-    connect(&m_graph, &controls::CFStatic::notify, this, [this](int message, int, int item) {
-        if (message == controls::kEqGraphNotify && item >= 0 && item < kBands) Column(item).LoadBand();
+    connect(&m_graph, &controls::CFStatic::sectionTouched, this, [this](int, int item) {
+        if (item >= 0 && item < kBands) Column(item).LoadBand();
     });
 
     for (int j = 0; j < kBands; ++j) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/Effect_Dlg.h"
 
-#include "controls/Notifications.h"
 #include "pages/EqSection.h"
 
 namespace t6::pages {
@@ -34,10 +33,8 @@ CEffect_Dlg::CEffect_Dlg(QWidget* parent)
 
     TagControl(&m_graph, kGraphId);
     m_graph.setGeometry(kGraphRect);
-    SetUpGraph(m_graph, this, kGraphFamilyEffects, View().effectEqChannel);
-    connect(&m_graph, &controls::CFStatic::notify, this, [this](int message, int setIndex, int item) {
-        if (message == controls::kEqGraphNotify) OnGraphNotify(setIndex, item);
-    });
+    SetUpGraph(m_graph, kGraphFamilyEffects, View().effectEqChannel);
+    connect(&m_graph, &controls::CFStatic::sectionTouched, this, &CEffect_Dlg::OnSectionTouched);
 
     m_selectors = new CChoiceButtons(
         this, kSelectors, kFirstSelector, kSelectorStep,
@@ -76,7 +73,7 @@ void CEffect_Dlg::LoadFromImage() {
     m_graph.Redraw(-1);
 }
 
-void CEffect_Dlg::OnGraphNotify(int setIndex, int item) {
+void CEffect_Dlg::OnSectionTouched(int setIndex, int item) {
     if (setIndex == kEqEchoA || setIndex == kEqEchoB)
         m_echo->OnGraphItem(item);
     else if (setIndex == kEqReverb)

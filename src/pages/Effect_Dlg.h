@@ -34,7 +34,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void OnGraphNotify(int setIndex, int item);
+    void OnSectionTouched(int setIndex, int item);
     std::array<CPageDlg*, 2> InnerPages() const { return {m_echo, m_reverb}; }
 
     controls::CFStatic m_graph;

@@ -4,7 +4,6 @@
 #include <QSignalBlocker>
 
 #include "controls/ImageWrite.h"
-#include "controls/Notifications.h"
 #include "pages/EqExchange.h"
 #include "response/curve_sets.h"
 
@@ -26,9 +25,8 @@ constexpr std::array<BiText, 4> kRowLabelTexts{{
 
 }  // namespace
 
-void SetUpGraph(controls::CFStatic& graph, QObject* notifyWindow, int family, EqChannel shown) {
+void SetUpGraph(controls::CFStatic& graph, int family, EqChannel shown) {
     graph.Init();
-    graph.SetNotifyWindow(notifyWindow);
     graph.SetupSets(family);
     graph.SelectSet(shown);
     AttachEqExchange(graph);
@@ -81,9 +79,7 @@ void CBandStripRow::Create(EqChannel channel) {
         strip->show();
         strip->SetSet(channel, false);
         strip->BindBand(FirstBand() + i);
-        connect(strip.get(), &controls::CEQDlg::notify, this, [this](int message, int, int band) {
-            if (message == controls::kBandEdited) OnBandEdited(band);
-        });
+        connect(strip.get(), &controls::CEQDlg::bandEdited, this, &CBandStripRow::OnBandEdited);
         m_strips.push_back(std::move(strip));
     }
 
@@ -182,10 +178,9 @@ CEqPart::CEqPart(QWidget* page, const Layout& layout, Binding binding, int* firs
     if (!layout.hostGraph) {
         m_graph->setObjectName(QString::number(layout.graphId));
         m_graph->setGeometry(layout.graph);
-        SetUpGraph(*m_graph, page, layout.graphFamily, shown);
-        connect(m_graph, &controls::CFStatic::notify, this, [this](int message, int, int item) {
-            if (message == controls::kEqGraphNotify) m_strips->OnGraphItem(item);
-        });
+        SetUpGraph(*m_graph, layout.graphFamily, shown);
+        connect(m_graph, &controls::CFStatic::sectionTouched, this,
+                [this](int, int item) { m_strips->OnGraphItem(item); });
     }
     m_strips = std::make_unique<CBandStripRow>(page, m_graph, layout.strips, firstBand, lastBand);
     m_strips->Create(shown);

@@ -27,10 +27,10 @@
 
 namespace t6::pages {
 
-// The graph set up in the order its pages use: Init, notify window,
-// the plot rectangle for the family's sets, the shown set; and its menu's
-// Import EQ / Export EQ / Save curve entries (EqExchange.h).
-void SetUpGraph(controls::CFStatic& graph, QObject* notifyWindow, int family, EqChannel shown);
+// The graph set up in the order its pages use: Init, the plot rectangle
+// for the family's sets, the shown set; and its menu's Import EQ / Export EQ
+// / Save curve entries (EqExchange.h).
+void SetUpGraph(controls::CFStatic& graph, int family, EqChannel shown);
 
 // Which strip shows a band, with `first` the band in the first strip:
 // -1 when the band is not shown.
@@ -79,9 +79,9 @@ public:
     // first band and refreshed.
     void Reassign();
 
-    // A strip's BandEdited: the strip that shows `band` becomes the selected one.
+    // A strip's bandEdited: the strip that shows `band` becomes the selected one.
     void OnBandEdited(int band);
-    // The graph's notification with item k. Bands scroll into view and their
+    // The graph's sectionTouched with item k. Bands scroll into view and their
     // strip is refreshed, focused and selected; crossover items go to the
     // page's handler; anything else is ignored.
     void OnGraphItem(int item);

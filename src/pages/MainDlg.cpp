@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/MainDlg.h"
 
-#include "controls/Notifications.h"
 #include "model/codes.h"
 
 namespace t6::pages {
@@ -167,10 +166,7 @@ CDelayRow::CDelayRow(QWidget* page, Ids ids, QPoint topLeft, std::function<U16le
     m_distance->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_distance->setGeometry(QRect(topLeft + QPoint(kDistanceLabelX, 17), QSize(kDistanceLabelWidth, 20)));
     // The time label and the store are the row's; the distance follows the slider.
-    connect(m_row.Slider(), &controls::CBitmapSlider::notify, this, [this](int message, int, int) {
-        if (message == controls::kSliderChanging || message == controls::kSliderChanged)
-            m_distance->SetValue(m_row.Slider()->GetPos());
-    });
+    controls::OnEveryMove(m_row.Slider(), this, [this] { m_distance->SetValue(m_row.Slider()->GetPos()); });
 }
 
 void CDelayRow::Load() {
