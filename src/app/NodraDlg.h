@@ -222,9 +222,8 @@ public:
     CRemoteControl& RemoteControl() { return *m_remote; }
     // Shows which memory is live and how many values differ; a click switches.
     QToolButton& AbButton() { return m_abButton; }
-    // Beside the connect button: the ports found now, "Search all" and the
-    // last port that answered.
-    QToolButton& PortButton() { return m_portButton; }
+    // The list of the button beside the connect button: the ports found now,
+    // "Search all" and the last port that answered.
     QMenu& PortMenu() { return m_portMenu; }
     // Whether every change reached the unit.
     QLabel& WaitingMarker() { return m_waiting; }
