@@ -41,31 +41,32 @@ ParamImage& Image() { return TheModel().image; }
 
 }  // namespace
 
-CDEQ_Dlg::CDEQ_Dlg(QWidget* parent) : CPageDlg(parent, kDeqDialogId, kTitle), m_graph(this, kGraphId) {
+CDEQ_Dlg::CDEQ_Dlg(QWidget* parent)
+    : CPageDlg(parent, kDeqDialogId, kTitle), m_graph(new controls::CFStatic(this, kGraphId)) {
     SetTitleShown(false);  // the columns start at the top-left
 
-    TagControl(&m_graph, kGraphId);
-    m_graph.setGeometry(kGraphRect);
-    SetUpGraph(m_graph, kGraphFamilyDynamic, View().deqChannel);
+    TagControl(m_graph, kGraphId);
+    m_graph->setGeometry(kGraphRect);
+    SetUpGraph(*m_graph, kGraphFamilyDynamic, View().deqChannel);
     // A marker dragged on the graph: its column reloads. Other items (-1
     // before any marker was active) change nothing.
-    connect(&m_graph, &controls::CFStatic::sectionTouched, this, [this](int, int item) {
+    connect(m_graph, &controls::CFStatic::sectionTouched, this, [this](int, int item) {
         if (item >= 0 && item < kBands) Column(item).LoadBand();
     });
 
     for (int j = 0; j < kBands; ++j) {
-        m_columns[std::size_t(j)] = std::make_unique<CDynEqColumn>(
-            this, &m_graph, j, ColumnIds(j), QPoint(kColumnsLeft + kColumnPitch * j, kColumnsTop), kCompressorCaptions,
+        m_columns[std::size_t(j)] = new CDynEqColumn(
+            this, m_graph, j, ColumnIds(j), QPoint(kColumnsLeft + kColumnPitch * j, kColumnsTop), kCompressorCaptions,
             CurrentSet(), [this, j]() -> DynEqBand& { return Current().dynBands[std::size_t(j)]; });
     }
 
     CChannelPair::Config pair{[]() -> std::uint8_t& { return Image().musicLink; }, &View().deqChannel,
                               kEqDynMusicL, kEqDynMusicR, [] { UnlinkMusic(); }};
-    m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
-                                                layout::kButtonPitch, pair, [this](EqChannel channel) {
-                                                    for (auto& column : m_columns) column->SwitchChannel(channel);
-                                                    UpdateFromImage();
-                                                });
+    m_channels = new CChannelPair(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
+                                  layout::kButtonPitch, pair, [this](EqChannel channel) {
+                                      for (CDynEqColumn* column : m_columns) column->SwitchChannel(channel);
+                                      UpdateFromImage();
+                                  });
 
     m_reset = new controls::CBitButton(this, kResetId);
     TagControl(m_reset, kResetId);
@@ -81,8 +82,6 @@ CDEQ_Dlg::CDEQ_Dlg(QWidget* parent) : CPageDlg(parent, kDeqDialogId, kTitle), m_
     UpdateTexts();
 }
 
-CDEQ_Dlg::~CDEQ_Dlg() = default;
-
 MusicChannel& CDEQ_Dlg::Current() {
     return Image().musicLink == 0 && View().deqChannel == kEqDynMusicR ? Image().musicRight : Image().musicLeft;
 }
@@ -93,11 +92,11 @@ void CDEQ_Dlg::LoadFromImage() {
     // SYNC switched on from the music page moves only its own channel: the
     // first reload here after it finds the right channel shown and follows.
     if (m_channels->FollowLink())
-        for (auto& column : m_columns) column->SwitchChannel(View().deqChannel);
+        for (CDynEqColumn* column : m_columns) column->SwitchChannel(View().deqChannel);
     m_channels->Load();
-    for (auto& column : m_columns) column->Load();
-    m_graph.SelectSet(CurrentSet());
-    m_graph.Redraw(-1);
+    for (CDynEqColumn* column : m_columns) column->Load();
+    m_graph->SelectSet(CurrentSet());
+    m_graph->Redraw(-1);
 }
 
 void CDEQ_Dlg::SelectDeqChannel(int channel) { m_channels->Select(channel); }
@@ -106,16 +105,16 @@ void CDEQ_Dlg::ResetEq() {
     const EqChannel set = CurrentSet();
     // The bands only: their dynamics and `active` stay as they are.
     controls::WriteWhole([set] { t6::ResetEq(set); });
-    for (auto& column : m_columns) column->LoadBand();
-    m_graph.SelectSet(set);
-    m_graph.Redraw(-1);
+    for (CDynEqColumn* column : m_columns) column->LoadBand();
+    m_graph->SelectSet(set);
+    m_graph->Redraw(-1);
 }
 
 void CDEQ_Dlg::UpdateTexts() {
     CPageDlg::UpdateTexts();
     m_channels->UpdateTexts(kLeftText, kRightText);
     m_reset->setText(Pick(kResetText));
-    for (auto& column : m_columns) column->UpdateTexts();
+    for (CDynEqColumn* column : m_columns) column->UpdateTexts();
 }
 
 void CDEQ_Dlg::UpdateEnables() {

@@ -42,8 +42,8 @@ CEqPart::Layout EqLayout(controls::CFStatic* graph, const CEffectHead::Ids& ids,
 CEffectHead::CEffectHead(QWidget* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts,
                          EffectHeadFields fields, std::function<EqChannel()> channel)
     : QObject(page), m_texts(texts) {
-    m_eq = std::make_unique<CEqPart>(page, EqLayout(graph, ids, texts),
-                                     CEqPart::Binding{std::move(channel), fields.eqBypass}, nullptr, nullptr);
+    m_eq = new CEqPart(page, EqLayout(graph, ids, texts), CEqPart::Binding{std::move(channel), fields.eqBypass},
+                       nullptr, nullptr);
     const QPoint directAt = kLevelsAt + QPoint(kColumnPitch, 0);
     m_volume = new CValueRow(page, ids.volume, kLevelsAt, kPercent, ByteField(fields.volume));
     m_volumeMute = new CFlagButton(page, ids.volumeMute, QRect(kLevelsAt + kMuteInRow, kMuteSize),
@@ -52,8 +52,6 @@ CEffectHead::CEffectHead(QWidget* page, controls::CFStatic* graph, const Ids& id
     m_directMute = new CFlagButton(page, ids.directMute, QRect(directAt + kMuteInRow, kMuteSize),
                                    CFlagButton::Skin::Mute, fields.directMute);
 }
-
-CEffectHead::~CEffectHead() = default;
 
 void CEffectHead::Load() {
     m_eq->Load();

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 #include "controls/BitButton.h"
 #include "controls/CFStatic.h"
@@ -59,7 +58,6 @@ public:
     // its strips' set and ResetEq's number. `graph` is the host's.
     CEffectHead(QWidget* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts, EffectHeadFields fields,
                 std::function<EqChannel()> channel);
-    ~CEffectHead() override;
 
     // Equaliser, levels and mutes from the image.
     void Load();
@@ -85,7 +83,7 @@ public:
 
 private:
     Texts m_texts;
-    std::unique_ptr<CEqPart> m_eq;
+    CEqPart* m_eq;
     CValueRow* m_volume;
     CValueRow* m_direct;
     CFlagButton* m_volumeMute;

@@ -28,31 +28,31 @@ ViewState& View() { return TheModel().view; }
 }  // namespace
 
 CEffect_Dlg::CEffect_Dlg(QWidget* parent)
-    : CPageDlg(parent, kEffectDialogId, {"效果", "Effect"}), m_graph(this, kGraphId) {
+    : CPageDlg(parent, kEffectDialogId, {"效果", "Effect"}), m_graph(new controls::CFStatic(this, kGraphId)) {
     SetTitleShown(false);
 
-    TagControl(&m_graph, kGraphId);
-    m_graph.setGeometry(kGraphRect);
-    SetUpGraph(m_graph, kGraphFamilyEffects, View().effectEqChannel);
-    connect(&m_graph, &controls::CFStatic::sectionTouched, this, &CEffect_Dlg::OnSectionTouched);
+    TagControl(m_graph, kGraphId);
+    m_graph->setGeometry(kGraphRect);
+    SetUpGraph(*m_graph, kGraphFamilyEffects, View().effectEqChannel);
+    connect(m_graph, &controls::CFStatic::sectionTouched, this, &CEffect_Dlg::OnSectionTouched);
 
     m_selectors = new CChoiceButtons(
         this, kSelectors, kFirstSelector, kSelectorStep,
         {[] { return View().effectEqChannel; }, [](int channel) { View().effectEqChannel = channel; }},
         [this](int channel) {
             if (channel != kEqReverb) m_echo->ShowEcho(channel);
-            m_graph.SelectSet(channel);
+            m_graph->SelectSet(channel);
             UpdateFromImage();
         },
         SkinSelectorButton);
 
-    m_echo = new CEcho_Dlg(this, &m_graph);
-    m_reverb = new CRev_Dlg(this, &m_graph);
+    m_echo = new CEcho_Dlg(this, m_graph);
+    m_reverb = new CRev_Dlg(this, m_graph);
     for (CPageDlg* page : InnerPages()) {
         page->move(kSubPageAt);
         page->hide();
     }
-    m_graph.raise();
+    m_graph->raise();
     UpdateTexts();
 }
 
@@ -70,7 +70,7 @@ void CEffect_Dlg::LoadFromImage() {
     else
         m_echo->UpdateFromImage();
     m_selectors->Load();
-    m_graph.Redraw(-1);
+    m_graph->Redraw(-1);
 }
 
 void CEffect_Dlg::OnSectionTouched(int setIndex, int item) {

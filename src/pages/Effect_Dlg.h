@@ -24,7 +24,7 @@ public:
     void UpdateEnables() override;
 
     // --- parts, for the window's tests ---
-    controls::CFStatic& Graph() { return m_graph; }
+    controls::CFStatic& Graph() { return *m_graph; }
     CChoiceButtons& Selectors() { return *m_selectors; }
     CEcho_Dlg& EchoPage() { return *m_echo; }
     CRev_Dlg& ReverbPage() { return *m_reverb; }
@@ -37,7 +37,7 @@ private:
     void OnSectionTouched(int setIndex, int item);
     std::array<CPageDlg*, 2> InnerPages() const { return {m_echo, m_reverb}; }
 
-    controls::CFStatic m_graph;
+    controls::CFStatic* m_graph;
     CChoiceButtons* m_selectors;
     CEcho_Dlg* m_echo;
     CRev_Dlg* m_reverb;

@@ -68,19 +68,17 @@ CBandStripRow::CBandStripRow(QWidget* page, controls::CFStatic* graph, const Lay
                              int* lastBand)
     : QObject(page), m_page(page), m_graph(graph), m_layout(layout), m_firstBand(firstBand), m_lastBand(lastBand) {}
 
-CBandStripRow::~CBandStripRow() = default;
-
 void CBandStripRow::Create(EqChannel channel) {
     for (int i = 0; i < m_layout.stripCount; ++i) {
-        auto strip = std::make_unique<controls::CEQDlg>(m_page);
+        auto* strip = new controls::CEQDlg(m_page);
         strip->SetGraph(m_graph);
         strip->SetNumberColour(TextColour());
         strip->move(m_layout.firstStrip + QPoint(m_layout.stripPitch * i, 0));
         strip->show();
         strip->SetSet(channel, false);
         strip->BindBand(FirstBand() + i);
-        connect(strip.get(), &controls::CEQDlg::bandEdited, this, &CBandStripRow::OnBandEdited);
-        m_strips.push_back(std::move(strip));
+        connect(strip, &controls::CEQDlg::bandEdited, this, &CBandStripRow::OnBandEdited);
+        m_strips.push_back(strip);
     }
 
     m_rowLabels = MakeRowLabels(m_page, m_layout.rowLabelIds, m_layout.rowLabelLeft, m_layout.firstStrip.y());
@@ -101,12 +99,12 @@ void CBandStripRow::Create(EqChannel channel) {
 }
 
 void CBandStripRow::Refresh() {
-    for (auto& strip : m_strips) strip->Refresh();
+    for (controls::CEQDlg* strip : m_strips) strip->Refresh();
 }
 
 void CBandStripRow::SwitchChannel(EqChannel channel) {
     ClearSelection();
-    for (auto& strip : m_strips) strip->SetSet(channel, true);
+    for (controls::CEQDlg* strip : m_strips) strip->SetSet(channel, true);
 }
 
 void CBandStripRow::Reassign() {
@@ -182,7 +180,7 @@ CEqPart::CEqPart(QWidget* page, const Layout& layout, Binding binding, int* firs
         connect(m_graph, &controls::CFStatic::sectionTouched, this,
                 [this](int, int item) { m_strips->OnGraphItem(item); });
     }
-    m_strips = std::make_unique<CBandStripRow>(page, m_graph, layout.strips, firstBand, lastBand);
+    m_strips = new CBandStripRow(page, m_graph, layout.strips, firstBand, lastBand);
     m_strips->Create(shown);
 
     m_reset = new controls::CBitButton(page, layout.resetId);
@@ -206,8 +204,6 @@ CEqPart::CEqPart(QWidget* page, const Layout& layout, Binding binding, int* firs
         if (item == m_strips->LowPassItem()) m_lowPass->LoadFrequency();
     });
 }
-
-CEqPart::~CEqPart() = default;
 
 CKTVEQ& CEqPart::CurrentSet() const { return *TheCurveSets().ByEqChannel(m_binding.channel()); }
 
@@ -261,10 +257,11 @@ CDynEqColumn::CDynEqColumn(QWidget* page, controls::CFStatic* graph, int band, c
                            const std::array<BiText, 4>& dynamicsCaptions, EqChannel shown,
                            std::function<DynEqBand&()> record)
     : QObject(page),
-      m_strip(std::make_unique<controls::CEQDlg>(page, controls::StripUse::DynamicEq)),
+      m_strip(new controls::CEQDlg(page, controls::StripUse::DynamicEq)),
       m_rowLabels(MakeRowLabels(page, ids.rowLabels, topLeft.x(), topLeft.y())),
-      m_dynamics(page, 0, {}, topLeft + QPoint(ColumnRowsLeft(), 0),
-                 CompressorRows(ids.dynamics, dynamicsCaptions, kDynEqThreshold, DynEqBytes(std::move(record)))) {
+      m_dynamics(new CValueColumn(
+          page, 0, {}, topLeft + QPoint(ColumnRowsLeft(), 0),
+          CompressorRows(ids.dynamics, dynamicsCaptions, kDynEqThreshold, DynEqBytes(std::move(record))))) {
     m_strip->SetGraph(graph);
     m_strip->SetNumberColour(page->palette().color(QPalette::WindowText));
     m_strip->move(topLeft + QPoint(kColumnStripLeft, 0));
@@ -273,11 +270,9 @@ CDynEqColumn::CDynEqColumn(QWidget* page, controls::CFStatic* graph, int band, c
     m_strip->BindBand(band);
 }
 
-CDynEqColumn::~CDynEqColumn() = default;
-
 void CDynEqColumn::Load() {
     LoadBand();
-    m_dynamics.Load();
+    m_dynamics->Load();
 }
 
 void CDynEqColumn::LoadBand() { m_strip->Refresh(); }
@@ -286,7 +281,7 @@ void CDynEqColumn::SwitchChannel(EqChannel set) { m_strip->SetSet(set, true); }
 
 void CDynEqColumn::UpdateTexts() {
     SetRowLabelTexts(m_rowLabels);
-    m_dynamics.UpdateTexts();
+    m_dynamics->UpdateTexts();
 }
 
 }  // namespace t6::pages
