@@ -118,8 +118,8 @@ private:
     Hooks m_hooks;
 
     ReconnectWatch m_watch;
-    QTimer m_watchTimer;
-    QTimer m_markerTimer;
+    QTimer* m_watchTimer = new QTimer(this);
+    QTimer* m_markerTimer = new QTimer(this);
     // The unit's port as it answered: where it sits and which device it was.
     LinkTarget m_unitPort;
     std::string m_unitLocation;
