@@ -41,16 +41,16 @@ int TabOfField(const FieldInfo& field) {
 }
 
 CCompareDlg::CCompareDlg(QWidget* parent, const QString& fileName, const std::vector<FieldDifference>& differences)
-    : QDialog(parent), m_tree(this) {
+    : QDialog(parent), m_tree(new QTreeWidget(this)) {
     const bool chinese = TheModel().uiChinese;
     setWindowTitle(Pick(text::kCompareCaption).arg(fileName));
     auto* summary = new QLabel(differences.empty() ? Pick(text::kCompareSame)
                                                    : Pick(text::kCompareCount).arg(differences.size()),
                                this);
-    m_tree.setColumnCount(3);
-    m_tree.setHeaderLabels({Pick(text::kCompareSetting), Pick(text::kCompareHere), Pick(text::kCompareFile)});
-    m_tree.setRootIsDecorated(true);
-    m_tree.setUniformRowHeights(true);
+    m_tree->setColumnCount(3);
+    m_tree->setHeaderLabels({Pick(text::kCompareSetting), Pick(text::kCompareHere), Pick(text::kCompareFile)});
+    m_tree->setRootIsDecorated(true);
+    m_tree->setUniformRowHeights(true);
 
     std::map<int, QTreeWidgetItem*> pages;
     for (const FieldDifference& difference : differences) {
@@ -68,17 +68,17 @@ CCompareDlg::CCompareDlg(QWidget* parent, const QString& fileName, const std::ve
         row->setToolTip(0, QString::fromStdString(difference.field->name));
     }
     // In tab order, whatever order the fields came in.
-    for (auto& [tab, page] : pages) m_tree.addTopLevelItem(page);
-    m_tree.expandAll();
-    m_tree.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    connect(&m_tree, &QTreeWidget::itemDoubleClicked, this,
+    for (auto& [tab, page] : pages) m_tree->addTopLevelItem(page);
+    m_tree->expandAll();
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { Q_EMIT showTab(item->data(0, kTabRole).toInt()); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary);
-    layout->addWidget(&m_tree, 1);
+    layout->addWidget(m_tree, 1);
     layout->addWidget(buttons);
     resize(640, 480);
 }

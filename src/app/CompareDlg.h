@@ -25,14 +25,14 @@ public:
     // `differences` from the window's state (before) to the file's (after).
     CCompareDlg(QWidget* parent, const QString& fileName, const std::vector<FieldDifference>& differences);
 
-    QTreeWidget& Tree() { return m_tree; }
+    QTreeWidget& Tree() { return *m_tree; }
 
 Q_SIGNALS:
     // A setting was double-clicked: its page should show.
     void showTab(int tab);
 
 private:
-    QTreeWidget m_tree;
+    QTreeWidget* m_tree;
 };
 
 }  // namespace t6::app

@@ -42,16 +42,16 @@ bool DiffersBeyondChanges(const EditableState& state, const EditableState& told)
 
 CEditRecorder::CEditRecorder(QWidget* window, Hooks hooks)
     : QObject(window), m_window(window), m_hooks(std::move(hooks)), m_baseline(CaptureEditable()) {
-    m_boundary.setSingleShot(true);
-    m_boundary.setInterval(0);
-    connect(&m_boundary, &QTimer::timeout, this, [this] { Checkpoint(); });
+    m_boundary->setSingleShot(true);
+    m_boundary->setInterval(0);
+    connect(m_boundary, &QTimer::timeout, this, [this] { Checkpoint(); });
     qApp->installEventFilter(this);
 }
 
 CEditRecorder::~CEditRecorder() { qApp->removeEventFilter(this); }
 
 void CEditRecorder::Checkpoint(const std::string& name) {
-    m_boundary.stop();
+    m_boundary->stop();
     const EditableState now = CaptureEditable();
     EditStep step{name, m_hooks.currentTab ? m_hooks.currentTab() : -1, DiffEditable(m_baseline, now)};
     m_baseline = now;
@@ -61,7 +61,7 @@ void CEditRecorder::Checkpoint(const std::string& name) {
 }
 
 void CEditRecorder::StartNewHistory() {
-    m_boundary.stop();
+    m_boundary->stop();
     m_baseline = CaptureEditable();
     m_history.Clear();
     m_ab.Reset(m_baseline);
@@ -69,7 +69,7 @@ void CEditRecorder::StartNewHistory() {
 }
 
 void CEditRecorder::Absorb() {
-    m_boundary.stop();
+    m_boundary->stop();
     m_baseline = CaptureEditable();
     Q_EMIT changed();
 }
@@ -150,7 +150,7 @@ int CEditRecorder::AbDifferences() const {
 }
 
 void CEditRecorder::ScheduleCheckpoint() {
-    if (!m_dragging) m_boundary.start();
+    if (!m_dragging) m_boundary->start();
 }
 
 bool CEditRecorder::eventFilter(QObject* watched, QEvent* event) {

@@ -109,7 +109,7 @@ private:
     EditHistory m_history;
     AbMemories m_ab;
     EditableState m_baseline;
-    QTimer m_boundary;
+    QTimer* m_boundary = new QTimer(this);
     bool m_dragging = false;
 };
 

@@ -63,10 +63,10 @@ CLinkKeeper::CLinkKeeper(std::vector<CandidateSource> sources, Connection& conne
       m_memory(std::move(memory)),
       m_hooks(std::move(hooks)),
       m_told(CaptureEditable()) {
-    m_watchTimer.setInterval(int(ReconnectWatch::kPeriod.count()));
-    connect(&m_watchTimer, &QTimer::timeout, this, &CLinkKeeper::WatchTick);
-    m_markerTimer.setInterval(kMarkerPeriodMs);
-    connect(&m_markerTimer, &QTimer::timeout, this, &CLinkKeeper::RefreshMarker);
+    m_watchTimer->setInterval(int(ReconnectWatch::kPeriod.count()));
+    connect(m_watchTimer, &QTimer::timeout, this, &CLinkKeeper::WatchTick);
+    m_markerTimer->setInterval(kMarkerPeriodMs);
+    connect(m_markerTimer, &QTimer::timeout, this, &CLinkKeeper::RefreshMarker);
     // A step the user took off line may be the first change waiting.
     connect(&m_edits, &CEditRecorder::changed, this, &CLinkKeeper::RefreshMarker);
 }
@@ -83,7 +83,7 @@ const CandidateSource* CLinkKeeper::SourceOf(Link link) const {
 void CLinkKeeper::UnitFound(Link link, const std::string& target) {
     m_attempting = false;
     m_watch.Stop();
-    m_watchTimer.stop();
+    m_watchTimer->stop();
     m_unitPort = {link, target};
     m_memory.Save(m_unitPort);
     // Read now, while the port is there: after an unplug the bus forgets it.
@@ -107,11 +107,11 @@ bool CLinkKeeper::UnitLinkClosed(bool lost) {
     const CandidateSource* source = SourceOf(m_unitPort.link);
     if (!lost || m_unitPort.Empty() || !source || !source->findAgain) {
         m_watch.Stop();
-        m_watchTimer.stop();
+        m_watchTimer->stop();
         return false;
     }
     m_watch.Start(m_unitPort, m_unitLocation, m_unitIdentity, ReconnectWatch::Clock::now());
-    m_watchTimer.start();
+    m_watchTimer->start();
     m_hooks.setPhase(LinkPhase::Lost);
     return true;
 }
@@ -160,7 +160,7 @@ void CLinkKeeper::UnitRead() {
 
 void CLinkKeeper::WatchTick() {
     if (!m_watch.Watching()) {
-        m_watchTimer.stop();
+        m_watchTimer->stop();
         return;
     }
     // An open question does not stop the watch: it closed with the link.
@@ -263,9 +263,9 @@ int CLinkKeeper::Waiting() const {
 void CLinkKeeper::RefreshMarker() {
     const int waiting = Waiting();
     if (m_connection.Connected() || waiting > 0) {
-        if (!m_markerTimer.isActive()) m_markerTimer.start();
+        if (!m_markerTimer->isActive()) m_markerTimer->start();
     } else {
-        m_markerTimer.stop();
+        m_markerTimer->stop();
     }
     if (waiting == m_shownWaiting && m_unitEverRead == m_shownEverRead) return;
     m_shownWaiting = waiting;

@@ -80,7 +80,6 @@ public:
     // Whether the connection's current search is the watch's own attempt.
     bool Attempting() const { return m_attempting; }
     bool WatchingForUnit() const { return m_watch.Watching(); }
-    const ReconnectWatch& Watch() const { return m_watch; }
     bool Asking() const { return m_asking; }
     // The unit was read beside the user's changes and the user has not yet
     // said whether to send them: the connect button's list offers both.
@@ -93,7 +92,6 @@ public:
 
     // What each source offers now, for the connect button's list.
     FoundPorts FindPorts() const;
-    const PortMemory& Memory() const { return m_memory; }
 
     // The frames the change detector has still to send for the user's
     // changes, as the marker shows them (and the queued writes to the unit).
@@ -120,8 +118,8 @@ private:
     Hooks m_hooks;
 
     ReconnectWatch m_watch;
-    QTimer m_watchTimer;
-    QTimer m_markerTimer;
+    QTimer* m_watchTimer = new QTimer(this);
+    QTimer* m_markerTimer = new QTimer(this);
     // The unit's port as it answered: where it sits and which device it was.
     LinkTarget m_unitPort;
     std::string m_unitLocation;

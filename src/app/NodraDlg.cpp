@@ -28,7 +28,6 @@
 #include "controls/Palette.h"
 #include "controls/Bitmaps.h"
 #include "controls/ControlMath.h"
-#include "controls/Notifications.h"
 #include "protocol/change.h"
 #include "model/model.h"
 #include "protocol/link_lock.h"
@@ -232,35 +231,35 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     : QWidget(parent),
       m_options(std::move(options)),
-      m_scroller(this),
-      m_client(),
-      m_modeList(&m_client),
-      m_status(&m_client),
-      m_language(&m_client, kLanguageButtonId),
-      m_connect(&m_client, kConnectButtonId),
-      m_tabs(WithTabLook(&m_client), kTabControlId),
-      m_musicPage(&m_tabs),
-      m_deqPage(&m_tabs),
-      m_micPage(&m_tabs),
-      m_effectPage(&m_tabs),
-      m_outputPage(&m_tabs),
-      m_sysPage(&m_tabs),
-      m_progress(this),
-      m_tabPages{&m_musicPage, &m_deqPage,    &m_micPage,    &m_effectPage, &m_outputPage,
-                 &m_outputPage, &m_outputPage, &m_outputPage, &m_outputPage, &m_sysPage},
-      m_editButton(&m_client),
-      m_editMenu(&m_editButton),
-      m_abButton(&m_client),
-      m_portButton(&m_client),
-      m_portMenu(&m_portButton),
-      m_waiting(&m_client) {
+      m_scroller(new QScrollArea(this)),
+      m_client(new CClientArea()),
+      m_modeList(new QComboBox(m_client)),
+      m_status(new controls::CFontStatic(m_client)),
+      m_language(new controls::CBitButton(m_client, kLanguageButtonId)),
+      m_connect(new controls::CBitButton(m_client, kConnectButtonId)),
+      m_tabs(new controls::CEnTabCtrl(WithTabLook(m_client), kTabControlId)),
+      m_musicPage(new pages::CMusicDlg(m_tabs)),
+      m_deqPage(new pages::CDEQ_Dlg(m_tabs)),
+      m_micPage(new pages::CMic_Dlg(m_tabs)),
+      m_effectPage(new pages::CEffect_Dlg(m_tabs)),
+      m_outputPage(new pages::CMainDlg(m_tabs)),
+      m_sysPage(new pages::CSysDlg(m_tabs)),
+      m_progress(std::make_unique<CShow_Dlg>(this)),
+      m_tabPages{m_musicPage, m_deqPage,    m_micPage,    m_effectPage, m_outputPage,
+                 m_outputPage, m_outputPage, m_outputPage, m_outputPage, m_sysPage},
+      m_editButton(new QToolButton(m_client)),
+      m_editMenu(new QMenu(m_editButton)),
+      m_abButton(new QToolButton(m_client)),
+      m_portButton(new QToolButton(m_client)),
+      m_portMenu(new QMenu(m_portButton)),
+      m_waiting(new QLabel(m_client)) {
     for (pages::CPageDlg* page : m_tabPages) {
         if (std::find(m_pages.begin(), m_pages.end(), page) == m_pages.end()) m_pages.push_back(page);
     }
     for (std::size_t i = 0; i < m_strips.size(); ++i) {
         const MasterStrip& strip = kMasterStrips[i];
-        m_strips[i] = {&strip, new CFontStatic(&m_client), new CBitButton(&m_client, strip.muteId),
-                       new CBitmapSlider(&m_client, strip.sliderId), new CEdit_Static(&m_client)};
+        m_strips[i] = {&strip, new CFontStatic(m_client), new CBitButton(m_client, strip.muteId),
+                       new CBitmapSlider(m_client, strip.sliderId), new CEdit_Static(m_client)};
     }
     // The watch for a lost unit and the port list look at the same sources.
     std::vector<CandidateSource> sources = m_options.sources;
@@ -285,22 +284,22 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(&m_scroller);
-    m_scroller.setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_scroller);
+    m_scroller->setFrameShape(QFrame::NoFrame);
     // What a window larger than the client area shows beside it: the
     // background's darkest tone.
-    QPalette surround = m_scroller.palette();
+    QPalette surround = m_scroller->palette();
     surround.setColor(QPalette::Window, controls::colour::kSurround);
-    m_scroller.setPalette(surround);
-    m_scroller.viewport()->setPalette(surround);
-    m_scroller.viewport()->setAutoFillBackground(true);
+    m_scroller->setPalette(surround);
+    m_scroller->viewport()->setPalette(surround);
+    m_scroller->viewport()->setAutoFillBackground(true);
     // Small screens show the bars: in the window's graphite, not the style's light grey.
-    for (QScrollBar* bar : {m_scroller.horizontalScrollBar(), m_scroller.verticalScrollBar()})
+    for (QScrollBar* bar : {m_scroller->horizontalScrollBar(), m_scroller->verticalScrollBar()})
         bar->setPalette(controls::DarkPalette(bar->palette()));
-    m_scroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_client.setFixedSize(kClientWidth, kClientHeight);
-    m_scroller.setWidget(&m_client);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_client->setFixedSize(kClientWidth, kClientHeight);
+    m_scroller->setWidget(m_client);
     setFixedSize(kClientWidth, kClientHeight);
     // The focus that Enter and Escape move here commits an edit in progress.
     setFocusPolicy(Qt::ClickFocus);
@@ -309,16 +308,16 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
     // The right button belongs to the controls that use it (the EQ graph
     // drags a band's Q with it): the about box is offered by the status
     // area alone, which takes no button of its own, and by F1.
-    m_about.setShortcut(QKeySequence(Qt::Key_F1));
-    m_about.setShortcutContext(Qt::WindowShortcut);
-    connect(&m_about, &QAction::triggered, this, &CNodraDlg::ShowAbout);
-    m_status.addAction(&m_about);
-    m_status.setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_about->setShortcut(QKeySequence(Qt::Key_F1));
+    m_about->setShortcutContext(Qt::WindowShortcut);
+    connect(m_about, &QAction::triggered, this, &CNodraDlg::ShowAbout);
+    m_status->addAction(m_about);
+    m_status->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     const LanguageChoice language =
         ChooseStartLanguage(m_options.startLanguage, m_options.systemIsSimplifiedChinese, m_options.chosenChinese);
     TheModel().uiChinese = language.chinese;
-    m_language.setVisible(language.languageButtonVisible);
+    m_language->setVisible(language.languageButtonVisible);
     if (m_options.languageShown) m_options.languageShown(language.chinese, false);
 
     SetupControls();
@@ -341,13 +340,13 @@ CNodraDlg::~CNodraDlg() {
     m_connection.reset();
     if (pages::MainWindow() == this) pages::SetMainWindow(nullptr);
     pages::SetImportStepHook({});
-    m_scroller.takeWidget();
+    m_scroller->takeWidget();
 }
 
 void CNodraDlg::SetupControls() {
-    m_status.SetTextColor(Qt::white);
-    m_status.SetCentered();
-    for (CBitButton* button : {&m_connect, &m_language}) {
+    m_status->SetTextColor(Qt::white);
+    m_status->SetCentered();
+    for (CBitButton* button : {m_connect, m_language}) {
         button->SetBitmaps(controls::kBmpFace, controls::kBmpFace, controls::kBmpFace);
         button->SetTextColors(Qt::white, Qt::white, Qt::white);
     }
@@ -364,36 +363,35 @@ void CNodraDlg::SetupControls() {
         strip.mute->SetBitmaps(controls::kBmpMasterMute, controls::kBmpMasterMute, controls::kBmpMasterMute,
                                controls::kBmpMasterMuteOn, controls::kBmpMasterMuteOn, controls::kBmpMasterMuteOn);
 
-        connect(strip.slider, &CBitmapSlider::notify, this, [this](int message, int controlId, int) {
-            if (message == controls::kSliderChanging || message == controls::kSliderChanged) OnMasterSlider(controlId);
-        });
+        controls::OnEveryMove(strip.slider, this,
+                              [this, slider = strip.slider] { OnMasterSlider(slider->ControlId()); });
         const int muteId = strip.strip->muteId;
         connect(strip.mute, &CBitButton::clicked, this, [this, muteId] { OnMute(muteId); });
     }
-    connect(&m_connect, &CBitButton::clicked, this, [this] {
+    connect(m_connect, &CBitButton::clicked, this, [this] {
         m_keeper->UserConnects();
         m_connection->ConnectToggle();
     });
-    connect(&m_language, &CBitButton::clicked, this, &CNodraDlg::SwitchLanguage);
-    m_modeList.setPalette(controls::DarkPalette(m_modeList.palette()));
-    connect(&m_modeList, &QComboBox::activated, this, &CNodraDlg::SetMode);
+    connect(m_language, &CBitButton::clicked, this, &CNodraDlg::SwitchLanguage);
+    m_modeList->setPalette(controls::DarkPalette(m_modeList->palette()));
+    connect(m_modeList, &QComboBox::activated, this, &CNodraDlg::SetMode);
 
     // The tab control on white, drawn by itself, with the ten tabs.
-    QPalette light = m_tabs.palette();
+    QPalette light = m_tabs->palette();
     light.setColor(QPalette::Button, controls::colour::kTabFace);
     light.setColor(QPalette::WindowText, controls::colour::kTabText);
-    m_tabs.setPalette(light);
-    m_tabs.SetBkgndColor(Qt::white);
-    m_tabs.EnableDraw(kTabDrawSelf);
-    m_client.SetTabBand(&m_tabs);
-    m_tabs.update();
-    for (int i = 0; i < kTabCount; ++i) m_tabs.InsertItem(i, Pick(kTabTexts[std::size_t(i)], true));
-    connect(&m_tabs, &controls::CEnTabCtrl::selectionChanged, this, [this](int) { SelectPage(m_tabs.GetCurSel()); });
+    m_tabs->setPalette(light);
+    m_tabs->SetBkgndColor(Qt::white);
+    m_tabs->EnableDraw(kTabDrawSelf);
+    m_client->SetTabBand(m_tabs);
+    m_tabs->update();
+    for (int i = 0; i < kTabCount; ++i) m_tabs->InsertItem(i, Pick(kTabTexts[std::size_t(i)], true));
+    connect(m_tabs, &controls::CEnTabCtrl::selectionChanged, this, [this](int) { SelectPage(m_tabs->GetCurSel()); });
 
     PlaceControls();
-    m_tabs.SetCurSel(kTabSurround);
+    m_tabs->SetCurSel(kTabSurround);
     SelectPage(kTabSystem);
-    m_tabs.SetCurSel(kTabSystem);
+    m_tabs->SetCurSel(kTabSystem);
 }
 
 void CNodraDlg::PlaceControls() {
@@ -407,13 +405,13 @@ void CNodraDlg::PlaceControls() {
         const int valueLeft = left + kMuteToSlider + strip.slider->width() + kSliderToValue;
         strip.value->setGeometry(QRect(QPoint(valueLeft, kStripRowTop), kValueSize));
     }
-    m_modeList.setGeometry(kModeListRect);
-    m_status.setGeometry(kStatusRect);
-    m_connect.setGeometry(kConnectRect);
-    m_language.setGeometry(kLanguageRect);
-    m_tabs.setGeometry(kTabRect);
+    m_modeList->setGeometry(kModeListRect);
+    m_status->setGeometry(kStatusRect);
+    m_connect->setGeometry(kConnectRect);
+    m_language->setGeometry(kLanguageRect);
+    m_tabs->setGeometry(kTabRect);
 
-    const QRect pageRect = PageRectIn(m_tabs.rect());
+    const QRect pageRect = PageRectIn(m_tabs->rect());
     for (pages::CPageDlg* page : m_pages) {
         page->setGeometry(pageRect);
         page->hide();
@@ -425,35 +423,35 @@ void CNodraDlg::AdaptToSmallScreen() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(kSmallScreenWindowWidth, kSmallScreenWindowHeight);
-    m_scroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroller.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 pages::CPageDlg& CNodraDlg::Page(int tab) {
     // Any other number is taken for an output tab.
-    return tab >= 0 && tab < kTabCount ? *m_tabPages[std::size_t(tab)] : m_outputPage;
+    return tab >= 0 && tab < kTabCount ? *m_tabPages[std::size_t(tab)] : *m_outputPage;
 }
 
 // --- texts ------------------------------------------------------------------------------
 
 void CNodraDlg::UpdateTexts() {
-    for (int i = 0; i < kTabCount; ++i) m_tabs.SetItemText(i, Pick(kTabTexts[std::size_t(i)]));
+    for (int i = 0; i < kTabCount; ++i) m_tabs->SetItemText(i, Pick(kTabTexts[std::size_t(i)]));
     m_strips[kMusicStrip].label->SetText(Pick(text::kMusicVolume));
     m_strips[kMicStrip].label->SetText(Pick(text::kMicVolume));
     m_strips[kEffectStrip].label->SetText(Pick(text::kEffectVolume));
-    m_language.setText(Pick(text::kLanguageButton));
-    m_about.setText(Pick(text::kAboutMenuItem));
+    m_language->setText(Pick(text::kLanguageButton));
+    m_about->setText(Pick(text::kAboutMenuItem));
     setWindowTitle(Pick(text::kCaption));
     {
         const QSignalBlocker quiet(m_modeList);
-        m_modeList.clear();
-        m_modeList.addItem(Pick(text::kEasyMode));
-        m_modeList.addItem(Pick(text::kFullMode));
-        m_modeList.setCurrentIndex(TheModel().fullMode);
+        m_modeList->clear();
+        m_modeList->addItem(Pick(text::kEasyMode));
+        m_modeList->addItem(Pick(text::kFullMode));
+        m_modeList->setCurrentIndex(TheModel().fullMode);
     }
     UpdateStatus(false);
     ShowStatusText();
-    m_portButton.setToolTip(Pick(text::kChoosePort));
+    m_portButton->setToolTip(Pick(text::kChoosePort));
     ShowWaiting(m_keeper->ShownWaiting());
     for (pages::CPageDlg* page : m_pages) page->UpdateTexts();
     UpdateEditTexts();
@@ -468,8 +466,8 @@ void CNodraDlg::SwitchLanguage() {
 
 void CNodraDlg::UpdateStatus(bool full) {
     const bool connected = TheModel().connected;
-    if (!full) m_connect.SetCheck(connected ? 1 : 0);
-    m_connect.setText(Pick(connected ? text::kDisconnect : text::kConnect));
+    if (!full) m_connect->SetCheck(connected ? 1 : 0);
+    m_connect->setText(Pick(connected ? text::kDisconnect : text::kConnect));
     if (full && !connected && (m_phase == LinkPhase::Searching || m_phase == LinkPhase::Reading))
         SetPhase(LinkPhase::Failed);
     if (full && !connected && m_phase == LinkPhase::Online) SetPhase(LinkPhase::Idle);
@@ -482,7 +480,7 @@ void CNodraDlg::UpdateStatus(bool full) {
 }
 
 void CNodraDlg::ShowStatusText() {
-    m_status.SetText(LinkStatusText(m_phase, TheModel().connected, m_counted, m_modeText));
+    m_status->SetText(LinkStatusText(m_phase, TheModel().connected, m_counted, m_modeText));
 }
 
 // --- pages ---------------------------------------------------------------------------------
@@ -498,7 +496,7 @@ void CNodraDlg::SelectPage(int index) {
         if (page != &shown) page->hide();
     }
     shown.show();
-    if (&shown == &m_outputPage) m_outputPage.ShowOutputTab();
+    if (&shown == m_outputPage) m_outputPage->ShowOutputTab();
     ShowCurrentPage();
 }
 
@@ -509,7 +507,7 @@ void CNodraDlg::ShowCurrentPage() {
     LoadMasterStrips();
     {
         const QSignalBlocker quiet(m_modeList);
-        m_modeList.setCurrentIndex(TheModel().fullMode);
+        m_modeList->setCurrentIndex(TheModel().fullMode);
     }
     UpdateAllEnables();
     if (m_phase == LinkPhase::Reading && TheModel().connected) SetPhase(LinkPhase::Online);
@@ -606,25 +604,25 @@ void CNodraDlg::ShowProgress(ProgressFace face, int steps, std::function<bool()>
         case ProgressFace::Counted:
             // Counted right after a search: the read of the unit that answered.
             m_counted = {0, steps, m_phase == LinkPhase::Searching || m_phase == LinkPhase::Reconnecting};
-            m_progress.StartProgress(steps);
+            m_progress->StartProgress(steps);
             SetPhase(LinkPhase::Reading);
             ShowStatusText();
             break;
         case ProgressFace::Waiting:
-            m_progress.ShowWaiting(std::move(busy));
+            m_progress->ShowWaiting(std::move(busy));
             break;
         case ProgressFace::Searching:
-            m_progress.ShowSearching(std::move(busy));
+            m_progress->ShowSearching(std::move(busy));
             SetPhase(m_keeper->Attempting() ? LinkPhase::Reconnecting : LinkPhase::Searching);
             break;
     }
 }
 
-void CNodraDlg::SetProgress(int position) { m_progress.PostProgress(position); }
+void CNodraDlg::SetProgress(int position) { m_progress->PostProgress(position); }
 
 void CNodraDlg::HideProgress() {
-    m_progress.HideWaiting();
-    m_progress.HideSearching();
+    m_progress->HideWaiting();
+    m_progress->HideSearching();
 }
 
 void CNodraDlg::SystemRecordArrived() {
@@ -646,11 +644,11 @@ void CNodraDlg::UnitImageArrived() {
 }
 
 void CNodraDlg::RefreshSystemPage() {
-    if (SystemPageShown()) m_sysPage.UpdateFromImage();
+    if (SystemPageShown()) m_sysPage->UpdateFromImage();
 }
 
 void CNodraDlg::MetersArrived(int pollCommand) {
-    if (SystemPageShown()) m_sysPage.UpdateMeters(pollCommand);
+    if (SystemPageShown()) m_sysPage->UpdateMeters(pollCommand);
 }
 
 bool CNodraDlg::SystemPageShown() const { return TheModel().view.currentPage == kTabSystem; }
@@ -684,16 +682,16 @@ void CNodraDlg::SetupEditing() {
     // An EQ import from a graph's menu is one step of its own name.
     pages::SetImportStepHook([this](const std::string& name) { m_edits->Checkpoint(name); });
 
-    m_undoAction = m_editMenu.addAction(QString());
+    m_undoAction = m_editMenu->addAction(QString());
     m_undoAction->setShortcut(QKeySequence::Undo);
-    m_redoAction = m_editMenu.addAction(QString());
+    m_redoAction = m_editMenu->addAction(QString());
     m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    m_editMenu.addSeparator();
-    m_switchAbAction = m_editMenu.addAction(QString());
-    m_copyAToBAction = m_editMenu.addAction(QString());
-    m_copyBToAAction = m_editMenu.addAction(QString());
-    m_editMenu.addSeparator();
-    m_compareAction = m_editMenu.addAction(QString());
+    m_editMenu->addSeparator();
+    m_switchAbAction = m_editMenu->addAction(QString());
+    m_copyAToBAction = m_editMenu->addAction(QString());
+    m_copyBToAAction = m_editMenu->addAction(QString());
+    m_editMenu->addSeparator();
+    m_compareAction = m_editMenu->addAction(QString());
     connect(m_compareAction, &QAction::triggered, this, &CNodraDlg::CompareWithFile);
     // A remote edit is a step of its own, shown on the pages at once.
     m_remote = std::make_unique<CRemoteControl>(*m_connection, m_options.remoteSettingsFile, m_options.remoteTokenFile,
@@ -702,7 +700,7 @@ void CNodraDlg::SetupEditing() {
                                                                           ShowCurrentPage();
                                                                           m_edits->Checkpoint();
                                                                       }});
-    m_remoteAction = m_editMenu.addAction(QString());
+    m_remoteAction = m_editMenu->addAction(QString());
     connect(m_remoteAction, &QAction::triggered, this, [this] { CRemoteDlg(*m_remote, this).exec(); });
     connect(m_undoAction, &QAction::triggered, this, &CNodraDlg::Undo);
     connect(m_redoAction, &QAction::triggered, this, &CNodraDlg::Redo);
@@ -716,20 +714,20 @@ void CNodraDlg::SetupEditing() {
         addAction(action);
     }
 
-    m_editButton.setMenu(&m_editMenu);
-    m_editButton.setPopupMode(QToolButton::InstantPopup);
-    m_editButton.setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_editButton.setFocusPolicy(Qt::NoFocus);
+    m_editButton->setMenu(m_editMenu);
+    m_editButton->setPopupMode(QToolButton::InstantPopup);
+    m_editButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_editButton->setFocusPolicy(Qt::NoFocus);
     // Text on the band, a panel only under the mouse, as the band's tabs.
-    m_editButton.setAutoRaise(true);
-    m_editButton.setGeometry(kEditButtonRect);
-    m_abButton.setAutoRaise(true);
-    m_abButton.setFocusPolicy(Qt::NoFocus);
-    m_abButton.setGeometry(kAbStatusRect);
-    connect(&m_abButton, &QToolButton::clicked, this, &CNodraDlg::SwitchAb);
+    m_editButton->setAutoRaise(true);
+    m_editButton->setGeometry(kEditButtonRect);
+    m_abButton->setAutoRaise(true);
+    m_abButton->setFocusPolicy(Qt::NoFocus);
+    m_abButton->setGeometry(kAbStatusRect);
+    connect(m_abButton, &QToolButton::clicked, this, &CNodraDlg::SwitchAb);
     // Over the tab control's band, which they share.
-    m_editButton.raise();
-    m_abButton.raise();
+    m_editButton->raise();
+    m_abButton->raise();
 }
 
 void CNodraDlg::UpdateEditTexts() {
@@ -747,8 +745,8 @@ void CNodraDlg::UpdateEditTexts() {
     m_copyBToAAction->setText(Pick(text::kCopyBToA));
     m_compareAction->setText(Pick(text::kCompareWithFile));
     m_remoteAction->setText(Pick(text::kRemoteControlAction));
-    m_editButton.setText(Pick(text::kEditMenu));
-    m_abButton.setText(Pick(aLive ? text::kAbLiveA : text::kAbLiveB)
+    m_editButton->setText(Pick(text::kEditMenu));
+    m_abButton->setText(Pick(aLive ? text::kAbLiveA : text::kAbLiveB)
                            .replace(QStringLiteral("%2"), QString::number(m_edits->AbDifferences())));
 }
 
@@ -767,7 +765,7 @@ void CNodraDlg::CompareWithFile() {
     auto* list = new CCompareDlg(this, name, DifferingFields(here.image, here.system, file->image, file->system));
     list->setAttribute(Qt::WA_DeleteOnClose);
     connect(list, &CCompareDlg::showTab, this, [this](int tab) {
-        m_tabs.SetCurSel(tab);
+        m_tabs->SetCurSel(tab);
         SelectPage(tab);
     });
     list->show();
@@ -793,7 +791,7 @@ void CNodraDlg::ShowRestored(const EditStep& step) {
     UpdateStatus(true);
     Model& model = TheModel();
     if (step.tab >= 0 && step.tab < kTabCount && step.tab != model.view.currentPage) {
-        m_tabs.SetCurSel(step.tab);
+        m_tabs->SetCurSel(step.tab);
         SelectPage(step.tab);
     } else {
         ShowCurrentPage();
@@ -826,45 +824,45 @@ void CNodraDlg::SetupLinkKeeping(std::vector<CandidateSource> sources) {
     m_keeper = new CLinkKeeper(std::move(sources), *m_connection, *m_edits, std::move(memory), std::move(hooks), this);
     connect(m_keeper, &CLinkKeeper::waitingChanged, this, &CNodraDlg::ShowWaiting);
     // The status label counts the frames of a transfer with the progress dialog.
-    connect(&m_progress, &CShow_Dlg::progressed, this, [this](int position) {
+    connect(m_progress.get(), &CShow_Dlg::progressed, this, [this](int position) {
         m_counted.step = position;
         ShowStatusText();
     });
 
-    m_waiting.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_waiting.setGeometry(kWaitingRect);
-    m_waiting.raise();
+    m_waiting->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_waiting->setGeometry(kWaitingRect);
+    m_waiting->raise();
 
-    m_portButton.setArrowType(Qt::DownArrow);
-    m_portButton.setPopupMode(QToolButton::InstantPopup);
-    m_portButton.setFocusPolicy(Qt::NoFocus);
-    m_portButton.setGeometry(kPortButtonRect);
-    m_portButton.setMenu(&m_portMenu);
-    m_portButton.setPalette(controls::DarkPalette(m_portButton.palette()));
+    m_portButton->setArrowType(Qt::DownArrow);
+    m_portButton->setPopupMode(QToolButton::InstantPopup);
+    m_portButton->setFocusPolicy(Qt::NoFocus);
+    m_portButton->setGeometry(kPortButtonRect);
+    m_portButton->setMenu(m_portMenu);
+    m_portButton->setPalette(controls::DarkPalette(m_portButton->palette()));
     // Found anew each time the list opens: ports come and go.
-    connect(&m_portMenu, &QMenu::aboutToShow, this, &CNodraDlg::FillPortMenu);
+    connect(m_portMenu, &QMenu::aboutToShow, this, &CNodraDlg::FillPortMenu);
     m_keeper->RefreshMarker();
 }
 
 void CNodraDlg::FillPortMenu() {
-    m_portMenu.clear();
+    m_portMenu->clear();
     // The question about the user's changes, while it waits for an answer.
     if (m_keeper->Undecided()) {
         const int changes = m_keeper->Waiting();
-        connect(m_portMenu.addAction(changes == 1 ? Pick(text::kSendMyChange) : Pick(text::kSendMyChanges).arg(changes)),
+        connect(m_portMenu->addAction(changes == 1 ? Pick(text::kSendMyChange) : Pick(text::kSendMyChanges).arg(changes)),
                 &QAction::triggered, m_keeper, &CLinkKeeper::SendMyChanges);
-        connect(m_portMenu.addAction(Pick(text::kTakeUnitSettings)), &QAction::triggered, m_keeper,
+        connect(m_portMenu->addAction(Pick(text::kTakeUnitSettings)), &QAction::triggered, m_keeper,
                 &CLinkKeeper::TakeUnitSettings);
-        m_portMenu.addSeparator();
+        m_portMenu->addSeparator();
     }
     for (const ChooserEntry& entry : ChooserEntries(m_keeper->FindPorts(), m_connection->FirstCandidate())) {
-        QAction* action = m_portMenu.addAction(entry.text);
+        QAction* action = m_portMenu->addAction(entry.text);
         switch (entry.kind) {
             case ChooserEntry::Kind::NoPort:
                 action->setEnabled(false);
                 break;
             case ChooserEntry::Kind::SearchAll:
-                m_portMenu.insertSeparator(action);
+                m_portMenu->insertSeparator(action);
                 connect(action, &QAction::triggered, this, [this] {
                     m_keeper->UserConnects();
                     if (m_connection->Connected()) m_connection->Disconnect();
@@ -883,12 +881,12 @@ void CNodraDlg::FillPortMenu() {
 }
 
 void CNodraDlg::ShowWaiting(int waiting) {
-    m_waiting.setText(WaitingText(waiting, m_keeper->UnitEverRead()));
+    m_waiting->setText(WaitingText(waiting, m_keeper->UnitEverRead()));
     // On the tab band's light face: the band's own text colour when all is
     // on the unit, the accent while changes wait.
-    QPalette palette = m_waiting.palette();
+    QPalette palette = m_waiting->palette();
     palette.setColor(QPalette::WindowText, waiting > 0 ? controls::colour::kAccent : controls::colour::kTabText);
-    m_waiting.setPalette(palette);
+    m_waiting->setPalette(palette);
 }
 
 CLinkKeeper::Answer CNodraDlg::AskSendOrTake(int changes) {

@@ -163,8 +163,8 @@ public:
     void SwitchLanguage();
     // The mode list: 0 easy, 1 full.
     void SetMode(int fullMode);
-    // A master slider's notification (SliderChanging or SliderChanged) with
-    // the slider's control id; other ids are ignored.
+    // A master slider moved (valueChanging or valueChanged), by the slider's
+    // control id; other ids are ignored.
     void OnMasterSlider(int sliderId);
     // A mute button pressed.
     void OnMute(int muteId);
@@ -198,36 +198,35 @@ public:
 
     // --- what the window shows (tests, the screenshot run) -------------------
     Connection& connection() override { return *m_connection; }
-    CShow_Dlg& progressDialog() { return m_progress; }
+    CShow_Dlg& progressDialog() { return *m_progress; }
     LinkPhase Phase() const { return m_phase; }
     bool SmallScreenAdapted() const { return m_smallScreen; }
     controls::CBitmapSlider& Slider(std::size_t strip) { return *m_strips[strip].slider; }
     controls::CEdit_Static& Value(std::size_t strip) { return *m_strips[strip].value; }
     controls::CBitButton& Mute(std::size_t strip) { return *m_strips[strip].mute; }
     controls::CFontStatic& Label(std::size_t strip) { return *m_strips[strip].label; }
-    controls::CFontStatic& StatusLabel() { return m_status; }
+    controls::CFontStatic& StatusLabel() { return *m_status; }
     // The status area's menu entry that opens the about box.
-    QAction& AboutAction() { return m_about; }
-    controls::CBitButton& ConnectButton() { return m_connect; }
-    controls::CBitButton& LanguageButton() { return m_language; }
-    QComboBox& ModeList() { return m_modeList; }
-    controls::CEnTabCtrl& Tabs() { return m_tabs; }
-    CClientArea& Client() { return m_client; }
+    QAction& AboutAction() { return *m_about; }
+    controls::CBitButton& ConnectButton() { return *m_connect; }
+    controls::CBitButton& LanguageButton() { return *m_language; }
+    QComboBox& ModeList() { return *m_modeList; }
+    controls::CEnTabCtrl& Tabs() { return *m_tabs; }
+    CClientArea& Client() { return *m_client; }
     pages::CPageDlg& Page(int tab);
-    pages::CMainDlg& OutputPage() { return m_outputPage; }
-    pages::CSysDlg& SystemPage() { return m_sysPage; }
+    pages::CMainDlg& OutputPage() { return *m_outputPage; }
+    pages::CSysDlg& SystemPage() { return *m_sysPage; }
     CEditRecorder& Edits() { return *m_edits; }
-    QToolButton& EditButton() { return m_editButton; }
-    QMenu& EditMenu() { return m_editMenu; }
+    QToolButton& EditButton() { return *m_editButton; }
+    QMenu& EditMenu() { return *m_editMenu; }
     CRemoteControl& RemoteControl() { return *m_remote; }
     // Shows which memory is live and how many values differ; a click switches.
-    QToolButton& AbButton() { return m_abButton; }
-    // Beside the connect button: the ports found now, "Search all" and the
-    // last port that answered.
-    QToolButton& PortButton() { return m_portButton; }
-    QMenu& PortMenu() { return m_portMenu; }
+    QToolButton& AbButton() { return *m_abButton; }
+    // The list of the button beside the connect button: the ports found now,
+    // "Search all" and the last port that answered.
+    QMenu& PortMenu() { return *m_portMenu; }
     // Whether every change reached the unit.
-    QLabel& WaitingMarker() { return m_waiting; }
+    QLabel& WaitingMarker() { return *m_waiting; }
     CLinkKeeper& Keeper() { return *m_keeper; }
     // The port list as the connect button's menu shows it, found anew.
     void FillPortMenu();
@@ -276,28 +275,29 @@ private:
     BoxAnswer Present(const BoxRequest& request);
 
     Options m_options;
-    QScrollArea m_scroller;
-    CClientArea m_client;
-    QComboBox m_modeList;
+    QScrollArea* m_scroller;
+    CClientArea* m_client;
+    QComboBox* m_modeList;
     std::array<StripControls, 3> m_strips{};
-    controls::CFontStatic m_status;
-    QAction m_about;
-    controls::CBitButton m_language;
-    controls::CBitButton m_connect;
-    controls::CEnTabCtrl m_tabs;
-    pages::CMusicDlg m_musicPage;
-    pages::CDEQ_Dlg m_deqPage;
-    pages::CMic_Dlg m_micPage;
-    pages::CEffect_Dlg m_effectPage;
-    pages::CMainDlg m_outputPage;
-    pages::CSysDlg m_sysPage;
-    CShow_Dlg m_progress;
+    controls::CFontStatic* m_status;
+    QAction* m_about = new QAction(this);
+    controls::CBitButton* m_language;
+    controls::CBitButton* m_connect;
+    controls::CEnTabCtrl* m_tabs;
+    pages::CMusicDlg* m_musicPage;
+    pages::CDEQ_Dlg* m_deqPage;
+    pages::CMic_Dlg* m_micPage;
+    pages::CEffect_Dlg* m_effectPage;
+    pages::CMainDlg* m_outputPage;
+    pages::CSysDlg* m_sysPage;
+    // A window of its own (no parent): the window owns it here.
+    std::unique_ptr<CShow_Dlg> m_progress;
     // The page of each tab (the output tabs share one) and each page once,
     // in tab order: everything the window does to its pages goes through these.
     std::array<pages::CPageDlg*, kTabCount> m_tabPages;
     std::vector<pages::CPageDlg*> m_pages;
-    QToolButton m_editButton;
-    QMenu m_editMenu;
+    QToolButton* m_editButton;
+    QMenu* m_editMenu;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
     QAction* m_switchAbAction = nullptr;
@@ -305,11 +305,11 @@ private:
     QAction* m_copyBToAAction = nullptr;
     QAction* m_compareAction = nullptr;
     QAction* m_remoteAction = nullptr;
-    QToolButton m_abButton;
+    QToolButton* m_abButton;
     CEditRecorder* m_edits = nullptr;  // a child of the window
-    QToolButton m_portButton;
-    QMenu m_portMenu;
-    QLabel m_waiting;
+    QToolButton* m_portButton;
+    QMenu* m_portMenu;
+    QLabel* m_waiting;
     CLinkKeeper* m_keeper = nullptr;  // a child of the window
     // The question about the user's changes while it is open.
     QPointer<QMessageBox> m_question;

@@ -143,65 +143,65 @@ QString CRemoteControl::NewToken() {
 
 CRemoteDlg::CRemoteDlg(CRemoteControl& control, QWidget* parent) : QDialog(parent), m_control(control) {
     setWindowTitle(Pick(text::kRemoteControlCaption));
-    m_on.setText(Pick(text::kRemoteOn));
-    m_thisComputer.setText(Pick(text::kRemoteThisComputer));
-    m_localNetwork.setText(Pick(text::kRemoteLocalNetwork));
-    m_newToken.setText(Pick(text::kRemoteNewToken));
-    m_port.setRange(1024, 65535);
+    m_on->setText(Pick(text::kRemoteOn));
+    m_thisComputer->setText(Pick(text::kRemoteThisComputer));
+    m_localNetwork->setText(Pick(text::kRemoteLocalNetwork));
+    m_newToken->setText(Pick(text::kRemoteNewToken));
+    m_port->setRange(1024, 65535);
     setPalette(controls::DarkPalette(palette()));
     setMinimumWidth(kDialogWidth);
-    m_url.setReadOnly(true);
-    m_hint.setWordWrap(true);
-    m_code.setAlignment(Qt::AlignCenter);
-    m_code.setMinimumSize(kCodePixels, kCodePixels);
+    m_url->setReadOnly(true);
+    m_hint->setWordWrap(true);
+    m_code->setAlignment(Qt::AlignCenter);
+    m_code->setMinimumSize(kCodePixels, kCodePixels);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(&m_on);
+    layout->addWidget(m_on);
     auto* grid = new QGridLayout;
-    grid->addWidget(&m_thisComputer, 0, 0);
-    grid->addWidget(&m_localNetwork, 0, 1);
+    grid->addWidget(m_thisComputer, 0, 0);
+    grid->addWidget(m_localNetwork, 0, 1);
     auto* portLabel = new QLabel(Pick(text::kRemotePort), this);
     grid->addWidget(portLabel, 1, 0);
-    grid->addWidget(&m_port, 1, 1);
+    grid->addWidget(m_port, 1, 1);
     layout->addLayout(grid);
-    layout->addWidget(&m_hint);
-    layout->addWidget(&m_code);
-    layout->addWidget(&m_url);
-    layout->addWidget(&m_newToken);
+    layout->addWidget(m_hint);
+    layout->addWidget(m_code);
+    layout->addWidget(m_url);
+    layout->addWidget(m_newToken);
 
     const RemoteSetting& setting = m_control.Setting();
-    m_on.setChecked(setting.on);
-    (setting.wholeNetwork ? m_localNetwork : m_thisComputer).setChecked(true);
-    m_port.setValue(setting.port);
-    connect(&m_on, &QCheckBox::toggled, this, [this] { Take(); });
-    connect(&m_localNetwork, &QRadioButton::toggled, this, [this] { Take(); });
-    connect(&m_port, &QSpinBox::editingFinished, this, [this] { Take(); });
-    connect(&m_newToken, &QPushButton::clicked, this, [this] { Show(m_control.NewToken()); });
+    m_on->setChecked(setting.on);
+    (setting.wholeNetwork ? m_localNetwork : m_thisComputer)->setChecked(true);
+    m_port->setValue(setting.port);
+    connect(m_on, &QCheckBox::toggled, this, [this] { Take(); });
+    connect(m_localNetwork, &QRadioButton::toggled, this, [this] { Take(); });
+    connect(m_port, &QSpinBox::editingFinished, this, [this] { Take(); });
+    connect(m_newToken, &QPushButton::clicked, this, [this] { Show(m_control.NewToken()); });
     Show();
 }
 
 void CRemoteDlg::Take() {
     RemoteSetting setting;
-    setting.on = m_on.isChecked();
-    setting.wholeNetwork = m_localNetwork.isChecked();
-    setting.port = quint16(m_port.value());
+    setting.on = m_on->isChecked();
+    setting.wholeNetwork = m_localNetwork->isChecked();
+    setting.port = quint16(m_port->value());
     if (setting == m_control.Setting() && m_control.Serving() == setting.on) return;
     Show(m_control.Apply(setting));
 }
 
 void CRemoteDlg::Show(const QString& error) {
     const QSignalBlocker quiet(m_on);
-    m_on.setChecked(m_control.Setting().on);
+    m_on->setChecked(m_control.Setting().on);
     const QString url = m_control.Url();
-    m_hint.setText(!error.isEmpty() ? error : url.isEmpty() ? Pick(text::kRemoteOff) : Pick(text::kRemoteScan));
-    m_url.setText(url);
-    m_url.setCursorPosition(0);
-    m_url.setVisible(!url.isEmpty());
-    m_code.setVisible(!url.isEmpty());
-    m_newToken.setEnabled(!url.isEmpty());
+    m_hint->setText(!error.isEmpty() ? error : url.isEmpty() ? Pick(text::kRemoteOff) : Pick(text::kRemoteScan));
+    m_url->setText(url);
+    m_url->setCursorPosition(0);
+    m_url->setVisible(!url.isEmpty());
+    m_code->setVisible(!url.isEmpty());
+    m_newToken->setEnabled(!url.isEmpty());
     const QImage code = url.isEmpty() ? QImage() : QrCode(url);
-    m_code.setPixmap(code.isNull() ? QPixmap() : QPixmap::fromImage(code.scaled(kCodePixels, kCodePixels, Qt::KeepAspectRatio, Qt::FastTransformation)));
+    m_code->setPixmap(code.isNull() ? QPixmap() : QPixmap::fromImage(code.scaled(kCodePixels, kCodePixels, Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
 }  // namespace t6::app

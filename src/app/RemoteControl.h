@@ -96,12 +96,14 @@ private:
     void Show(const QString& error = {});
 
     CRemoteControl& m_control;
-    QCheckBox m_on;
-    QRadioButton m_thisComputer, m_localNetwork;
-    QSpinBox m_port;
-    QLabel m_hint, m_code;
-    QLineEdit m_url;  // read-only: selectable and copied whole
-    QPushButton m_newToken;
+    QCheckBox* m_on = new QCheckBox(this);
+    QRadioButton* m_thisComputer = new QRadioButton(this);
+    QRadioButton* m_localNetwork = new QRadioButton(this);
+    QSpinBox* m_port = new QSpinBox(this);
+    QLabel* m_hint = new QLabel(this);
+    QLabel* m_code = new QLabel(this);
+    QLineEdit* m_url = new QLineEdit(this);  // read-only: selectable and copied whole
+    QPushButton* m_newToken = new QPushButton(this);
 };
 
 }  // namespace t6::app

@@ -29,8 +29,8 @@ constexpr int kBarMaximum = std::numeric_limits<std::uint16_t>::max();
 
 CShow_Dlg::CShow_Dlg(QWidget* owner)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_text(this),
-      m_bar(this),
+      m_text(new QLabel(this)),
+      m_bar(new QProgressBar(this)),
       m_owner(owner) {
     if (m_owner) m_owner->window()->installEventFilter(this);
     setFixedSize(kClientWidth, kClientHeight);
@@ -38,41 +38,41 @@ CShow_Dlg::CShow_Dlg(QWidget* owner)
     setAutoFillBackground(true);
     // Closing the main window ends the program even while a face shows.
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_text.setGeometry(kTextRect);
-    m_text.setAlignment(Qt::AlignCenter);
-    m_bar.setGeometry(kBarRect);
-    m_bar.setTextVisible(false);
-    m_text.setText(Pick(text::kTransferWaiting));
+    m_text->setGeometry(kTextRect);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_bar->setGeometry(kBarRect);
+    m_bar->setTextVisible(false);
+    m_text->setText(Pick(text::kTransferWaiting));
 
     // The lingers are promised minimums: coarse timers could end them early.
-    for (QTimer* timer : {&m_waitingTimer, &m_searchingTimer, &m_waitingLinger, &m_searchingLinger})
+    for (QTimer* timer : {m_waitingTimer, m_searchingTimer, m_waitingLinger, m_searchingLinger})
         timer->setTimerType(Qt::PreciseTimer);
-    m_waitingTimer.setInterval(kWaitingPollMs);
-    m_searchingTimer.setInterval(kSearchingPollMs);
-    m_waitingLinger.setSingleShot(true);
-    m_waitingLinger.setInterval(kWaitingLingerMs);
-    m_searchingLinger.setSingleShot(true);
-    m_searchingLinger.setInterval(kSearchingLingerMs);
-    connect(&m_waitingTimer, &QTimer::timeout, this,
-            [this] { PollBusy(Face::Waiting, m_waitingTimer, m_waitingBusy); });
-    connect(&m_searchingTimer, &QTimer::timeout, this,
-            [this] { PollBusy(Face::Searching, m_searchingTimer, m_searchingBusy); });
-    connect(&m_waitingLinger, &QTimer::timeout, this, [this] { EndFace(Face::Waiting, m_waitingTimer); });
-    connect(&m_searchingLinger, &QTimer::timeout, this, [this] { EndFace(Face::Searching, m_searchingTimer); });
+    m_waitingTimer->setInterval(kWaitingPollMs);
+    m_searchingTimer->setInterval(kSearchingPollMs);
+    m_waitingLinger->setSingleShot(true);
+    m_waitingLinger->setInterval(kWaitingLingerMs);
+    m_searchingLinger->setSingleShot(true);
+    m_searchingLinger->setInterval(kSearchingLingerMs);
+    connect(m_waitingTimer, &QTimer::timeout, this,
+            [this] { PollBusy(Face::Waiting, *m_waitingTimer, m_waitingBusy); });
+    connect(m_searchingTimer, &QTimer::timeout, this,
+            [this] { PollBusy(Face::Searching, *m_searchingTimer, m_searchingBusy); });
+    connect(m_waitingLinger, &QTimer::timeout, this, [this] { EndFace(Face::Waiting, *m_waitingTimer); });
+    connect(m_searchingLinger, &QTimer::timeout, this, [this] { EndFace(Face::Searching, *m_searchingTimer); });
 }
 
 void CShow_Dlg::StartProgress(int total) {
     m_total = total;
-    m_bar.show();
-    m_text.hide();
-    m_bar.setRange(0, std::clamp(total, 0, kBarMaximum));
-    m_bar.setValue(0);
+    m_bar->show();
+    m_text->hide();
+    m_bar->setRange(0, std::clamp(total, 0, kBarMaximum));
+    m_bar->setValue(0);
     Place();
     ShowFace(Face::Counted, Pick(text::kTransferCaption));
 }
 
 void CShow_Dlg::SetProgress(int position) {
-    m_bar.setValue(std::clamp(position, 0, m_bar.maximum()));
+    m_bar->setValue(std::clamp(position, 0, m_bar->maximum()));
     Q_EMIT progressed(position);
     if (position == m_total) {
         SetOwnerEnabled(true);
@@ -87,30 +87,30 @@ void CShow_Dlg::PostProgress(int position) {
 }
 
 void CShow_Dlg::ShowWaiting(std::function<bool()> busy) {
-    m_text.setText(Pick(text::kTransferWaiting));
-    m_bar.hide();
-    m_text.show();
+    m_text->setText(Pick(text::kTransferWaiting));
+    m_bar->hide();
+    m_text->show();
     Unplace();
     m_waitingBusy = std::move(busy);
-    m_waitingLinger.stop();
-    m_waitingTimer.start();
+    m_waitingLinger->stop();
+    m_waitingTimer->start();
     ShowFace(Face::Waiting, Pick(text::kTransferCaption));
 }
 
 void CShow_Dlg::ShowSearching(std::function<bool()> busy) {
-    m_text.setText(Pick(text::kLookupText));
-    m_bar.hide();
-    m_text.show();
+    m_text->setText(Pick(text::kLookupText));
+    m_bar->hide();
+    m_text->show();
     Place();
     m_searchingBusy = std::move(busy);
-    m_searchingLinger.stop();
-    m_searchingTimer.start();
+    m_searchingLinger->stop();
+    m_searchingTimer->start();
     ShowFace(Face::Searching, Pick(text::kLookupCaption));
 }
 
-void CShow_Dlg::HideWaiting() { HideFace(m_waitingTimer, m_waitingLinger); }
+void CShow_Dlg::HideWaiting() { HideFace(*m_waitingTimer, *m_waitingLinger); }
 
-void CShow_Dlg::HideSearching() { HideFace(m_searchingTimer, m_searchingLinger); }
+void CShow_Dlg::HideSearching() { HideFace(*m_searchingTimer, *m_searchingLinger); }
 
 void CShow_Dlg::HideFace(QTimer& poll, QTimer& linger) {
     SetOwnerEnabled(true);
@@ -217,7 +217,7 @@ void CShow_Dlg::EndFace(Face face, QTimer& poll) {
 void CShow_Dlg::PollBusy(Face face, QTimer& poll, const std::function<bool()>& busy) {
     if (busy && busy()) return;
     poll.stop();
-    (face == Face::Waiting ? m_waitingLinger : m_searchingLinger).start();
+    (face == Face::Waiting ? m_waitingLinger : m_searchingLinger)->start();
 }
 
 }  // namespace t6::app

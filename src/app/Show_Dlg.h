@@ -54,9 +54,9 @@ public:
 
     Face CurrentFace() const { return m_face; }
     int Total() const { return m_total; }
-    int Position() const { return m_bar.value(); }
-    QString Text() const { return m_text.text(); }
-    bool BarShown() const { return !m_bar.isHidden(); }
+    int Position() const { return m_bar->value(); }
+    QString Text() const { return m_text->text(); }
+    bool BarShown() const { return !m_bar->isHidden(); }
     // Whether the owner's window takes the user's input: not while a face
     // shows. The owner stays enabled meanwhile, so its controls keep their
     // look (a disabled widget would draw its sliders without thumbs and its
@@ -94,8 +94,8 @@ private:
     void HideFace(QTimer& poll, QTimer& linger);
     void PollBusy(Face face, QTimer& poll, const std::function<bool()>& busy);
 
-    QLabel m_text;
-    QProgressBar m_bar;
+    QLabel* m_text;
+    QProgressBar* m_bar;
     QWidget* m_owner;
     int m_total = 0;
     bool m_ownerBlocked = false;
@@ -106,10 +106,10 @@ private:
     Face m_face = Face::Hidden;
     std::function<bool()> m_waitingBusy;
     std::function<bool()> m_searchingBusy;
-    QTimer m_waitingTimer;    // timer 8
-    QTimer m_searchingTimer;  // timer 9
-    QTimer m_waitingLinger;
-    QTimer m_searchingLinger;
+    QTimer* m_waitingTimer = new QTimer(this);  // timer 8
+    QTimer* m_searchingTimer = new QTimer(this);  // timer 9
+    QTimer* m_waitingLinger = new QTimer(this);
+    QTimer* m_searchingLinger = new QTimer(this);
 };
 
 }  // namespace t6::app

@@ -7,7 +7,6 @@
 #include <QWheelEvent>
 
 #include "controls/Bitmaps.h"
-#include "controls/Notifications.h"
 #include "controls/PressLoss.h"
 
 namespace t6::controls {
@@ -50,15 +49,16 @@ QSize CBitmapSlider::Skin::Size() const {
     return normal.isNull() ? QSize() : normal.size() / normal.devicePixelRatio();
 }
 
-CBitmapSlider::CBitmapSlider(QWidget* parent, int controlId) : QWidget(parent), m_controlId(controlId) {
+CBitmapSlider::CBitmapSlider(QWidget* parent, int controlId)
+    : QWidget(parent), m_controlId(controlId), m_changingTimer(new QTimer(this)) {
     setFocusPolicy(Qt::StrongFocus);
     // Moves without a button must reach the slider too: they tell it that a
     // press ended where it could not see the release.
     setMouseTracking(true);
-    m_changingTimer.setInterval(kChangingIntervalMs);
-    connect(&m_changingTimer, &QTimer::timeout, this, [this] {
+    m_changingTimer->setInterval(kChangingIntervalMs);
+    connect(m_changingTimer, &QTimer::timeout, this, [this] {
         if (!m_moved) return;
-        Post(kSliderChanging);
+        Post(&CBitmapSlider::valueChanging);
         m_moved = false;
     });
 }
@@ -133,12 +133,11 @@ void CBitmapSlider::EnsureResolution() {
     if (m_thumb.loadedRatio != ratio) m_thumb.Load(ratio);
 }
 
-void CBitmapSlider::Post(int message) {
-    const int id = m_controlId;
+void CBitmapSlider::Post(void (CBitmapSlider::*signal)(int)) {
     const int pos = m_pos;
-    // Queued on this object: delivered from the event loop, and dropped if the
-    // slider is gone by then.
-    QMetaObject::invokeMethod(this, [this, message, id, pos] { Q_EMIT notify(message, id, pos); }, Qt::QueuedConnection);
+    // Queued on this object: emitted from the event loop, whatever the
+    // receivers' connection type, and dropped if the slider is gone by then.
+    QMetaObject::invokeMethod(this, [this, signal, pos] { Q_EMIT (this->*signal)(pos); }, Qt::QueuedConnection);
 }
 
 void CBitmapSlider::paintEvent(QPaintEvent*) {
@@ -189,7 +188,7 @@ void CBitmapSlider::mousePressEvent(QMouseEvent* event) {
         m_dragging = false;
         m_moved = true;
     }
-    m_changingTimer.start();
+    m_changingTimer->start();
     update();
 }
 
@@ -213,7 +212,7 @@ void CBitmapSlider::mouseReleaseEvent(QMouseEvent* event) {
 void CBitmapSlider::FinishPress() {
     // A click beside the thumb that was let go before the first timer tick
     // has moved the slider without telling anyone; report it as final too.
-    if (m_dragging || m_moved) Post(kSliderChanged);
+    if (m_dragging || m_moved) Post(&CBitmapSlider::valueChanged);
     EndPress();
 }
 
@@ -221,7 +220,7 @@ void CBitmapSlider::EndPress() {
     m_pressed = false;
     m_dragging = false;
     m_moved = false;
-    m_changingTimer.stop();
+    m_changingTimer->stop();
     update();
 }
 
@@ -229,7 +228,7 @@ void CBitmapSlider::keyPressEvent(QKeyEvent* event) {
     const auto key = SliderKeyOf(event->key());
     if (!key || !isEnabled()) return QWidget::keyPressEvent(event);
     SetPos(KeyTargetPos(*key, m_pos, kPageStep, m_min, m_max, m_vertical));
-    Post(kSliderChanged);
+    Post(&CBitmapSlider::valueChanged);
 }
 
 void CBitmapSlider::wheelEvent(QWheelEvent* event) {
@@ -238,10 +237,10 @@ void CBitmapSlider::wheelEvent(QWheelEvent* event) {
     if (m_vertical) {
         // The top is the largest value: wheel away from the user moves up.
         if (step != 0) SetPos(m_pos - step);
-        Post(kSliderChanged);
+        Post(&CBitmapSlider::valueChanged);
     } else if (step != 0) {
         SetPos(m_pos + step);
-        Post(kSliderChanged);
+        Post(&CBitmapSlider::valueChanged);
     }
     event->accept();
 }

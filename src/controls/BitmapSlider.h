@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The slider of every page: a channel bitmap and a thumb bitmap, horizontal
 // or vertical, over an integer range. Dragging, clicks beside the thumb, keys
-// and the wheel move it; it posts kSliderChanging while a drag moves it (at
-// most every 50 ms) and kSliderChanged when a move is complete.
+// and the wheel move it; it posts valueChanging while a drag moves it (at
+// most every 50 ms) and valueChanged when a move is complete.
 //
 // Vertical sliders are used upside down: pages go through GetValue/SetValue,
 // so that the top is the largest value.
@@ -54,8 +54,11 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    // Posted: the handler runs from the event loop, after this call returns.
-    void notify(int message, int controlId, int position);
+    // Both posted: emitted from the event loop after the move that caused
+    // them, with the position (GetPos) of that move; dropped when the slider
+    // is gone by then.
+    void valueChanging(int position);  // a drag is moving the slider
+    void valueChanged(int position);   // a move is complete
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,7 +93,7 @@ private:
     SliderAxis Axis() const;
     int AlongAxis(QPoint point) const { return m_vertical ? point.y() : point.x(); }
     void EnsureResolution();
-    void Post(int message);
+    void Post(void (CBitmapSlider::*signal)(int));
     // The press is over: reported as final when it moved the slider.
     void FinishPress();
     void EndPress();
@@ -111,7 +114,15 @@ private:
     WheelAccumulator m_wheel;
     Skin m_channel;
     Skin m_thumb;
-    QTimer m_changingTimer;
+    QTimer* m_changingTimer;
 };
+
+// Runs `handler` on both of the slider's signals: for receivers that follow
+// every move alike, whether a drag goes on or the move is complete.
+template <class Handler>
+void OnEveryMove(CBitmapSlider* slider, const QObject* context, Handler handler) {
+    QObject::connect(slider, &CBitmapSlider::valueChanging, context, handler);
+    QObject::connect(slider, &CBitmapSlider::valueChanged, context, handler);
+}
 
 }  // namespace t6::controls

@@ -548,7 +548,7 @@ void CFStatic::mouseMoveEvent(QMouseEvent* event) {
     // window manager): this move is the pointer's own, and edits nothing.
     if (DragOutlivedItsButton(event->buttons())) EndDrag();
     if (!IgnoresMouseMoves(TheModel().image, m_setIndex)) HandleMove(point);
-    if (m_changed && m_notifyWindow) {
+    if (m_changed) {
         m_changed = false;
         Post();
     }
@@ -567,7 +567,7 @@ void CFStatic::mousePressEvent(QMouseEvent* event) {
             m_active->BeginDrag(point);
         }
         m_changed = false;
-        if (m_notifyWindow) Post();
+        Post();
     } else if (event->button() == Qt::RightButton) {
         const bool qDrag = m_overMarker && m_active && IsBandKind(m_active->GetKind()) && m_active->hot;
         if (qDrag) {
@@ -616,7 +616,7 @@ void CFStatic::Post() {
     const int setIndex = m_setIndex;
     const int activeIndex = m_activeIndex;
     QMetaObject::invokeMethod(
-        this, [this, setIndex, activeIndex] { Q_EMIT notify(kEqGraphNotify, setIndex, activeIndex); },
+        this, [this, setIndex, activeIndex] { Q_EMIT sectionTouched(setIndex, activeIndex); },
         Qt::QueuedConnection);
 }
 

@@ -8,7 +8,7 @@
 // Left-dragging a band marker moves the band's frequency and gain,
 // right-dragging it its Q, left-dragging a crossover marker the side's
 // frequency. The drags write the bound records of the parameter image
-// through the sections; the graph posts kEqGraphNotify to its page, which
+// through the sections; the graph posts sectionTouched to its page, which
 // reloads its controls. Nothing is sent from here: the change detector finds
 // the edits.
 //
@@ -25,7 +25,6 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -41,10 +40,6 @@
 #include "response/ktveq.h"
 
 namespace t6::controls {
-
-// Posted to the notify window on every left press and after every mouse move
-// that followed a value-changing drag step: (message, set index, active index).
-inline constexpr int kEqGraphNotify = 1124;
 
 namespace eqgraph {
 
@@ -108,8 +103,6 @@ public:
 
     int ControlId() const { return m_controlId; }
 
-    // Where kEqGraphNotify goes; without one nothing is posted.
-    void SetNotifyWindow(QObject* window) { m_notifyWindow = window; }
     // Reads the client size and derives the plot rectangle and the grid.
     void Init();
     // Gives the plot rectangle to every set of a family (0..8); others do nothing.
@@ -144,8 +137,10 @@ public:
     void OpenMenu(QPoint globalPos);
 
 Q_SIGNALS:
-    // Posted to the notify window: the handler runs from the event loop.
-    void notify(int message, int setIndex, int activeIndex);
+    // Posted (emitted from the event loop) on every left press and after
+    // every mouse move that followed a value-changing drag step: the shown
+    // set and the index of the active section (-1: none yet).
+    void sectionTouched(int setIndex, int activeIndex);
     // An entry of the graph's menu; the page side does the work.
     void exchangeRequested(t6::controls::GraphRequest request);
 
@@ -239,7 +234,6 @@ private:
     void Post();
 
     int m_controlId;
-    QPointer<QObject> m_notifyWindow;
     CKTVEQ* m_shown = nullptr;
     CFilter* m_active = nullptr;
     std::array<int, eqgraph::kGridLineCount> m_gridX{};

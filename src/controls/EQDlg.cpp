@@ -12,7 +12,6 @@
 #include "controls/FontStatic.h"
 #include "controls/ImageWrite.h"
 #include "controls/NumEdit.h"
-#include "controls/Notifications.h"
 #include "model/codes.h"
 #include "response/curve_sets.h"
 
@@ -85,13 +84,9 @@ CEQDlg::CEQDlg(QWidget* parent, StripUse use)
         edit->setFont(small);
         edit->setAlignment(Qt::AlignCenter);
         edit->setGeometry(0, y, kStripWidth, kRowHeight);
-        connect(edit, &CNumEdit::notify, this, [this](int message, int id, int) {
-            if (message == kEditChanged) OnEditChanged(id);
-        });
+        connect(edit, &CNumEdit::edited, this, [this, edit] { OnEdited(edit); });
     }
-    connect(m_gainSlider, &CBitmapSlider::notify, this, [this](int message, int, int) {
-        if (message == kSliderChanging || message == kSliderChanged) OnSlider();
-    });
+    OnEveryMove(m_gainSlider, this, [this] { OnSlider(); });
     resize(StripSize());
 }
 
@@ -149,27 +144,23 @@ void CEQDlg::SetNumberColour(const QColor& colour) { m_number->SetTextColor(colo
 
 void CEQDlg::OnTypeChosen(int index) {
     if (m_section) m_section->SetKind(FilterKind(index));
-    SendBandEdited();
+    Q_EMIT bandEdited(m_bandIndex);
     Redraw();
 }
 
-void CEQDlg::OnEditChanged(int controlId) {
+void CEQDlg::OnEdited(const CNumEdit* edit) {
     if (m_section) {
-        switch (controlId) {
-        case kStripGainEditId: {
+        if (edit == m_gainEdit) {
             const int code = m_gainEdit->GetCode();
             m_section->SetGainCode(code);
             m_gainSlider->SetValue(code);
-            break;
-        }
-        case kStripFreqEditId:
+        } else if (edit == m_freqEdit) {
             WriteWhole([&] { m_section->SetEqFreqCode(m_freqEdit->GetCode()); });
-            break;
-        case kStripQEditId: m_section->SetQIndex(m_qEdit->GetCode()); break;
-        default: break;
+        } else if (edit == m_qEdit) {
+            m_section->SetQIndex(m_qEdit->GetCode());
         }
     }
-    SendBandEdited();
+    Q_EMIT bandEdited(m_bandIndex);
     Redraw();
 }
 
@@ -178,7 +169,7 @@ void CEQDlg::OnSlider() {
     if (m_section) m_section->SetGainCode(code);
     m_gainEdit->SetCode(code);
     const int band = m_bandIndex;
-    QMetaObject::invokeMethod(this, [this, band] { Q_EMIT notify(kBandEdited, 0, band); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, band] { Q_EMIT bandEdited(band); }, Qt::QueuedConnection);
     m_gainEdit->setFocus(Qt::OtherFocusReason);
     Redraw();
 }
@@ -186,8 +177,6 @@ void CEQDlg::OnSlider() {
 void CEQDlg::Redraw() {
     if (m_graph) m_graph->Redraw(m_bandIndex, false);
 }
-
-void CEQDlg::SendBandEdited() { Q_EMIT notify(kBandEdited, 0, m_bandIndex); }
 
 bool ParkFocusOnCommitKey(QWidget& window, QKeyEvent& event) {
     const int key = event.key();

@@ -5,7 +5,7 @@
 // section of a curve set and writes every change through that section, so
 // the record, the curve and the graph change together; it never sends.
 //
-// The owner hears of each change with kBandEdited: sent (the handler runs
+// The owner hears of each change with bandEdited: sent (the handler runs
 // before the strip goes on) after an edit or the type list, posted after the
 // slider. While the band is bound, dragging its marker on the graph moves
 // the strip's gain slider as well; the edits follow when the owner calls
@@ -25,8 +25,6 @@ class CBitmapSlider;
 class CFStatic;
 class CFontStatic;
 class CNumEdit;
-
-inline constexpr int kBandEdited = 1175;  // (message, 0, band index)
 
 // The keyboard rule of the strips and the pages: Enter and Escape move the
 // focus to `window` itself, so that an edit in progress commits, and close
@@ -89,7 +87,9 @@ public:
     static QSize StripSize();
 
 Q_SIGNALS:
-    void notify(int message, int zero, int bandIndex);
+    // The band at `bandIndex` changed through this strip, or one of its
+    // edits was pressed: sent or posted as said above.
+    void bandEdited(int bandIndex);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -107,10 +107,9 @@ private:
     };
 
     void OnTypeChosen(int index);
-    void OnEditChanged(int controlId);
+    void OnEdited(const CNumEdit* edit);
     void OnSlider();
     void Redraw();
-    void SendBandEdited();
 
     CFontStatic* m_number;
     QComboBox* m_type;

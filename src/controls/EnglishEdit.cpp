@@ -35,7 +35,7 @@ void CEnglishEdit::keyPressEvent(QKeyEvent* event) {
     if (HasDoubleByteChar(typed)) return;
     QLineEdit::keyPressEvent(event);
     // Delete edits the text without typing a character.
-    if (!typed.isEmpty() && event->key() != Qt::Key_Delete) Q_EMIT this->typed(m_controlId);
+    if (!typed.isEmpty() && event->key() != Qt::Key_Delete) Q_EMIT this->typed();
 }
 
 void CEnglishEdit::inputMethodEvent(QInputMethodEvent* event) {
@@ -46,7 +46,7 @@ void CEnglishEdit::inputMethodEvent(QInputMethodEvent* event) {
         return QLineEdit::inputMethodEvent(&cleared);
     }
     QLineEdit::inputMethodEvent(event);
-    if (!event->commitString().isEmpty()) Q_EMIT typed(m_controlId);
+    if (!event->commitString().isEmpty()) Q_EMIT typed();
 }
 
 }  // namespace t6::controls

@@ -19,7 +19,7 @@ public:
 Q_SIGNALS:
     // Sent after every typed character that was taken, Backspace included;
     // not for Delete, pasting or texts set by the program.
-    void typed(int controlId);
+    void typed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -13,7 +13,6 @@
 #include <cassert>
 
 #include "controls/BitmapSlider.h"
-#include "controls/Notifications.h"
 
 namespace t6::controls {
 
@@ -94,15 +93,13 @@ void CNumEdit::RewriteText() {
     setText(QString::fromStdString(NumEditText(m_format, m_code)));
 }
 
-void CNumEdit::SendEditChanged() { Q_EMIT notify(kEditChanged, m_controlId, 0); }
-
 void CNumEdit::Commit() {
     m_code = CommitCode(m_format, text().toStdString(), m_code, m_modified);
     // The modified flag stays set: the owner's GetCode reads the rewritten
     // text once more and clears it.
     if (m_modified) {
         RewriteText();
-        SendEditChanged();
+        Q_EMIT edited();
     }
 }
 
@@ -149,7 +146,7 @@ void CNumEdit::keyPressEvent(QKeyEvent* event) {
             if (!ctrl) {
                 const int before = m_code;
                 StepCode(event->key() == Qt::Key_Up ? 1 : -1);
-                if (m_code != before) SendEditChanged();
+                if (m_code != before) Q_EMIT edited();
             }
             QLineEdit::keyPressEvent(event);
             return;
@@ -174,7 +171,7 @@ void CNumEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void CNumEdit::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QLineEdit::mousePressEvent(event);
-    SendEditChanged();
+    Q_EMIT edited();
     // The press that gave the focus keeps the whole text selected, so that
     // what the user types replaces it; the line edit would put the caret
     // under the pointer. Later presses place the caret as usual.
@@ -204,7 +201,7 @@ void CNumEdit::mouseReleaseEvent(QMouseEvent* event) {
 void CNumEdit::wheelEvent(QWheelEvent* event) {
     const int step = m_wheel.Feed(event->angleDelta().y());
     if (step != 0) SetCode(m_code + step);
-    SendEditChanged();
+    Q_EMIT edited();
     event->accept();
 }
 

@@ -3,7 +3,7 @@
 // parameter as the unit's code and shows it in the user's terms (a frequency
 // in hertz, a Q, or a linear quantity such as a gain in dB). Typed values are
 // turned back into the nearest code and held to the range; the edit then
-// rewrites its text and sends kEditChanged to its owner.
+// rewrites its text and sends `edited` to its owner.
 #pragma once
 
 #include <QLineEdit>
@@ -38,8 +38,11 @@ public:
     void SetLinkedSlider(CBitmapSlider* slider) { m_linkedSlider = slider; }
 
 Q_SIGNALS:
-    // Sent: connected handlers run before the edit goes on.
-    void notify(int message, int controlId, int value);
+    // Sent (connected handlers run before the edit goes on) when the user
+    // committed a typed value (Enter, leaving the edit), stepped it (Up,
+    // Down, the wheel) or pressed the left button on it. The handler reads
+    // the value with GetCode, which also takes a text still being typed.
+    void edited();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -54,7 +57,6 @@ protected:
 private:
     void RewriteText();
     void Commit();
-    void SendEditChanged();
     void StepCode(int delta);
 
     int m_controlId = 0;

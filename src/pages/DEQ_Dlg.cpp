@@ -2,7 +2,6 @@
 #include "pages/DEQ_Dlg.h"
 
 #include "controls/ImageWrite.h"
-#include "controls/Notifications.h"
 #include "model/model.h"
 
 namespace t6::pages {
@@ -42,21 +41,22 @@ ParamImage& Image() { return TheModel().image; }
 
 }  // namespace
 
-CDEQ_Dlg::CDEQ_Dlg(QWidget* parent) : CPageDlg(parent, kDeqDialogId, kTitle), m_graph(this, kGraphId) {
+CDEQ_Dlg::CDEQ_Dlg(QWidget* parent)
+    : CPageDlg(parent, kDeqDialogId, kTitle), m_graph(new controls::CFStatic(this, kGraphId)) {
     SetTitleShown(false);  // the columns start at the top-left
 
-    TagControl(&m_graph, kGraphId);
-    m_graph.setGeometry(kGraphRect);
-    SetUpGraph(m_graph, this, kGraphFamilyDynamic, View().deqChannel);
+    TagControl(m_graph, kGraphId);
+    m_graph->setGeometry(kGraphRect);
+    SetUpGraph(*m_graph, kGraphFamilyDynamic, View().deqChannel);
     // A marker dragged on the graph: its column reloads. Other items (-1
     // before any marker was active) change nothing.
-    connect(&m_graph, &controls::CFStatic::notify, this, [this](int message, int, int item) {
-        if (message == controls::kEqGraphNotify && item >= 0 && item < kBands) Column(item).LoadBand();
+    connect(m_graph, &controls::CFStatic::sectionTouched, this, [this](int, int item) {
+        if (item >= 0 && item < kBands) Column(item).LoadBand();
     });
 
     for (int j = 0; j < kBands; ++j) {
-        m_columns[std::size_t(j)] = std::make_unique<CDynEqColumn>(
-            this, &m_graph, j, ColumnIds(j), QPoint(kColumnsLeft + kColumnPitch * j, kColumnsTop), kCompressorCaptions,
+        m_columns[std::size_t(j)] = new CDynEqColumn(
+            this, m_graph, j, ColumnIds(j), QPoint(kColumnsLeft + kColumnPitch * j, kColumnsTop), kCompressorCaptions,
             CurrentSet(), [this, j]() -> DynEqBand& { return Current().dynBands[std::size_t(j)]; });
     }
     const auto switchColumns = [this](EqChannel channel) {
@@ -65,7 +65,7 @@ CDEQ_Dlg::CDEQ_Dlg(QWidget* parent) : CPageDlg(parent, kDeqDialogId, kTitle), m_
 
     CChannelPair::Config pair{[]() -> std::uint8_t& { return Image().musicLink; }, &View().deqChannel,
                               kEqDynMusicL, kEqDynMusicR, [] { UnlinkMusic(); }};
-    m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
+    m_channels = new CChannelPair(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
                                                 layout::kButtonPitch, pair, [this, switchColumns](EqChannel channel) {
                                                     switchColumns(channel);
                                                     UpdateFromImage();
@@ -93,16 +93,14 @@ CDEQ_Dlg::CDEQ_Dlg(QWidget* parent) : CPageDlg(parent, kDeqDialogId, kTitle), m_
     for (auto& column : m_columns)
         AddPart({[&column] { column->Load(); }, [&column] { column->UpdateTexts(); }});
     AddPart({[this] {
-                 m_graph.SelectSet(CurrentSet());
-                 m_graph.Redraw(-1);
+                 m_graph->SelectSet(CurrentSet());
+                 m_graph->Redraw(-1);
              },
              [this] { m_reset->setText(Pick(kResetText)); },
              // A full-function feature only: every control, the graph included.
              [this](bool full) { setEnabled(full); }});
     UpdateTexts();
 }
-
-CDEQ_Dlg::~CDEQ_Dlg() = default;
 
 MusicChannel& CDEQ_Dlg::Current() {
     return Image().musicLink == 0 && View().deqChannel == kEqDynMusicR ? Image().musicRight : Image().musicLeft;
@@ -116,9 +114,9 @@ void CDEQ_Dlg::ResetEq() {
     const EqChannel set = CurrentSet();
     // The bands only: their dynamics and `active` stay as they are.
     controls::WriteWhole([set] { t6::ResetEq(set); });
-    for (auto& column : m_columns) column->LoadBand();
-    m_graph.SelectSet(set);
-    m_graph.Redraw(-1);
+    for (CDynEqColumn* column : m_columns) column->LoadBand();
+    m_graph->SelectSet(set);
+    m_graph->Redraw(-1);
 }
 
 }  // namespace t6::pages

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include "controls/BitButton.h"
 #include "controls/CFStatic.h"
@@ -22,13 +21,12 @@ class CDEQ_Dlg : public CPageDlg {
 
 public:
     explicit CDEQ_Dlg(QWidget* parent = nullptr);
-    ~CDEQ_Dlg() override;
 
     // SelectDeqChannel: 16 left, 17 right, -1 after musicLink changed.
     void SelectDeqChannel(int channel);
 
     // --- parts, for the tests ---
-    controls::CFStatic& Graph() { return m_graph; }
+    controls::CFStatic& Graph() { return *m_graph; }
     CChannelPair& Channels() { return *m_channels; }
     CDynEqColumn& Column(int band) { return *m_columns[std::size_t(band)]; }
     controls::CBitButton& ResetButton() { return *m_reset; }
@@ -42,9 +40,9 @@ private:
     EqChannel CurrentSet();
     void ResetEq();
 
-    controls::CFStatic m_graph;
-    std::unique_ptr<CChannelPair> m_channels;
-    std::array<std::unique_ptr<CDynEqColumn>, kBands> m_columns;
+    controls::CFStatic* m_graph;
+    CChannelPair* m_channels;
+    std::array<CDynEqColumn*, kBands> m_columns{};
     controls::CBitButton* m_reset;
     controls::CBitButton* m_bypass;
 };

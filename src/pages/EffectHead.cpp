@@ -42,8 +42,8 @@ CEqPart::Layout EqLayout(controls::CFStatic* graph, const CEffectHead::Ids& ids,
 CEffectHead::CEffectHead(CPageDlg* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts,
                          EffectHeadFields fields, std::function<EqChannel()> channel)
     : QObject(page) {
-    m_eq = std::make_unique<CEqPart>(page, EqLayout(graph, ids, texts),
-                                     CEqPart::Binding{std::move(channel), fields.eqBypass}, nullptr, nullptr);
+    m_eq = new CEqPart(page, EqLayout(graph, ids, texts), CEqPart::Binding{std::move(channel), fields.eqBypass},
+                       nullptr, nullptr);
     const QPoint directAt = kLevelsAt + QPoint(kColumnPitch, 0);
     m_volume = new CValueRow(page, ids.volume, kLevelsAt, FormOf("echoA.volume"), ByteField(fields.volume));
     m_volumeMute = new CFlagButton(page, ids.volumeMute, QRect(kLevelsAt + kMuteInRow, kMuteSize),
@@ -58,6 +58,5 @@ CEffectHead::CEffectHead(CPageDlg* page, controls::CFStatic* graph, const Ids& i
     page->AddPart(FlagPart(*m_directMute));
 }
 
-CEffectHead::~CEffectHead() = default;
 
 }  // namespace t6::pages

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 #include "controls/BitButton.h"
 #include "controls/CFStatic.h"
@@ -62,7 +61,6 @@ public:
     // volume takes input in full mode only.
     CEffectHead(CPageDlg* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts,
                 EffectHeadFields fields, std::function<EqChannel()> channel);
-    ~CEffectHead() override;
 
     // The strips re-bound on another equaliser (echo A <-> echo B); the
     // highlight is cleared.
@@ -84,7 +82,7 @@ public:
     static constexpr int kTailTop = 160;
 
 private:
-    std::unique_ptr<CEqPart> m_eq;
+    CEqPart* m_eq;
     CValueRow* m_volume;
     CValueRow* m_direct;
     CFlagButton* m_volumeMute;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/Effect_Dlg.h"
 
-#include "controls/Notifications.h"
 #include "pages/EqSection.h"
 #include "pages/PagePart.h"
 
@@ -30,33 +29,31 @@ ViewState& View() { return TheModel().view; }
 }  // namespace
 
 CEffect_Dlg::CEffect_Dlg(QWidget* parent)
-    : CPageDlg(parent, kEffectDialogId, {"效果", "Effect"}), m_graph(this, kGraphId) {
+    : CPageDlg(parent, kEffectDialogId, {"效果", "Effect"}), m_graph(new controls::CFStatic(this, kGraphId)) {
     SetTitleShown(false);
 
-    TagControl(&m_graph, kGraphId);
-    m_graph.setGeometry(kGraphRect);
-    SetUpGraph(m_graph, this, kGraphFamilyEffects, View().effectEqChannel);
-    connect(&m_graph, &controls::CFStatic::notify, this, [this](int message, int setIndex, int item) {
-        if (message == controls::kEqGraphNotify) OnGraphNotify(setIndex, item);
-    });
+    TagControl(m_graph, kGraphId);
+    m_graph->setGeometry(kGraphRect);
+    SetUpGraph(*m_graph, kGraphFamilyEffects, View().effectEqChannel);
+    connect(m_graph, &controls::CFStatic::sectionTouched, this, &CEffect_Dlg::OnSectionTouched);
 
     m_selectors = new CChoiceButtons(
         this, kSelectors, kFirstSelector, kSelectorStep,
         {[] { return View().effectEqChannel; }, [](int channel) { View().effectEqChannel = channel; }},
         [this](int channel) {
             if (channel != kEqReverb) m_echo->ShowEcho(channel);
-            m_graph.SelectSet(channel);
+            m_graph->SelectSet(channel);
             UpdateFromImage();
         },
         SkinSelectorButton);
 
-    m_echo = new CEcho_Dlg(this, &m_graph);
-    m_reverb = new CRev_Dlg(this, &m_graph);
+    m_echo = new CEcho_Dlg(this, m_graph);
+    m_reverb = new CRev_Dlg(this, m_graph);
     for (CPageDlg* page : InnerPages()) {
         page->move(kSubPageAt);
         page->hide();
     }
-    m_graph.raise();
+    m_graph->raise();
 
     // The page of the selector pressed shows and reloads; then the selectors
     // and the graph.
@@ -64,7 +61,7 @@ CEffect_Dlg::CEffect_Dlg(QWidget* parent)
     AddPart(InnerPagePart(*m_echo, [reverb] { return !reverb(); }));
     AddPart(InnerPagePart(*m_reverb, reverb));
     AddPart({[this] { m_selectors->Load(); }, [this] { m_selectors->UpdateTexts(); }});
-    AddPart({[this] { m_graph.Redraw(-1); }});
+    AddPart({[this] { m_graph->Redraw(-1); }});
     UpdateTexts();
 }
 
@@ -73,7 +70,7 @@ void CEffect_Dlg::resizeEvent(QResizeEvent* event) {
     for (CPageDlg* page : InnerPages()) page->resize(size() - QSize(kSubPageAt.x(), kSubPageAt.y()));
 }
 
-void CEffect_Dlg::OnGraphNotify(int setIndex, int item) {
+void CEffect_Dlg::OnSectionTouched(int setIndex, int item) {
     if (setIndex == kEqEchoA || setIndex == kEqEchoB)
         m_echo->OnGraphItem(item);
     else if (setIndex == kEqReverb)

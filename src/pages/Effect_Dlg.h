@@ -21,7 +21,7 @@ public:
     explicit CEffect_Dlg(QWidget* parent = nullptr);
 
     // --- parts, for the window's tests ---
-    controls::CFStatic& Graph() { return m_graph; }
+    controls::CFStatic& Graph() { return *m_graph; }
     CChoiceButtons& Selectors() { return *m_selectors; }
     CEcho_Dlg& EchoPage() { return *m_echo; }
     CRev_Dlg& ReverbPage() { return *m_reverb; }
@@ -30,10 +30,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void OnGraphNotify(int setIndex, int item);
+    void OnSectionTouched(int setIndex, int item);
     std::array<CPageDlg*, 2> InnerPages() const { return {m_echo, m_reverb}; }
 
-    controls::CFStatic m_graph;
+    controls::CFStatic* m_graph;
     CChoiceButtons* m_selectors;
     CEcho_Dlg* m_echo;
     CRev_Dlg* m_reverb;

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <mutex>
 
 #include "controls/ImageWrite.h"

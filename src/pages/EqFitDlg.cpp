@@ -302,11 +302,11 @@ CEqFitDlg::CEqFitDlg(QWidget* parent, const exchange::EqualiserRecords& current,
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // What the controls name is drawn as soon as they change, once per turn of the event loop.
-    m_previewTimer.setSingleShot(true);
-    m_previewTimer.setInterval(0);
-    connect(&m_previewTimer, &QTimer::timeout, this, &CEqFitDlg::Preview);
-    m_progressTimer.setInterval(kProgressMs);
-    connect(&m_progressTimer, &QTimer::timeout, this, [this] { m_progress->setValue(m_done.load()); });
+    m_previewTimer->setSingleShot(true);
+    m_previewTimer->setInterval(0);
+    connect(m_previewTimer, &QTimer::timeout, this, &CEqFitDlg::Preview);
+    m_progressTimer->setInterval(kProgressMs);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] { m_progress->setValue(m_done.load()); });
     UpdateTargetControls();
 }
 
@@ -343,7 +343,7 @@ void CEqFitDlg::Invalidate() {
     }
     // What the report said was about the inputs as they were.
     m_reportIsHint = true;
-    m_previewTimer.start();
+    m_previewTimer->start();
 }
 
 bool CEqFitDlg::Gather(exchange::LevelCurve& measurement, exchange::FitOptions& options, QString& why) {
@@ -420,7 +420,7 @@ void CEqFitDlg::StartFit() {
     m_progress->setValue(0);
     m_apply->setEnabled(false);
     SetFitting(true);
-    m_progressTimer.start();
+    m_progressTimer->start();
     // The thread reads only its own copies; the result comes back to the UI thread.
     m_worker = std::thread([this, measurement = std::move(measurement), current = m_current, options] {
         exchange::FitResult result = exchange::FitEqualiser(measurement, current, options);
@@ -442,7 +442,7 @@ void CEqFitDlg::SetFitting(bool fitting) {
 
 void CEqFitDlg::Finish(exchange::FitResult result) {
     if (m_worker.joinable()) m_worker.join();
-    m_progressTimer.stop();
+    m_progressTimer->stop();
     SetFitting(false);
     if (result.ok) {
         m_progress->setValue(kPerMille);
@@ -463,7 +463,7 @@ void CEqFitDlg::done(int r) {
     // Closing stops a fit that still runs; its result is dropped.
     m_cancel = true;
     if (m_worker.joinable()) m_worker.join();
-    m_progressTimer.stop();
+    m_progressTimer->stop();
     QDialog::done(r);
 }
 

@@ -134,7 +134,8 @@ private:
     std::thread m_worker;
     std::atomic<int> m_done{0};
     std::atomic<bool> m_cancel{false};
-    QTimer m_progressTimer, m_previewTimer;
+    QTimer* m_progressTimer = new QTimer(this);
+    QTimer* m_previewTimer = new QTimer(this);
     std::optional<exchange::FitResult> m_result;
     // The report holds a hint about the inputs (not a fit's report or a
     // refusal), which each preview brings up to date.

@@ -4,7 +4,6 @@
 #include <QSignalBlocker>
 
 #include "controls/ImageWrite.h"
-#include "controls/Notifications.h"
 #include "pages/EqExchange.h"
 #include "response/curve_sets.h"
 
@@ -26,9 +25,8 @@ constexpr std::array<BiText, 4> kRowLabelTexts{{
 
 }  // namespace
 
-void SetUpGraph(controls::CFStatic& graph, QObject* notifyWindow, int family, EqChannel shown) {
+void SetUpGraph(controls::CFStatic& graph, int family, EqChannel shown) {
     graph.Init();
-    graph.SetNotifyWindow(notifyWindow);
     graph.SetupSets(family);
     graph.SelectSet(shown);
     AttachEqExchange(graph);
@@ -70,21 +68,17 @@ CBandStripRow::CBandStripRow(QWidget* page, controls::CFStatic* graph, const Lay
                              int* lastBand)
     : QObject(page), m_page(page), m_graph(graph), m_layout(layout), m_firstBand(firstBand), m_lastBand(lastBand) {}
 
-CBandStripRow::~CBandStripRow() = default;
-
 void CBandStripRow::Create(EqChannel channel) {
     for (int i = 0; i < m_layout.stripCount; ++i) {
-        auto strip = std::make_unique<controls::CEQDlg>(m_page);
+        auto* strip = new controls::CEQDlg(m_page);
         strip->SetGraph(m_graph);
         strip->SetNumberColour(TextColour());
         strip->move(m_layout.firstStrip + QPoint(m_layout.stripPitch * i, 0));
         strip->show();
         strip->SetSet(channel, false);
         strip->BindBand(FirstBand() + i);
-        connect(strip.get(), &controls::CEQDlg::notify, this, [this](int message, int, int band) {
-            if (message == controls::kBandEdited) OnBandEdited(band);
-        });
-        m_strips.push_back(std::move(strip));
+        connect(strip, &controls::CEQDlg::bandEdited, this, &CBandStripRow::OnBandEdited);
+        m_strips.push_back(strip);
     }
 
     m_rowLabels = MakeRowLabels(m_page, m_layout.rowLabelIds, m_layout.rowLabelLeft, m_layout.firstStrip.y());
@@ -105,12 +99,12 @@ void CBandStripRow::Create(EqChannel channel) {
 }
 
 void CBandStripRow::Refresh() {
-    for (auto& strip : m_strips) strip->Refresh();
+    for (controls::CEQDlg* strip : m_strips) strip->Refresh();
 }
 
 void CBandStripRow::SwitchChannel(EqChannel channel) {
     ClearSelection();
-    for (auto& strip : m_strips) strip->SetSet(channel, true);
+    for (controls::CEQDlg* strip : m_strips) strip->SetSet(channel, true);
 }
 
 void CBandStripRow::Reassign() {
@@ -182,12 +176,11 @@ CEqPart::CEqPart(QWidget* page, const Layout& layout, Binding binding, int* firs
     if (!layout.hostGraph) {
         m_graph->setObjectName(QString::number(layout.graphId));
         m_graph->setGeometry(layout.graph);
-        SetUpGraph(*m_graph, page, layout.graphFamily, shown);
-        connect(m_graph, &controls::CFStatic::notify, this, [this](int message, int, int item) {
-            if (message == controls::kEqGraphNotify) m_strips->OnGraphItem(item);
-        });
+        SetUpGraph(*m_graph, layout.graphFamily, shown);
+        connect(m_graph, &controls::CFStatic::sectionTouched, this,
+                [this](int, int item) { m_strips->OnGraphItem(item); });
     }
-    m_strips = std::make_unique<CBandStripRow>(page, m_graph, layout.strips, firstBand, lastBand);
+    m_strips = new CBandStripRow(page, m_graph, layout.strips, firstBand, lastBand);
     m_strips->Create(shown);
 
     m_reset = new controls::CBitButton(page, layout.resetId);
@@ -211,8 +204,6 @@ CEqPart::CEqPart(QWidget* page, const Layout& layout, Binding binding, int* firs
         if (item == m_strips->LowPassItem()) m_lowPass->LoadFrequency();
     });
 }
-
-CEqPart::~CEqPart() = default;
 
 CKTVEQ& CEqPart::CurrentSet() const { return *TheCurveSets().ByEqChannel(m_binding.channel()); }
 
@@ -266,10 +257,11 @@ CDynEqColumn::CDynEqColumn(QWidget* page, controls::CFStatic* graph, int band, c
                            const std::array<BiText, 4>& dynamicsCaptions, EqChannel shown,
                            std::function<DynEqBand&()> record)
     : QObject(page),
-      m_strip(std::make_unique<controls::CEQDlg>(page, controls::StripUse::DynamicEq)),
+      m_strip(new controls::CEQDlg(page, controls::StripUse::DynamicEq)),
       m_rowLabels(MakeRowLabels(page, ids.rowLabels, topLeft.x(), topLeft.y())),
-      m_dynamics(page, 0, {}, topLeft + QPoint(ColumnRowsLeft(), 0),
-                 CompressorRows(ids.dynamics, dynamicsCaptions, "musicLeft.dynBands[0]", DynEqBytes(std::move(record)))) {
+      m_dynamics(new CValueColumn(
+          page, 0, {}, topLeft + QPoint(ColumnRowsLeft(), 0),
+          CompressorRows(ids.dynamics, dynamicsCaptions, "musicLeft.dynBands[0]", DynEqBytes(std::move(record))))) {
     m_strip->SetGraph(graph);
     m_strip->SetNumberColour(page->palette().color(QPalette::WindowText));
     m_strip->move(topLeft + QPoint(kColumnStripLeft, 0));
@@ -278,11 +270,9 @@ CDynEqColumn::CDynEqColumn(QWidget* page, controls::CFStatic* graph, int band, c
     m_strip->BindBand(band);
 }
 
-CDynEqColumn::~CDynEqColumn() = default;
-
 void CDynEqColumn::Load() {
     LoadBand();
-    m_dynamics.Load();
+    m_dynamics->Load();
 }
 
 void CDynEqColumn::LoadBand() { m_strip->Refresh(); }
@@ -291,7 +281,7 @@ void CDynEqColumn::SwitchChannel(EqChannel set) { m_strip->SetSet(set, true); }
 
 void CDynEqColumn::UpdateTexts() {
     SetRowLabelTexts(m_rowLabels);
-    m_dynamics.UpdateTexts();
+    m_dynamics->UpdateTexts();
 }
 
 }  // namespace t6::pages

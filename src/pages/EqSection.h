@@ -15,7 +15,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "controls/CFStatic.h"
@@ -27,10 +26,10 @@
 
 namespace t6::pages {
 
-// The graph set up in the order its pages use: Init, notify window,
-// the plot rectangle for the family's sets, the shown set; and its menu's
-// Import EQ / Export EQ / Save curve entries (EqExchange.h).
-void SetUpGraph(controls::CFStatic& graph, QObject* notifyWindow, int family, EqChannel shown);
+// The graph set up in the order its pages use: Init, the plot rectangle
+// for the family's sets, the shown set; and its menu's Import EQ / Export EQ
+// / Save curve entries (EqExchange.h).
+void SetUpGraph(controls::CFStatic& graph, int family, EqChannel shown);
 
 // Which strip shows a band, with `first` the band in the first strip:
 // -1 when the band is not shown.
@@ -67,7 +66,6 @@ public:
     // shows every band (effects, outputs) passes null for both: band 0 is
     // always in the first strip.
     CBandStripRow(QWidget* page, controls::CFStatic* graph, const Layout& layout, int* firstBand, int* lastBand);
-    ~CBandStripRow() override;
 
     // Creates the strips on `channel` and binds them from the first band.
     void Create(EqChannel channel);
@@ -79,9 +77,9 @@ public:
     // first band and refreshed.
     void Reassign();
 
-    // A strip's BandEdited: the strip that shows `band` becomes the selected one.
+    // A strip's bandEdited: the strip that shows `band` becomes the selected one.
     void OnBandEdited(int band);
-    // The graph's notification with item k. Bands scroll into view and their
+    // The graph's sectionTouched with item k. Bands scroll into view and their
     // strip is refreshed, focused and selected; crossover items go to the
     // page's handler; anything else is ignored.
     void OnGraphItem(int item);
@@ -92,7 +90,7 @@ public:
     void UpdateTexts();
 
     int StripCount() const { return int(m_strips.size()); }
-    controls::CEQDlg* Strip(int i) const { return m_strips[std::size_t(i)].get(); }
+    controls::CEQDlg* Strip(int i) const { return m_strips[std::size_t(i)]; }
     controls::CEQDlg* SelectedStrip() const { return m_selected; }
     QSlider* ScrollBar() const { return m_scroll; }
     int FirstBand() const { return m_firstBand ? *m_firstBand : 0; }
@@ -112,7 +110,7 @@ private:
     Layout m_layout;
     int* m_firstBand;
     int* m_lastBand;
-    std::vector<std::unique_ptr<controls::CEQDlg>> m_strips;
+    std::vector<controls::CEQDlg*> m_strips;
     std::array<QLabel*, 4> m_rowLabels{};
     QSlider* m_scroll = nullptr;
     controls::CEQDlg* m_selected = nullptr;
@@ -159,7 +157,6 @@ public:
 
     // `firstBand` / `lastBand` as for CBandStripRow.
     CEqPart(QWidget* page, const Layout& layout, Binding binding, int* firstBand, int* lastBand);
-    ~CEqPart() override;
 
     // Graph, strips, crossover groups and bypass button from the image, the
     // graph on the current channel.
@@ -185,7 +182,7 @@ public:
 private:
     Binding m_binding;
     controls::CFStatic* m_graph;
-    std::unique_ptr<CBandStripRow> m_strips;
+    CBandStripRow* m_strips = nullptr;
     controls::CBitButton* m_reset;
     CFlagButton* m_bypass;
     CCrossoverGroup* m_highPass = nullptr;
@@ -207,7 +204,6 @@ public:
     CDynEqColumn(QWidget* page, controls::CFStatic* graph, int band, const Ids& ids, QPoint topLeft,
                  const std::array<BiText, 4>& dynamicsCaptions, EqChannel shown,
                  std::function<DynEqBand&()> record);
-    ~CDynEqColumn() override;
 
     // The band and the dynamics from the record.
     void Load();
@@ -218,15 +214,15 @@ public:
     void UpdateTexts();
 
     controls::CEQDlg& Strip() { return *m_strip; }
-    CValueColumn& Dynamics() { return m_dynamics; }
+    CValueColumn& Dynamics() { return *m_dynamics; }
 
     // Width of a column: labels, strip, value rows.
     static constexpr int kWidth = 340;
 
 private:
-    std::unique_ptr<controls::CEQDlg> m_strip;
+    controls::CEQDlg* m_strip;
     std::array<QLabel*, 4> m_rowLabels{};
-    CValueColumn m_dynamics;
+    CValueColumn* m_dynamics;
 };
 
 }  // namespace t6::pages

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/MainDlg.h"
 
-#include "controls/Notifications.h"
 #include "model/codes.h"
 #include "pages/PagePart.h"
 
@@ -175,7 +174,7 @@ std::string DelayDistanceText(int code) {
 
 CDelayRow::CDelayRow(QWidget* page, Ids ids, QPoint topLeft, std::function<U16le&()> delay)
     : QObject(page),
-      m_row(page, {ids.caption, ids.slider, ids.value}, topLeft, DelayForm(), U16Field(delay)),
+      m_row(new CValueRow(page, {ids.caption, ids.slider, ids.value}, topLeft, DelayForm(), U16Field(delay))),
       m_distance(new controls::CEdit_Static(page)),
       m_field(U16Field(std::move(delay))) {
     TagControl(m_distance, ids.distance);
@@ -185,26 +184,23 @@ CDelayRow::CDelayRow(QWidget* page, Ids ids, QPoint topLeft, std::function<U16le
     m_distance->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_distance->setGeometry(QRect(topLeft + QPoint(kDistanceLabelX, 17), QSize(kDistanceLabelWidth, 20)));
     // The time label and the store are the row's; the distance follows the slider.
-    connect(m_row.Slider(), &controls::CBitmapSlider::notify, this, [this](int message, int, int) {
-        if (message == controls::kSliderChanging || message == controls::kSliderChanged)
-            m_distance->SetValue(m_row.Slider()->GetPos());
-    });
+    controls::OnEveryMove(m_row->Slider(), this, [this] { m_distance->SetValue(m_row->Slider()->GetPos()); });
 }
 
 void CDelayRow::Load() {
-    m_row.Load();
+    m_row->Load();
     m_distance->SetValue(m_field.load());
 }
 
 void CDelayRow::SetEnabled(bool enabled) {
-    m_row.SetEnabled(enabled);
+    m_row->SetEnabled(enabled);
     m_distance->setEnabled(enabled);
 }
 
 void CDelayRow::SetVisible(bool visible) {
-    m_row.Caption()->setVisible(visible);
-    m_row.Slider()->setVisible(visible);
-    m_row.Value()->setVisible(visible);
+    m_row->Caption()->setVisible(visible);
+    m_row->Slider()->setVisible(visible);
+    m_row->Value()->setVisible(visible);
     m_distance->setVisible(visible);
 }
 
@@ -233,15 +229,14 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
     eq.highPassAt = {kRight, kCrossoverTop};
     eq.lowPassIds = {1410, 1026, 1290, 3732};
     eq.lowPassAt = {kRight, kCrossoverTop + CCrossoverGroup::kHeight};
-    m_eq = std::make_unique<CEqPart>(
+    m_eq = new CEqPart(
         this, eq,
         CEqPart::Binding{[this] { return CurrentEqChannel(); },
                          [this]() -> std::uint8_t& { return Current().eqBypass; }},
         nullptr, nullptr);
 
-    m_channels = std::make_unique<CChannelPair>(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
-                                                kButtonPitch, CChannelPair::Config{},
-                                                [this](EqChannel) { UpdateFromImage(); });
+    m_channels = new CChannelPair(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
+                                  kButtonPitch, CChannelPair::Config{}, [this](EqChannel) { UpdateFromImage(); });
     ConfigurePair();
     // A link flag from the unit or a file while the right channel is shown:
     // the page moves to the one channel that is edited. Single tabs hide the
@@ -351,7 +346,6 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
     UpdateTexts();
 }
 
-CMainDlg::~CMainDlg() = default;
 
 PagePart CMainDlg::OnTabs(PagePart part, bool (*onTab)(const OutputTab& tab)) {
     part.shown = [this, onTab] { return onTab(Tab()); };

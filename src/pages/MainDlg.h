@@ -14,7 +14,6 @@
 #include <QString>
 
 #include <array>
-#include <memory>
 #include <string>
 
 #include "controls/BitButton.h"
@@ -82,15 +81,15 @@ public:
     CDelayRow(QWidget* page, Ids ids, QPoint topLeft, std::function<U16le&()> delay);
 
     void Load();
-    void SetCaption(const QString& text) { m_row.SetCaption(text); }
+    void SetCaption(const QString& text) { m_row->SetCaption(text); }
     void SetEnabled(bool enabled);
     void SetVisible(bool visible);
 
-    CValueRow& Row() { return m_row; }
+    CValueRow& Row() { return *m_row; }
     controls::CEdit_Static* Distance() const { return m_distance; }
 
 private:
-    CValueRow m_row;
+    CValueRow* m_row;
     controls::CEdit_Static* m_distance;
     Field m_field;
 };
@@ -100,7 +99,6 @@ class CMainDlg : public CPageDlg {
 
 public:
     explicit CMainDlg(QWidget* parent = nullptr);
-    ~CMainDlg() override;
 
     // Takes the output group from ViewState::currentPage: shows or hides the
     // pair controls and points the graph and the strips at the tab's channel.
@@ -138,8 +136,8 @@ private:
 
     OutputGroup m_group = OutputGroup::Main;
     OutputGroup m_lastPair = OutputGroup::Main;
-    std::unique_ptr<CEqPart> m_eq;
-    std::unique_ptr<CChannelPair> m_channels;
+    CEqPart* m_eq;
+    CChannelPair* m_channels;
     CChoiceButtons* m_modes;
     std::array<CValueRow*, kMixSourceCount> m_mix{};
     std::array<CFlagButton*, kMixSourceCount> m_mixMutes{};

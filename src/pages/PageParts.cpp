@@ -11,7 +11,6 @@
 #include "controls/Bitmaps.h"
 #include "controls/DropList.h"
 #include "controls/ImageWrite.h"
-#include "controls/Notifications.h"
 #include "protocol/link_lock.h"
 
 namespace t6::pages {
@@ -209,9 +208,7 @@ CValueRow::CValueRow(QWidget* page, Ids ids, QPoint topLeft, const FieldForm& fo
     m_value->SetTextColor(page->palette().color(QPalette::WindowText));
     m_value->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_value->setGeometry(QRect(topLeft + QPoint(kSliderWidth + 4, 17), QSize(kColumnWidth - kSliderWidth - 4, 20)));
-    connect(m_slider, &CBitmapSlider::notify, this, [this](int message, int, int) {
-        if (message == controls::kSliderChanging || message == controls::kSliderChanged) OnSlider();
-    });
+    controls::OnEveryMove(m_slider, this, [this] { OnSlider(); });
 }
 
 void CValueRow::OnSlider() {
@@ -245,14 +242,12 @@ CFreqPair::CFreqPair(QWidget* page, int editId, int sliderId, QRect edit, QPoint
     TagControl(m_slider, sliderId);
     SkinPageSlider(*m_slider, kFreqCodeMin, kFreqCodeMax);
     m_slider->move(slider);
-    connect(m_edit, &CNumEdit::notify, this, [this](int message, int, int) {
-        if (message != controls::kEditChanged) return;
+    connect(m_edit, &CNumEdit::edited, this, [this] {
         const int code = m_edit->GetCode();
         m_slider->SetPos(code);
         controls::WriteWhole([&] { m_store(code); });
     });
-    connect(m_slider, &CBitmapSlider::notify, this, [this](int message, int, int) {
-        if (message != controls::kSliderChanging && message != controls::kSliderChanged) return;
+    controls::OnEveryMove(m_slider, this, [this] {
         const int code = m_slider->GetPos();
         m_edit->SetCode(code);
         controls::WriteWhole([&] { m_store(code); });

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 
-#include "controls/Notifications.h"
 #include "model/fixed_text.h"
 #include "pages/SysDlg.h"
 #include "protocol/link_lock.h"
@@ -133,7 +132,7 @@ protected:
     // A slider moved by the user to `position`.
     static void Move(controls::CBitmapSlider& slider, int position) {
         slider.SetPos(position);
-        Q_EMIT slider.notify(controls::kSliderChanged, slider.ControlId(), position);
+        Q_EMIT slider.valueChanged(position);
     }
     // A list item picked by the user.
     static void Pick(QComboBox& list, int index) {

@@ -16,7 +16,6 @@
 
 #include "app/LanguageTexts.h"
 #include "app_test_support.h"
-#include "controls/Notifications.h"
 #include "model/fixed_text.h"
 #include "pages/MusicDlg.h"
 

@@ -2,7 +2,6 @@
 // The slider as a widget: positions, mouse, keys, wheel and its posted
 // notifications.
 #include <QApplication>
-#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -13,7 +12,6 @@
 
 #include "controls/BitmapSlider.h"
 #include "controls/Bitmaps.h"
-#include "controls/Notifications.h"
 #include "support/window_sequences.h"
 
 namespace t6::controls {
@@ -21,32 +19,38 @@ namespace {
 
 constexpr int kId = 1291;
 
+enum Signal { kChanging, kChanged };  // valueChanging, valueChanged
+
 struct Notice {
-    int message;
-    int id;
+    Signal signal;
     int position;
     friend bool operator==(const Notice&, const Notice&) = default;
 };
 
-// Collects what the slider posts; Delivered() runs the event loop first.
+// Collects what the slider posts, both signals in the order they came;
+// Delivered() runs the event loop first.
 class Notices {
 public:
-    explicit Notices(CBitmapSlider& slider) : spy_(&slider, &CBitmapSlider::notify) {}
+    explicit Notices(CBitmapSlider& slider) {
+        QObject::connect(&slider, &CBitmapSlider::valueChanging, &context_,
+                         [this](int position) { seen_.push_back({kChanging, position}); });
+        QObject::connect(&slider, &CBitmapSlider::valueChanged, &context_,
+                         [this](int position) { seen_.push_back({kChanged, position}); });
+    }
     // What has arrived so far (nothing, until the event loop runs).
-    int Immediate() const { return static_cast<int>(spy_.count()); }
+    int Immediate() const { return static_cast<int>(seen_.size()); }
     std::vector<Notice> Delivered() {
         QCoreApplication::processEvents();
-        std::vector<Notice> out;
-        for (const auto& args : spy_) out.push_back({args[0].toInt(), args[1].toInt(), args[2].toInt()});
-        return out;
+        return seen_;
     }
     void Clear() {
         QCoreApplication::processEvents();
-        spy_.clear();
+        seen_.clear();
     }
 
 private:
-    QSignalSpy spy_;
+    QObject context_;
+    std::vector<Notice> seen_;
 };
 
 // The EQ band strip's gain slider: vertical, 0..180, travel 7..96 along y.
@@ -103,7 +107,7 @@ TEST_F(GainSliderTest, DraggingToTheBottomGivesValueZero) {
     EXPECT_EQ(slider.GetValue(), 0);
     const auto got = notices.Delivered();
     ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got.back(), (Notice{kSliderChanged, kId, 180}));
+    EXPECT_EQ(got.back(), (Notice{kChanged, 180}));
 }
 
 TEST_F(GainSliderTest, DraggingAboveTheTopGivesMin) {
@@ -133,7 +137,7 @@ TEST_F(GainSliderTest, AQuickClickBesideTheThumbIsStillReported) {
     slider.SetPos(90);
     QTest::mouseClick(&slider, Qt::LeftButton, {}, At(20));
     EXPECT_EQ(notices.Immediate(), 0) << "posted, not sent";
-    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanged, kId, 89}}));
+    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kChanged, 89}}));
 }
 
 TEST_F(GainSliderTest, AHeldClickBesideTheThumbIsReportedByTheTimerOnly) {
@@ -141,7 +145,7 @@ TEST_F(GainSliderTest, AHeldClickBesideTheThumbIsReportedByTheTimerOnly) {
     QTest::mousePress(&slider, Qt::LeftButton, {}, At(20));
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices.Immediate() >= 1; }, 5000)) << "the 50 ms tick";
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, At(20));
-    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanging, kId, 89}}));
+    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kChanging, 89}}));
 }
 
 TEST_F(GainSliderTest, HoldingTheButtonPostsChangingOnTheTimer) {
@@ -155,11 +159,11 @@ TEST_F(GainSliderTest, HoldingTheButtonPostsChangingOnTheTimer) {
     QTest::qWait(120);
     auto got = notices.Delivered();
     ASSERT_EQ(got.size(), 1u) << "one tick reports the move, later ticks have nothing new";
-    EXPECT_EQ(got[0], (Notice{kSliderChanging, kId, dragged}));
+    EXPECT_EQ(got[0], (Notice{kChanging, dragged}));
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, At(centre + 20));
     got = notices.Delivered();
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[1], (Notice{kSliderChanged, kId, dragged}));
+    EXPECT_EQ(got[1], (Notice{kChanged, dragged}));
 }
 
 TEST_F(GainSliderTest, KeysMoveAndEveryOnePostsChanged) {
@@ -176,7 +180,7 @@ TEST_F(GainSliderTest, KeysMoveAndEveryOnePostsChanged) {
         QTest::keyClick(&slider, c.key);
         EXPECT_EQ(slider.GetPos(), c.expected) << c.key;
         EXPECT_EQ(notices.Immediate(), 0);
-        EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanged, kId, c.expected}})) << c.key;
+        EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kChanged, c.expected}})) << c.key;
     }
 }
 
@@ -196,8 +200,8 @@ TEST_F(GainSliderTest, ThreeWheelMessagesOfFortyStepUpOnceAndPostThrice) {
     EXPECT_EQ(slider.GetValue(), 91);
     const auto got = notices.Delivered();
     ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0], (Notice{kSliderChanged, kId, 90}));
-    EXPECT_EQ(got[2], (Notice{kSliderChanged, kId, 89}));
+    EXPECT_EQ(got[0], (Notice{kChanged, 90}));
+    EXPECT_EQ(got[2], (Notice{kChanged, 89}));
 }
 
 // A master volume slider of the main window: horizontal, 0..84, at 40.
@@ -221,7 +225,7 @@ TEST_F(HorizontalSliderTest, ThreeWheelMessagesOfFortyStepRightOnceAndPostOnce) 
         QApplication::sendEvent(&slider, &wheel);
     }
     EXPECT_EQ(slider.GetPos(), 40);
-    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanged, 3820, 41}, {kSliderChanged, 3820, 40}}));
+    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kChanged, 41}, {kChanged, 40}}));
 }
 
 TEST_F(HorizontalSliderTest, ClickBesideTheThumbFollowsX) {
@@ -275,7 +279,7 @@ TEST_F(GainSliderTest, APressWhoseReleaseWentElsewhereEndsAtThePlainMoveAfterIt)
     for (int y : {centre + 40, centre - 30, 100}) SendMouseHeld(slider, QEvent::MouseMove, At(y), Qt::NoButton, {});
     EXPECT_EQ(slider.GetPos(), dragged);
     QTest::qWait(120);
-    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanged, kId, dragged}}))
+    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kChanged, dragged}}))
         << "reported once, and the timer stopped";
 }
 
@@ -299,7 +303,7 @@ TEST_F(GainSliderTest, APressEndsWhenTheWindowLosesTheActivation) {
         const int dragged = slider.GetPos();
         const auto taker = c.takeAway();
         ASSERT_TRUE(taker) << c.what;
-        EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kSliderChanged, kId, dragged}})) << c.what;
+        EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kChanged, dragged}})) << c.what;
         // Whatever still arrives for the old press moves nothing.
         SendMouseHeld(slider, QEvent::MouseMove, At(centre + 50), Qt::NoButton, Qt::LeftButton);
         EXPECT_EQ(slider.GetPos(), dragged) << c.what;

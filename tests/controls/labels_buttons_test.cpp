@@ -166,7 +166,6 @@ TEST(EnglishEditTest, EveryTypedCharacterIsReportedAndChineseIsRefused) {
     QSignalSpy typed(&edit, &CEnglishEdit::typed);
     QTest::keyClicks(&edit, QStringLiteral("ab1"));
     EXPECT_EQ(typed.count(), 3);
-    EXPECT_EQ(typed[0][0].toInt(), 2605);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(typed.count(), 4);
     EXPECT_EQ(edit.text(), QStringLiteral("ab"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric edit as a widget: typing, committing on focus loss, keys,
-// wheel and the synchronous EditChanged.
+// wheel and the synchronous `edited`.
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -13,7 +13,6 @@
 
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"
-#include "controls/Notifications.h"
 #include "support/window_sequences.h"
 
 namespace t6::controls {
@@ -58,7 +57,7 @@ protected:
     }
 
     CNumEdit edit{nullptr, kId};
-    QSignalSpy changed{&edit, &CNumEdit::notify};
+    QSignalSpy changed{&edit, &CNumEdit::edited};
 };
 
 TEST_F(NumEditTest, TypedValuesAreLimitedRewrittenAndReported) {
@@ -79,8 +78,6 @@ TEST_F(NumEditTest, TypedValuesAreLimitedRewrittenAndReported) {
         LeaveField();
         // Sent, not posted: the handler has run when the focus change returns.
         ASSERT_EQ(changed.count(), 1) << c.typed;
-        EXPECT_EQ(changed[0][0].toInt(), kEditChanged);
-        EXPECT_EQ(changed[0][1].toInt(), kId);
         EXPECT_EQ(edit.text(), QString::fromLatin1(c.text)) << c.typed;
         EXPECT_EQ(edit.GetCode(), c.code) << c.typed;
     }
@@ -227,7 +224,7 @@ TEST_F(NumEditTest, GainingTheFocusSelectsTheTextUnlessReadOnly) {
 TEST_F(NumEditTest, AHandlerMayReadTheCodeWhileTheEditCommits) {
     Configure(kGain, 120);
     int seen = -1;
-    QObject::connect(&edit, &CNumEdit::notify, &edit, [&](int, int, int) { seen = edit.GetCode(); });
+    QObject::connect(&edit, &CNumEdit::edited, &edit, [&] { seen = edit.GetCode(); });
     Type(QStringLiteral("-3.1"));
     LeaveField();
     EXPECT_EQ(seen, 104);

@@ -265,9 +265,9 @@ TEST_F(DeqPageTest, EachColumnEditHighlightsItsBandAndAGraphReportReloadsItsColu
     // A marker drag moves the record; the report reloads that column only.
     Image().musicLeft.dynBands[1].band.gainCode = 70;
     Image().musicLeft.dynBands[0].band.gainCode = 71;
-    for (int item : {-1, 3, 7}) Graph().notify(controls::kEqGraphNotify, kEqDynMusicL, item);
+    for (int item : {-1, 3, 7}) Graph().sectionTouched(kEqDynMusicL, item);
     EXPECT_NE(Strip(1).GainEdit()->GetCode(), 70) << "other items change nothing";
-    Graph().notify(controls::kEqGraphNotify, kEqDynMusicL, 1);
+    Graph().sectionTouched(kEqDynMusicL, 1);
     EXPECT_EQ(Strip(1).GainEdit()->GetCode(), 70);
     EXPECT_EQ(Strip(1).GainSlider()->GetValue(), 70);
     EXPECT_NE(Strip(0).GainEdit()->GetCode(), 71);

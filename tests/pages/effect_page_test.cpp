@@ -17,7 +17,6 @@
 #include "controls/Palette.h"
 #include "controls/Edit_Static.h"
 #include "controls/FontStatic.h"
-#include "controls/Notifications.h"
 #include "controls/NumEdit.h"
 #include "pages/eqgraph_support.h"
 #include "pages/show_page.h"
@@ -63,7 +62,7 @@ protected:
     void Settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
-    void ReportFromGraph(int setIndex, int item) { Q_EMIT page->Graph().notify(controls::kEqGraphNotify, setIndex, item); }
+    void ReportFromGraph(int setIndex, int item) { Q_EMIT page->Graph().sectionTouched(setIndex, item); }
 
     std::unique_ptr<CEffect_Dlg> page;
 };
@@ -111,7 +110,8 @@ TEST_F(EffectPageTest, DelayAndTimeRowsLoadTheTruncatedCodeAndStoreItsMultiple) 
         {"reverb time beyond", 2, reverb(&ReverbRecord::reverbTime),
          [this]() -> pages::CValueRow& { return Reverb().ReverbTime(); }, 60000, 100, "6000ms", 99, 49500, "4950ms"},
     };
-    int notification = controls::kSliderChanging;
+    // Both signals store alike: the cases take them in turn.
+    bool changing = true;
     for (const Case& c : cases) {
         Show(c.selector);
         c.value().set(c.stored);
@@ -121,10 +121,11 @@ TEST_F(EffectPageTest, DelayAndTimeRowsLoadTheTruncatedCodeAndStoreItsMultiple) 
         EXPECT_EQ(row.Value()->Text(), QString::fromUtf8(c.shown)) << c.name;
         EXPECT_EQ(c.value().get(), c.stored) << c.name << ": loading writes nothing";
         row.Slider()->SetPos(c.movedTo);
-        Q_EMIT row.Slider()->notify(notification, row.Slider()->ControlId(), c.movedTo);
-        EXPECT_EQ(c.value().get(), c.storedAfter) << c.name << " on " << notification;
+        if (changing) Q_EMIT row.Slider()->valueChanging(c.movedTo);
+        else Q_EMIT row.Slider()->valueChanged(c.movedTo);
+        EXPECT_EQ(c.value().get(), c.storedAfter) << c.name << (changing ? " while changing" : " when changed");
         EXPECT_EQ(row.Value()->Text(), QString::fromUtf8(c.shownAfter)) << c.name;
-        notification = notification == controls::kSliderChanging ? controls::kSliderChanged : controls::kSliderChanging;
+        changing = !changing;
     }
 }
 
@@ -137,7 +138,7 @@ TEST_F(EffectPageTest, VolumesAndRepeatAreStoredAsTheirCodeAndShownInPerCent) {
     EXPECT_EQ(In<CEdit_Static>(Echo(), 3520)->Text(), QStringLiteral("90%"));
     CBitmapSlider* direct = In<CBitmapSlider>(Echo(), 3601);
     direct->SetPos(12);
-    Q_EMIT direct->notify(controls::kSliderChanged, 3601, 12);
+    Q_EMIT direct->valueChanged(12);
     EXPECT_EQ(Image().echoB.direct, 12);
     EXPECT_EQ(Image().echoA.direct, 0);
     Show(2);
@@ -298,7 +299,7 @@ TEST_F(EffectPageTest, CrossoversWriteThroughTheShownSetsSections) {
     Show(2);
     CBitmapSlider* highPass = In<CBitmapSlider>(Reverb(), 3620);
     highPass->SetPos(40);
-    Q_EMIT highPass->notify(controls::kSliderChanged, 3620, 40);
+    Q_EMIT highPass->valueChanged(40);
     EXPECT_EQ(Image().reverb.highPass.freqCode.get(), 40);
     EXPECT_EQ(In<CNumEdit>(Reverb(), 3538)->GetCode(), 40);
 }

@@ -119,7 +119,7 @@ TEST_F(GraphMenuTest, ARightClickOnTheEmptyPlotOrTheMenuKeyOpensTheMenu) {
 TEST_F(GraphMenuTest, AnOutputGraphUnderAutoOffersNoImport) {
     controls::CFStatic graph;
     graph.resize(645, 282);
-    pages::SetUpGraph(graph, nullptr, 4, kEqOutput + kMainL);
+    pages::SetUpGraph(graph, 4, kEqOutput + kMainL);
     TheModel().image.outputMode = 0;
     graph.OpenMenu(QPoint(10, 10));
     QMenu* menu = graph.findChild<QMenu*>();

@@ -74,24 +74,15 @@ inline void TypeInto(QLineEdit& edit, const char* text, Qt::Key key = Qt::Key_Re
     QTest::keyClick(&edit, key);
 }
 
-// A widget's (message, first, second) notifications, collected as they are
-// delivered.
-struct Notice {
-    int message;
-    int first;
-    int second;
-    friend bool operator==(const Notice&, const Notice&) = default;
-};
-inline std::ostream& operator<<(std::ostream& os, const Notice& n) {
-    return os << "{" << n.message << ", " << n.first << ", " << n.second << "}";
-}
+// One signal of a widget, each emission as the list of its arguments,
+// collected as they are delivered.
+using Notice = std::vector<int>;
 
 class Notices {
 public:
-    template <typename Sender>
-    explicit Notices(Sender* sender) {
-        QObject::connect(sender, &Sender::notify, &context_,
-                         [this](int m, int a, int b) { seen_.push_back({m, a, b}); });
+    template <typename Sender, typename... Args>
+    Notices(Sender* sender, void (Sender::*signal)(Args...)) {
+        QObject::connect(sender, signal, &context_, [this](Args... args) { seen_.push_back({int(args)...}); });
     }
     // Immediate: what arrived without the event loop (sent notifications).
     const std::vector<Notice>& Immediate() const { return seen_; }

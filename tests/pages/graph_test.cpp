@@ -17,7 +17,6 @@ namespace t6::test {
 namespace {
 
 using controls::CFStatic;
-using controls::kEqGraphNotify;
 namespace eg = controls::eqgraph;
 
 const QColor kGrid(21, 100, 21);
@@ -121,7 +120,6 @@ protected:
         StartModel();
         graph.resize(645, 330);
         graph.Init();
-        graph.SetNotifyWindow(&graph);
         graph.SetupSets(0);
         graph.SelectSet(0);
     }
@@ -246,7 +244,7 @@ TEST_F(GraphTest, TheBannerKeptAcrossResizesIsTheOneAFreshGraphDraws) {
 }
 
 TEST_F(GraphTest, DraggingABandMovesItsFrequencyAndGainAndPostsToThePage) {
-    Notices notices(&graph);
+    Notices notices(&graph, &CFStatic::sectionTouched);
     const QPoint from = CentreOf(Band(4));
     const int freqBefore = Record(4).freqCode.get();
     Drag(graph, from, from + QPoint(60, -45));
@@ -257,7 +255,7 @@ TEST_F(GraphTest, DraggingABandMovesItsFrequencyAndGainAndPostsToThePage) {
     EXPECT_EQ(notices.Immediate().size(), 0u) << "posted, not sent";
     const auto& delivered = notices.Delivered();
     ASSERT_GE(delivered.size(), 2u) << "the press and the drag steps";
-    for (const Notice& n : delivered) EXPECT_EQ(n, (Notice{kEqGraphNotify, 0, 4}));
+    for (const Notice& n : delivered) EXPECT_EQ(n, (Notice{0, 4}));
     EXPECT_FALSE(Band(4).dragging || Band(4).hot) << "released";
 }
 
@@ -372,12 +370,12 @@ TEST_F(GraphTest, ClickingEmptySpacePostsTheLastActiveIndexAndStartsNoDrag) {
     MoveTo(graph, CentreOf(Band(3)));
     const QPoint empty(500, 250);
     MoveTo(graph, empty);
-    Notices notices(&graph);
+    Notices notices(&graph, &CFStatic::sectionTouched);
     const ParamImage before = TheModel().image;
     Press(graph, empty);
     MoveTo(graph, empty + QPoint(-30, -30), Qt::LeftButton);
     Release(graph, empty + QPoint(-30, -30));
-    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{kEqGraphNotify, 0, 3}}));
+    EXPECT_EQ(notices.Delivered(), (std::vector<Notice>{{0, 3}}));
     EXPECT_TRUE(ImageUnchangedSince(before));
     EXPECT_EQ(graph.ActiveSection(), &Band(3)) << "the section stays highlighted";
 }

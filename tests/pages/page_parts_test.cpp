@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "controls/Notifications.h"
 #include "controls/NumEdit.h"
 #include "pages/eqgraph_support.h"
 #include "pages/EqSection.h"
@@ -143,7 +142,7 @@ TEST_F(PagePartsWidgets, ALimiterColumnWritesTheChosenRecordWithItsOwnCaptions) 
     ASSERT_EQ(limiter.RowCount(), 4);
     for (int i = 0; i < 4; ++i) {
         limiter.At(i).Slider()->SetPos(5 + i);
-        Q_EMIT limiter.At(i).Slider()->notify(controls::kSliderChanged, 0, 0);
+        Q_EMIT limiter.At(i).Slider()->valueChanged(0);
     }
     EXPECT_EQ((std::array{left.threshold, left.attack, left.release, left.ratio}),
               (std::array<std::uint8_t, 4>{5, 6, 7, 8}));
@@ -186,7 +185,7 @@ TEST_F(PagePartsWidgets, AValueBeyondTheSliderPutsItAtTheEndAndShowsTheCode) {
     EXPECT_EQ(row.Slider()->GetPos(), 250);
     EXPECT_EQ(row.Value()->Text(), QStringLiteral("600ms"));
     EXPECT_EQ(delay.get(), 6010) << "loading never writes";
-    Q_EMIT row.Slider()->notify(controls::kSliderChanging, 0, 0);
+    Q_EMIT row.Slider()->valueChanging(0);
     EXPECT_EQ(delay.get(), 5000) << "a move stores the slider's code";
     EXPECT_EQ(row.Value()->Text(), QStringLiteral("500ms"));
 }
@@ -273,7 +272,7 @@ TEST_F(PagePartsWidgets, AnOutputStylePairReloadsAfterSyncAndFollowsTheTabsPair)
 TEST_F(PagePartsWidgets, ARowThatShowsEveryBandNeedsNoViewVariable) {
     controls::CFStatic graph(&page);
     graph.setGeometry(0, 250, 645, 330);
-    SetUpGraph(graph, &page, 3, kEqEchoA);
+    SetUpGraph(graph, 3, kEqEchoA);
     CBandStripRow::Layout layout;
     layout.stripCount = 7;
     layout.bandCount = 7;
@@ -300,7 +299,7 @@ TEST_F(PagePartsWidgets, DynamicEqColumnsBindTheDynamicSetsAndStopAtMinusTwelveD
     EXPECT_EQ(column.Section(), &band);
     EXPECT_EQ(column.NumberLabel()->Text(), QStringLiteral("3")) << "the column titles 1, 2, 3";
     column.GainSlider()->SetPos(1000);  // the thumb at the bottom of its travel
-    Q_EMIT column.GainSlider()->notify(controls::kSliderChanged, 0, 0);
+    Q_EMIT column.GainSlider()->valueChanged(0);
     EXPECT_EQ(TheModel().image.musicRight.dynBands[2].band.gainCode, controls::kDynEqGainMin);
     EXPECT_EQ(column.GainEdit()->text(), QStringLiteral("-12.0"));
     column.SetSet(kEqMusicL, true);
@@ -338,7 +337,7 @@ TEST_F(PagePartsWidgets, AFrequencyCodeReachesTheLinkThreadWhole) {
     });
     for (int i = 0; i < 4000 || looks.load() < 1000; ++i) {
         pair.Slider()->SetPos(i % 2 ? 255 : 256);
-        Q_EMIT pair.Slider()->notify(controls::kSliderChanging, 1085, 0);
+        Q_EMIT pair.Slider()->valueChanging(0);
     }
     stop = true;
     detector.join();

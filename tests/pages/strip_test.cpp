@@ -22,7 +22,6 @@ namespace {
 
 using controls::CEQDlg;
 using controls::CFStatic;
-using controls::kBandEdited;
 
 constexpr int kBand = 2;
 
@@ -76,13 +75,13 @@ TEST_F(StripTest, ABandWithCodesBeyondTheRangesShowsThemAtTheNearestEnds) {
 }
 
 TEST_F(StripTest, TheSliderAtItsTopGivesTwelveDbAndPostsBandEdited) {
-    Notices notices(&strip);
+    Notices notices(&strip, &CEQDlg::bandEdited);
     strip.GainSlider()->setFocus();
     QTest::keyClick(strip.GainSlider(), Qt::Key_Home);
     EXPECT_TRUE(notices.Immediate().empty()) << "the slider's report is posted";
     const auto& delivered = notices.Delivered();
     ASSERT_FALSE(delivered.empty());
-    EXPECT_EQ(delivered.back(), (Notice{kBandEdited, 0, kBand}));
+    EXPECT_EQ(delivered.back(), (Notice{kBand}));
     EXPECT_EQ(Record().gainCode, 180);
     EXPECT_EQ(strip.GainEdit()->text(), QStringLiteral("12.0"));
     const int entry = Record().freqCode.get() + 35;
@@ -91,11 +90,11 @@ TEST_F(StripTest, TheSliderAtItsTopGivesTwelveDbAndPostsBandEdited) {
 }
 
 TEST_F(StripTest, TypingAFrequencyAndEnterMovesTheMarker) {
-    Notices notices(&strip);
+    Notices notices(&strip, &CEQDlg::bandEdited);
     TypeInto(*strip.FreqEdit(), "1000");
     EXPECT_EQ(Record().freqCode.get(), kFreqCode1kHz);
     EXPECT_EQ(Section().Marker().left, int(FreqToX(1000.0, 600)) - 8 + 35);
-    EXPECT_EQ(notices.Immediate(), (std::vector<Notice>{{kBandEdited, 0, kBand}})) << "sent at once";
+    EXPECT_EQ(notices.Immediate(), (std::vector<Notice>{{kBand}})) << "sent at once";
     EXPECT_EQ(graph.SelectedIndex(), kBand);
 }
 
@@ -113,12 +112,12 @@ TEST_F(StripTest, ChoosingBypassFlattensTheCurveAtOnceAndKeepsTheMarker) {
     strip.Refresh();
     const Rect markerBefore = Section().Marker();
     ASSERT_GT(*std::max_element(Section().Db().begin(), Section().Db().end()), 5.0);
-    Notices notices(&strip);
+    Notices notices(&strip, &CEQDlg::bandEdited);
     Q_EMIT strip.TypeList()->activated(kEqBypass);
     EXPECT_EQ(Record().kind, kEqBypass);
     EXPECT_TRUE(std::all_of(Section().Db().begin(), Section().Db().end(), [](double db) { return db == 0.0; }));
     EXPECT_EQ(Section().Marker(), markerBefore);
-    EXPECT_EQ(notices.Immediate(), (std::vector<Notice>{{kBandEdited, 0, kBand}}));
+    EXPECT_EQ(notices.Immediate(), (std::vector<Notice>{{kBand}}));
 }
 
 TEST_F(StripTest, DraggingTheMarkerMovesTheSliderAndTheEditsFollowOnRefresh) {
