@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "controls/BitButton.h"
@@ -92,7 +91,7 @@ public:
         : CPageDlg(parent, decl.dialogId, decl.title), m_decl(decl) {
         SetTitleShown(false);  // the strips' numbers and row labels start at the top-left
         ViewState& view = TheModel().view;
-        m_eq = std::make_unique<CEqPart>(
+        m_eq = new CEqPart(
             this, stereo_eq::EqLayout(decl.eq),
             CEqPart::Binding{
                 [this] { return &Current() == &(Image().*m_decl.right) ? m_decl.rightEq : m_decl.leftEq; },
@@ -102,7 +101,7 @@ public:
         const auto link = decl.link;
         CChannelPair::Config pair{[link]() -> std::uint8_t& { return Image().*link; }, &(view.*decl.shownChannel),
                                   decl.leftEq, decl.rightEq, decl.unlink};
-        m_channels = std::make_unique<CChannelPair>(
+        m_channels = new CChannelPair(
             this, CChannelPair::Ids{stereo_eq::kSyncId, stereo_eq::kLeftId, stereo_eq::kRightId}, layout::kButtonsAt,
             layout::kButtonPitch, pair, [this](EqChannel channel) {
                 m_eq->SwitchChannel(channel);
@@ -160,8 +159,8 @@ private:
     static ParamImage& Image() { return TheModel().image; }
 
     StereoEqDecl<Channel> m_decl;
-    std::unique_ptr<CEqPart> m_eq;
-    std::unique_ptr<CChannelPair> m_channels;
+    CEqPart* m_eq;  // children of the page
+    CChannelPair* m_channels;
     std::optional<Own> m_own;
     CDynamicsGroup* m_dynamics;
     CExciterPair* m_exciters;
