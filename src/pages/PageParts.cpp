@@ -271,8 +271,8 @@ CCrossoverGroup::CCrossoverGroup(QWidget* page, Ids ids, QPoint topLeft, BiText 
       m_title(MakeCaption(page, ids.title, QRect(topLeft + QPoint(0, 1), QSize(108, 20)))),
       // The longest slope names need a size less than the other lists'.
       m_slope(MakeList(page, ids.slope, QRect(topLeft + QPoint(110, 0), QSize(124, kListHeight)), kControlPixels - 1)),
-      m_frequency(page, ids.edit, ids.slider, QRect(topLeft + QPoint(238, 1), QSize(56, kEditHeight)),
-                  topLeft + QPoint(298, 1), [this](int code) { StoreFrequency(code); }),
+      m_frequency(new CFreqPair(page, ids.edit, ids.slider, QRect(topLeft + QPoint(238, 1), QSize(56, kEditHeight)),
+                  topLeft + QPoint(298, 1), [this](int code) { StoreFrequency(code); })),
       m_titleText(title) {
     Fill(*m_slope, kSlopeNames);
     connect(m_slope, &QComboBox::activated, this, [this](int slope) { StoreSlope(slope); });
@@ -311,13 +311,13 @@ void CCrossoverGroup::Load() {
     LoadFrequency();
 }
 
-void CCrossoverGroup::LoadFrequency() { m_frequency.Show(m_record().freqCode.get()); }
+void CCrossoverGroup::LoadFrequency() { m_frequency->Show(m_record().freqCode.get()); }
 
 void CCrossoverGroup::UpdateTexts() { m_title->SetText(Pick(m_titleText)); }
 
 void CCrossoverGroup::SetEnabled(bool enabled) {
     m_slope->setEnabled(enabled);
-    m_frequency.SetEnabled(enabled);
+    m_frequency->SetEnabled(enabled);
 }
 
 // ------------------------------------------------------------- dynamics ----
@@ -408,20 +408,20 @@ CDynamicsGroup::CDynamicsGroup(QWidget* page, const Ids& ids, QPoint topLeft, in
                                std::function<NoiseGateRecord&()> gate, std::function<CompressorRecord&()> compressor)
     : QObject(page),
       // The music and microphone chains are described alike (one input chain in the table).
-      m_gate(page, ids.gateTitle, texts.gateTitle, topLeft,
-             NoiseGateRows(ids.gate, texts.gate, "musicLeft.noiseGate", std::move(gate))),
-      m_compressor(page, ids.compressorTitle, texts.compressorTitle, topLeft + QPoint(columnPitch, 0),
+      m_gate(new CValueColumn(page, ids.gateTitle, texts.gateTitle, topLeft,
+             NoiseGateRows(ids.gate, texts.gate, "musicLeft.noiseGate", std::move(gate)))),
+      m_compressor(new CValueColumn(page, ids.compressorTitle, texts.compressorTitle, topLeft + QPoint(columnPitch, 0),
                    CompressorRows(ids.compressor, texts.compressor, "musicLeft.compressor",
-                                  CompressorBytes(std::move(compressor)))) {}
+                                  CompressorBytes(std::move(compressor))))) {}
 
 void CDynamicsGroup::Load() {
-    m_gate.Load();
-    m_compressor.Load();
+    m_gate->Load();
+    m_compressor->Load();
 }
 
 void CDynamicsGroup::UpdateTexts() {
-    m_gate.UpdateTexts();
-    m_compressor.UpdateTexts();
+    m_gate->UpdateTexts();
+    m_compressor->UpdateTexts();
 }
 
 // -------------------------------------------------------------- exciter ----
@@ -441,20 +441,20 @@ CExciterGroup::CExciterGroup(QWidget* page, const Ids& ids, QPoint topLeft, cons
       m_freqCaption(MakeCaption(page, ids.freqCaption, QRect(topLeft + QPoint(0, 22), QSize(100, 20)))),
       m_amountCaption(MakeCaption(page, ids.amountCaption, QRect(topLeft + QPoint(0, 71), QSize(120, 20)))),
       m_timbreCaption(MakeCaption(page, ids.timbreCaption, QRect(topLeft + QPoint(0, 97), QSize(120, 20)))),
-      m_frequency(page, ids.edit, ids.slider, QRect(topLeft + QPoint(104, 22), QSize(56, kEditHeight)),
+      m_frequency(new CFreqPair(page, ids.edit, ids.slider, QRect(topLeft + QPoint(104, 22), QSize(56, kEditHeight)),
                   topLeft + QPoint(0, 46),
-                  [this](int code) { m_record().freqCode.set(std::uint16_t(code)); }),
-      m_amount(page, ids.amount, QRect(topLeft + QPoint(104, 70), QSize(56, kListHeight)), kDigits,
-               ByteField([this]() -> std::uint8_t& { return m_record().amount; })),
-      m_timbre(page, ids.timbre, QRect(topLeft + QPoint(104, 96), QSize(56, kListHeight)), kDigits,
-               ByteField([this]() -> std::uint8_t& { return m_record().timbre; })),
+                  [this](int code) { m_record().freqCode.set(std::uint16_t(code)); })),
+      m_amount(new CCodeList(page, ids.amount, QRect(topLeft + QPoint(104, 70), QSize(56, kListHeight)), kDigits,
+               ByteField([this]() -> std::uint8_t& { return m_record().amount; }))),
+      m_timbre(new CCodeList(page, ids.timbre, QRect(topLeft + QPoint(104, 96), QSize(56, kListHeight)), kDigits,
+               ByteField([this]() -> std::uint8_t& { return m_record().timbre; }))),
       m_texts(texts),
       m_record(std::move(record)) {}
 
 void CExciterGroup::Load() {
-    m_frequency.Show(m_record().freqCode.get());
-    m_amount.Load();
-    m_timbre.Load();
+    m_frequency->Show(m_record().freqCode.get());
+    m_amount->Load();
+    m_timbre->Load();
 }
 
 void CExciterGroup::UpdateTexts(bool fullMode) {
@@ -465,9 +465,9 @@ void CExciterGroup::UpdateTexts(bool fullMode) {
 }
 
 void CExciterGroup::SetFullMode(bool fullMode, bool sliderFollowsMode) {
-    m_frequency.Edit()->setEnabled(fullMode);
-    m_frequency.Slider()->setEnabled(fullMode || !sliderFollowsMode);
-    m_timbre.List()->setEnabled(fullMode);
+    m_frequency->Edit()->setEnabled(fullMode);
+    m_frequency->Slider()->setEnabled(fullMode || !sliderFollowsMode);
+    m_timbre->List()->setEnabled(fullMode);
     UpdateTexts(fullMode);
 }
 
@@ -475,22 +475,22 @@ CExciterPair::CExciterPair(QWidget* page, const CExciterGroup::Ids& bassIds, con
                            QPoint topLeft, int columnPitch, std::function<ExciterRecord&()> bass,
                            std::function<ExciterRecord&()> treble)
     : QObject(page),
-      m_bass(page, bassIds, topLeft, CExciterGroup::kBassTexts, std::move(bass)),
-      m_treble(page, trebleIds, topLeft + QPoint(columnPitch, 0), CExciterGroup::kTrebleTexts, std::move(treble)) {}
+      m_bass(new CExciterGroup(page, bassIds, topLeft, CExciterGroup::kBassTexts, std::move(bass))),
+      m_treble(new CExciterGroup(page, trebleIds, topLeft + QPoint(columnPitch, 0), CExciterGroup::kTrebleTexts, std::move(treble))) {}
 
 void CExciterPair::Load() {
-    m_bass.Load();
-    m_treble.Load();
+    m_bass->Load();
+    m_treble->Load();
 }
 
 void CExciterPair::UpdateTexts(bool fullMode) {
-    m_bass.UpdateTexts(fullMode);
-    m_treble.UpdateTexts(fullMode);
+    m_bass->UpdateTexts(fullMode);
+    m_treble->UpdateTexts(fullMode);
 }
 
 void CExciterPair::SetFullMode(bool fullMode, bool sliderFollowsMode) {
-    m_bass.SetFullMode(fullMode, sliderFollowsMode);
-    m_treble.SetFullMode(fullMode, sliderFollowsMode);
+    m_bass->SetFullMode(fullMode, sliderFollowsMode);
+    m_treble->SetFullMode(fullMode, sliderFollowsMode);
 }
 
 // --------------------------------------------------------- channel pair ----

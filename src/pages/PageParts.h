@@ -227,7 +227,7 @@ public:
     void UpdateTexts();
     void SetEnabled(bool enabled);
 
-    CFreqPair& Frequency() { return m_frequency; }
+    CFreqPair& Frequency() { return *m_frequency; }
     controls::CFontStatic* Title() const { return m_title; }
 
     static constexpr int kHeight = 28;
@@ -238,7 +238,7 @@ private:
 
     controls::CFontStatic* m_title;
     QComboBox* m_slope;
-    CFreqPair m_frequency;
+    CFreqPair* m_frequency;
     BiText m_titleText;
     std::function<CrossoverRecord&()> m_record;
     std::function<CFilter*()> m_section;
@@ -335,12 +335,12 @@ public:
     void Load();
     void UpdateTexts();
 
-    CValueRow& Gate(int i) { return m_gate.At(i); }
-    CValueRow& Compressor(int i) { return m_compressor.At(i); }
+    CValueRow& Gate(int i) { return m_gate->At(i); }
+    CValueRow& Compressor(int i) { return m_compressor->At(i); }
 
 private:
-    CValueColumn m_gate;
-    CValueColumn m_compressor;
+    CValueColumn* m_gate;
+    CValueColumn* m_compressor;
 };
 
 // A bass or treble exciter: title, frequency edit and slider, harmonic
@@ -367,16 +367,16 @@ public:
     // `sliderFollowsMode` is false: a drag still updates the disabled edit.
     void SetFullMode(bool fullMode, bool sliderFollowsMode = true);
 
-    CFreqPair& Frequency() { return m_frequency; }
+    CFreqPair& Frequency() { return *m_frequency; }
 
 private:
     controls::CFontStatic* m_title;
     controls::CFontStatic* m_freqCaption;
     controls::CFontStatic* m_amountCaption;
     controls::CFontStatic* m_timbreCaption;
-    CFreqPair m_frequency;
-    CCodeList m_amount;
-    CCodeList m_timbre;
+    CFreqPair* m_frequency;
+    CCodeList* m_amount;
+    CCodeList* m_timbre;
     Texts m_texts;
     std::function<ExciterRecord&()> m_record;
 };
@@ -393,12 +393,12 @@ public:
     // As CExciterGroup::SetFullMode, for both.
     void SetFullMode(bool fullMode, bool sliderFollowsMode = true);
 
-    CExciterGroup& Bass() { return m_bass; }
-    CExciterGroup& Treble() { return m_treble; }
+    CExciterGroup& Bass() { return *m_bass; }
+    CExciterGroup& Treble() { return *m_treble; }
 
 private:
-    CExciterGroup m_bass;
-    CExciterGroup m_treble;
+    CExciterGroup* m_bass;
+    CExciterGroup* m_treble;
 };
 
 // The SYNC, left and right buttons of a linked channel pair and the rules
