@@ -130,11 +130,13 @@ struct Rig {
         };
         std::size_t seen = 0;
         auto quietSince = Clock::now();
-        if (!Run([&] {
-                const std::size_t now = changeFrames(nullptr);
-                if (now != seen || TheSendQueue().Count() != 0) seen = now, quietSince = Clock::now();
-                return Clock::now() - quietSince > 500ms;
-            }, 120s))
+        if (!Run(
+                [&] {
+                    const std::size_t now = changeFrames(nullptr);
+                    if (now != seen || TheSendQueue().Count() != 0) seen = now, quietSince = Clock::now();
+                    return Clock::now() - quietSince > 500ms;
+                },
+                120s))
             return {-1, 0};
         std::chrono::system_clock::time_point last = start;
         const std::size_t frames = changeFrames(&last);
@@ -172,16 +174,15 @@ void HistoryFigures() {
         history.Record(before, state, "band", 0);
     }
     const auto recorded = Clock::now();
-    while (history.Undo(state)) {
-    }
+    while (history.Undo(state)) {}
     const auto undone = Clock::now();
-    while (history.Redo(state)) {
-    }
+    while (history.Redo(state)) {}
     const auto redone = Clock::now();
-    std::printf("history of 1000 band drags: %zu bytes kept (%.1f per step); recording %.2f ms (%.1f us per step),\n"
-                "undoing all %.2f ms, redoing all %.2f ms\n\n",
-                history.MemoryBytes(), double(history.MemoryBytes()) / 1000.0, Ms(recorded - start),
-                Ms(recorded - start), Ms(undone - recorded), Ms(redone - undone));
+    std::printf(
+        "history of 1000 band drags: %zu bytes kept (%.1f per step); recording %.2f ms (%.1f us per step),\n"
+        "undoing all %.2f ms, redoing all %.2f ms\n\n",
+        history.MemoryBytes(), double(history.MemoryBytes()) / 1000.0, Ms(recorded - start), Ms(recorded - start),
+        Ms(undone - recorded), Ms(redone - undone));
 }
 
 }  // namespace

@@ -134,9 +134,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     t6::AddMachineContext();
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    t6::GoalReporter reporter({{"BM_GraphRedraw/1/", 1e-3, "redraw at ratio 1 within 1 ms"},
-                               {"BM_GraphRedraw/2/", 1.5e-3, "redraw at ratio 2 within 1.5 ms"},
-                               {"BM_GraphFirstPaint/2/1", 8e-3, "first paint after a resize with the banner at ratio 2 within 8 ms"}});
+    t6::GoalReporter reporter(
+        {{"BM_GraphRedraw/1/", 1e-3, "redraw at ratio 1 within 1 ms"},
+         {"BM_GraphRedraw/2/", 1.5e-3, "redraw at ratio 2 within 1.5 ms"},
+         {"BM_GraphFirstPaint/2/1", 8e-3, "first paint after a resize with the banner at ratio 2 within 8 ms"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool met = reporter.PrintGoals();
     benchmark::Shutdown();

@@ -56,8 +56,10 @@ struct Arrivals {
 
     void Add(const sim::FrameLogEntry& entry) {
         std::lock_guard lock(mutex);
-        if (entry.direction == sim::Direction::ToUnit) frames.emplace_back(Clock::now(), entry.bytes);
-        else answerSizes.push_back(entry.bytes.size());
+        if (entry.direction == sim::Direction::ToUnit)
+            frames.emplace_back(Clock::now(), entry.bytes);
+        else
+            answerSizes.push_back(entry.bytes.size());
     }
     // Bytes of the first `exchanges` frames and their answers.
     std::size_t ExchangeBytes(std::size_t exchanges) {
@@ -181,17 +183,19 @@ int main(int argc, char** argv) {
         const auto edited = Clock::now();
         model.image.echoA.volume = volume;
         Clock::time_point arrived{};
-        const bool ok = rig.Run([&] {
-            std::lock_guard lock(rig.arrivals.mutex);
-            for (std::size_t f = seen; f < rig.arrivals.frames.size(); ++f) {
-                const auto& bytes = rig.arrivals.frames[f].second;
-                if (bytes.size() == 8 && bytes[4] == kCmdLevel && bytes[5] == 1 && bytes[6] == volume) {
-                    arrived = rig.arrivals.frames[f].first;
-                    return true;
+        const bool ok = rig.Run(
+            [&] {
+                std::lock_guard lock(rig.arrivals.mutex);
+                for (std::size_t f = seen; f < rig.arrivals.frames.size(); ++f) {
+                    const auto& bytes = rig.arrivals.frames[f].second;
+                    if (bytes.size() == 8 && bytes[4] == kCmdLevel && bytes[5] == 1 && bytes[6] == volume) {
+                        arrived = rig.arrivals.frames[f].first;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, 2s);
+                return false;
+            },
+            2s);
         if (!ok) {
             std::fprintf(stderr, "edit %d did not arrive\n", i);
             return 1;
@@ -211,16 +215,18 @@ int main(int argc, char** argv) {
     for (auto& band : model.image.echoA.bands) band.gainCode = std::uint8_t(band.gainCode ^ 1), ++burstEdits;
     int bandFrames = 0;
     Clock::time_point firstBand{}, lastBand{};
-    rig.Run([&] {
-        std::lock_guard lock(rig.arrivals.mutex);
-        bandFrames = 0;
-        for (std::size_t f = before; f < rig.arrivals.frames.size(); ++f) {
-            if (rig.arrivals.frames[f].second[4] != kCmdEqBand) continue;
-            if (++bandFrames == 1) firstBand = rig.arrivals.frames[f].first;
-            lastBand = rig.arrivals.frames[f].first;
-        }
-        return bandFrames >= burstEdits;
-    }, 30s);
+    rig.Run(
+        [&] {
+            std::lock_guard lock(rig.arrivals.mutex);
+            bandFrames = 0;
+            for (std::size_t f = before; f < rig.arrivals.frames.size(); ++f) {
+                if (rig.arrivals.frames[f].second[4] != kCmdEqBand) continue;
+                if (++bandFrames == 1) firstBand = rig.arrivals.frames[f].first;
+                lastBand = rig.arrivals.frames[f].first;
+            }
+            return bandFrames >= burstEdits;
+        },
+        30s);
     // Frames per interval between the first and the last arrival: the pace of a long stream.
     const double editsPerSecond = double(bandFrames - 1) * 1000.0 / Ms(lastBand - firstBand);
     const double burstMs = Ms(lastBand - burst);
@@ -244,11 +250,12 @@ int main(int argc, char** argv) {
     Row("sustained edits per second", Fixed(editsPerSecond, "/s"), Fixed(1000.0 / (bandExchange + kGapMs), "/s"),
         ">= 35 /s");
     Row("meter polls per second", Fixed(pollsPerSecond, "/s"), Fixed(1000.0 / (pollExchange + kGapMs), "/s"), "");
-    std::printf("\nthe limits include the %.0f ms the link keeps between an answer and the next frame;\n"
-                "without it the line would carry %.0f edits/s and %.0f polls/s. The unit paces its answers;\n"
-                "the program's own bytes cross the pseudo-terminal at once, so a figure may beat its limit a little.\n",
-                kGapMs, 1000.0 / bandExchange, 1000.0 / pollExchange);
-    std::printf("%d single edits, %d connections; %d edits made at once all reached the unit in %.0f ms\n", edits,
-                runs, burstEdits, burstMs);
+    std::printf(
+        "\nthe limits include the %.0f ms the link keeps between an answer and the next frame;\n"
+        "without it the line would carry %.0f edits/s and %.0f polls/s. The unit paces its answers;\n"
+        "the program's own bytes cross the pseudo-terminal at once, so a figure may beat its limit a little.\n",
+        kGapMs, 1000.0 / bandExchange, 1000.0 / pollExchange);
+    std::printf("%d single edits, %d connections; %d edits made at once all reached the unit in %.0f ms\n", edits, runs,
+                burstEdits, burstMs);
     return 0;
 }

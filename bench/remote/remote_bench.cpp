@@ -113,7 +113,8 @@ public:
         for (int i = 0; i < t6::remote::kMostEventClients; ++i) {
             auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
             connect(socket, &QWebSocket::textMessageReceived, this, [this] { ++messages; });
-            socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/events?token=%2").arg(port_).arg(kToken.c_str())));
+            socket->open(
+                QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/events?token=%2").arg(port_).arg(kToken.c_str())));
         }
         auto* tick = new QTimer(this);
         tick->setInterval(1000 / t6::remote::kMostRequestsPerSecond);
@@ -126,13 +127,13 @@ private:
     void Request() {
         const bool put = (sent_++ % 2) == 0;
         // The master volumes go out as command 1; the window's own edits are command 2.
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/fields/system.masterVolume%5B2%5D").arg(port_)));
+        QNetworkRequest request(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/fields/system.masterVolume%5B2%5D").arg(port_)));
         request.setRawHeader("Authorization", QByteArray("Bearer ") + kToken.c_str());
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         // Each PUT the whole way through the API, with the value the field
         // already holds: the link carries the window's edits alone.
-        QNetworkReply* reply = put ? network_->put(request, QByteArray("{\"code\":40}"))
-                                   : network_->get(request);
+        QNetworkReply* reply = put ? network_->put(request, QByteArray("{\"code\":40}")) : network_->get(request);
         connect(reply, &QNetworkReply::finished, this, [this, reply] {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             (status == 200 ? answered : refused)++;
@@ -224,8 +225,8 @@ int main(int argc, char** argv) {
         connection.WaitAndProcess(1ms);
     }
     connection.SetWakeUp([&connection] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&connection] { connection.ProcessPending(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&connection] { connection.ProcessPending(); }, Qt::QueuedConnection);
     });
     t6::remote::RemoteServer server(connection);
     if (!server.Start(QHostAddress::LocalHost, 0, kToken)) return 1;
@@ -242,22 +243,26 @@ int main(int argc, char** argv) {
         const auto sent = Clock::now();
         QNetworkReply* reply = network.put(request, QByteArray("{\"code\":") + QByteArray::number(value) + "}");
         std::optional<Clock::time_point> arrived;
-        Spin([&] { return reply->isFinished() && (arrived = arrivals.Find(t6::kCmdLevel, std::uint8_t(value), sent)); }, 5s);
+        Spin([&] { return reply->isFinished() && (arrived = arrivals.Find(t6::kCmdLevel, std::uint8_t(value), sent)); },
+             5s);
         reply->deleteLater();
         if (arrived) latencies.push_back(Ms(*arrived - sent));
         // Under the limit of requests a second.
         Spin([] { return false; }, 25ms);
     }
     const double p99 = Percentile(latencies, 0.99);
-    std::printf("PUT until its frame is on the unit (%zu of 300):  p50 %.1f ms  p99 %.1f ms  max %.1f ms  goal p99 <= 40 ms: %s\n",
-                latencies.size(), Percentile(latencies, 0.5), p99, Percentile(latencies, 1.0), p99 <= 40 ? "met" : "MISSED");
+    std::printf(
+        "PUT until its frame is on the unit (%zu of 300):  p50 %.1f ms  p99 %.1f ms  max %.1f ms  goal p99 <= 40 ms: "
+        "%s\n",
+        latencies.size(), Percentile(latencies, 0.5), p99, Percentile(latencies, 1.0), p99 <= 40 ? "met" : "MISSED");
 
     // 2. A change in the window until an event client has it.
     QThread clientThread;
     clientThread.start();
     Watcher watcher(port);
     watcher.moveToThread(&clientThread);
-    QMetaObject::invokeMethod(&watcher, [&watcher] { watcher.Start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &watcher, [&watcher] { watcher.Start(); }, Qt::QueuedConnection);
     Spin([&] { return watcher.open.load(); }, 10s);
     std::vector<double> eventLatencies;
     for (int i = 0; i < 200; ++i) {
@@ -276,10 +281,13 @@ int main(int argc, char** argv) {
         if (arrived) eventLatencies.push_back(Ms(*arrived - written));
         Spin([] { return false; }, 7ms);
     }
-    QMetaObject::invokeMethod(&watcher, [&watcher] { qDeleteAll(watcher.children()); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &watcher, [&watcher] { qDeleteAll(watcher.children()); }, Qt::BlockingQueuedConnection);
     const double eventP99 = Percentile(eventLatencies, 0.99);
-    std::printf("a window change until an event client has it (%zu of 200):  p50 %.1f ms  p99 %.1f ms  goal p99 <= 100 ms: %s\n",
-                eventLatencies.size(), Percentile(eventLatencies, 0.5), eventP99, eventP99 <= 100 ? "met" : "MISSED");
+    std::printf(
+        "a window change until an event client has it (%zu of 200):  p50 %.1f ms  p99 %.1f ms  goal p99 <= 100 ms: "
+        "%s\n",
+        eventLatencies.size(), Percentile(eventLatencies, 0.5), eventP99, eventP99 <= 100 ? "met" : "MISSED");
 
     // 3. The load beside the idle and the link, against the same span without it.
     // The "window" keeps editing one field, so that the link has edits to send.
@@ -305,7 +313,8 @@ int main(int argc, char** argv) {
 
     Clients clients(port);
     clients.moveToThread(&clientThread);
-    QMetaObject::invokeMethod(&clients, [&clients] { clients.Start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &clients, [&clients] { clients.Start(); }, Qt::QueuedConnection);
     Spin([&] { return server.EventClients() == t6::remote::kMostEventClients; }, 10s);
     Spin([] { return false; }, 3s);  // settled
     {
@@ -325,13 +334,15 @@ int main(int argc, char** argv) {
         arrivals.frames.clear();
     }
     // The clients' sockets and timer go on their own thread.
-    QMetaObject::invokeMethod(&clients, [&clients] { qDeleteAll(clients.children()); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &clients, [&clients] { qDeleteAll(clients.children()); }, Qt::BlockingQueuedConnection);
     clientThread.quit();
     clientThread.wait();
 
-    std::printf("serving thread, a 10 ms timer late by: idle %.3f ms, under load %.3f ms\n", idleLate, loadLateSum / parts);
-    std::printf("the window's edit frames on the unit a second: idle %.1f, under load %.1f (ratio %.2f)\n", idleRate, loadRateSum / parts,
-                (loadRateSum / parts) / std::max(1e-9, idleRate));
+    std::printf("serving thread, a 10 ms timer late by: idle %.3f ms, under load %.3f ms\n", idleLate,
+                loadLateSum / parts);
+    std::printf("the window's edit frames on the unit a second: idle %.1f, under load %.1f (ratio %.2f)\n", idleRate,
+                loadRateSum / parts, (loadRateSum / parts) / std::max(1e-9, idleRate));
     std::printf("requests answered %ld, refused %ld; event messages %ld over %d s\n", clients.answered.load(),
                 clients.refused.load(), clients.messages.load(), soakSeconds);
     std::printf("resident memory: %ld kB after the clients settled,", rssStart);

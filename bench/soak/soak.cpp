@@ -75,10 +75,14 @@ std::optional<Settings> ParseArguments(int argc, char** argv) {
         }
         if (i + 1 == argc) return std::nullopt;
         try {
-            if (option == "--seconds") settings.seconds = std::stod(argv[i + 1]);
-            else if (option == "--faults") settings.faults = std::stod(argv[i + 1]);
-            else if (option == "--series") settings.series = std::stoull(argv[i + 1]);
-            else return std::nullopt;
+            if (option == "--seconds")
+                settings.seconds = std::stod(argv[i + 1]);
+            else if (option == "--faults")
+                settings.faults = std::stod(argv[i + 1]);
+            else if (option == "--series")
+                settings.series = std::stoull(argv[i + 1]);
+            else
+                return std::nullopt;
         } catch (const std::exception&) {
             return std::nullopt;
         }
@@ -106,9 +110,9 @@ std::vector<Pair> Pairs() {
         {offsetof(ParamImage, musicLink), offsetof(ParamImage, musicLeft), offsetof(ParamImage, musicRight),
          sizeof(MusicChannel), 0},
     };
-    const std::array<std::pair<std::size_t, int>, 3> outputs = {
-        {{offsetof(ParamImage, mainLink), kMainL}, {offsetof(ParamImage, rearLink), kRearL},
-         {offsetof(ParamImage, surroundLink), kSurroundL}}};
+    const std::array<std::pair<std::size_t, int>, 3> outputs = {{{offsetof(ParamImage, mainLink), kMainL},
+                                                                 {offsetof(ParamImage, rearLink), kRearL},
+                                                                 {offsetof(ParamImage, surroundLink), kSurroundL}}};
     for (std::size_t set = 0; set < 3; ++set) {
         for (const auto& [flag, left] : outputs) {
             const std::size_t at = offsetof(ParamImage, outputSets) + set * sizeof(OutputSet);
@@ -143,9 +147,12 @@ void SwitchLink(const Pair& pair) {
     std::uint8_t& flag = Bytes(TheModel().image)[pair.flag];
     flag = flag ? 0 : 1;
     if (flag) return;
-    if (pair.outputRight != 0) UnlinkOutputPair(pair.outputRight);
-    else if (pair.flag == offsetof(ParamImage, musicLink)) UnlinkMusic();
-    else UnlinkMic();
+    if (pair.outputRight != 0)
+        UnlinkOutputPair(pair.outputRight);
+    else if (pair.flag == offsetof(ParamImage, musicLink))
+        UnlinkMusic();
+    else
+        UnlinkMic();
 }
 
 class Soak {
@@ -153,7 +160,8 @@ public:
     explicit Soak(const Settings& settings)
         : settings_(settings), racySwitches_(settings.racySwitches), random_(settings.series) {
         for (const FieldInfo& field : AllFields()) {
-            if (field.role != FieldRole::Setting || field.name.ends_with("Link") || field.name == "outputMode") continue;
+            if (field.role != FieldRole::Setting || field.name.ends_with("Link") || field.name == "outputMode")
+                continue;
             if (ChangeDetectorWatches(field.inSystem, field.offset, 1) ||
                 ChangeDetectorWatches(field.inSystem, field.offset, 2) ||
                 ChangeDetectorWatches(field.inSystem, field.offset, 3))
@@ -323,7 +331,8 @@ private:
             for (const Pair& pair : pairs) {
                 if (Bytes(m.image)[pair.flag] == 0) continue;
                 if (pair.outputRight != 0) {
-                    OutputSet& set = m.image.outputSets[(pair.left - offsetof(ParamImage, outputSets)) / sizeof(OutputSet)];
+                    OutputSet& set =
+                        m.image.outputSets[(pair.left - offsetof(ParamImage, outputSets)) / sizeof(OutputSet)];
                     CopyOutputPair(set, pair.outputRight - 9, pair.outputRight - 8);
                 } else {
                     std::memcpy(Bytes(m.image).data() + pair.right, Bytes(m.image).data() + pair.left, pair.size);
@@ -349,8 +358,10 @@ private:
         std::lock_guard lock(LinkLock());
         Model& m = TheModel();
         for (;;) {
-            const FieldInfo& field = *fields_[std::uniform_int_distribution<std::size_t>(0, fields_.size() - 1)(random_)];
-            if (!ChangeDetectorWatches(field.inSystem, field.offset, EffectiveOutputSet()) || !PagesEdit(field, m.image))
+            const FieldInfo& field =
+                *fields_[std::uniform_int_distribution<std::size_t>(0, fields_.size() - 1)(random_)];
+            if (!ChangeDetectorWatches(field.inSystem, field.offset, EffectiveOutputSet()) ||
+                !PagesEdit(field, m.image))
                 continue;
             unsigned value = 0;
             do {
@@ -454,13 +465,15 @@ private:
         TakeUnitFigures();
         std::printf("seconds:            %.0f\n", settings_.seconds);
         std::printf("fault rate:         %.3f each of drop, corrupt, refuse\n", settings_.faults);
-        std::printf("edits:              %llu, %llu of them off line (+ %llu link switches, %llu output-mode changes)\n",
-                    static_cast<unsigned long long>(figures_.edits), static_cast<unsigned long long>(figures_.offlineEdits),
-                    static_cast<unsigned long long>(figures_.linkSwitches),
-                    static_cast<unsigned long long>(figures_.modeChanges));
+        std::printf(
+            "edits:              %llu, %llu of them off line (+ %llu link switches, %llu output-mode changes)\n",
+            static_cast<unsigned long long>(figures_.edits), static_cast<unsigned long long>(figures_.offlineEdits),
+            static_cast<unsigned long long>(figures_.linkSwitches),
+            static_cast<unsigned long long>(figures_.modeChanges));
         std::printf("frames to the unit: %llu\n", static_cast<unsigned long long>(figures_.frames));
         std::printf("faults survived:    %llu dropped, %llu corrupted, %llu refused\n",
-                    static_cast<unsigned long long>(figures_.dropped), static_cast<unsigned long long>(figures_.corrupted),
+                    static_cast<unsigned long long>(figures_.dropped),
+                    static_cast<unsigned long long>(figures_.corrupted),
                     static_cast<unsigned long long>(figures_.refused));
         std::printf("hang-ups:           %d; reconnects %d (failed connect attempts %d)\n", figures_.hangUps,
                     figures_.reconnects, figures_.failedConnects);

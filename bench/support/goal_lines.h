@@ -47,7 +47,8 @@ public:
             const Seen* worst = nullptr;
             std::string worstName;
             for (const auto& [name, seen] : m_seen)
-                if (name.compare(0, goal.prefix.size(), goal.prefix) == 0 && (!worst || seen.seconds > worst->seconds)) {
+                if (name.compare(0, goal.prefix.size(), goal.prefix) == 0 &&
+                    (!worst || seen.seconds > worst->seconds)) {
                     worst = &seen;
                     worstName = name;
                 }
@@ -55,8 +56,7 @@ public:
             const bool met = worst->seconds <= goal.seconds;
             allMet &= met;
             std::printf("goal %s: %s (worst %s%s%s %.2f ms)\n", goal.text.c_str(), met ? "met" : "MISSED",
-                        worstName.c_str(), worst->label.empty() ? "" : " ", worst->label.c_str(),
-                        worst->seconds * 1e3);
+                        worstName.c_str(), worst->label.empty() ? "" : " ", worst->label.c_str(), worst->seconds * 1e3);
         }
         return allMet;
     }

@@ -34,7 +34,8 @@ inline std::string VectorExtensions() {
     const std::string all = flags.str();
     std::string found;
     for (const char* name : {"sse4_2", "avx", "avx2", "fma", "avx512f", "avx512dq", "avx512bw", "avx512vl"})
-        if (all.find(std::string(" ") + name + " ") != std::string::npos) found += found.empty() ? name : std::string(" ") + name;
+        if (all.find(std::string(" ") + name + " ") != std::string::npos)
+            found += found.empty() ? name : std::string(" ") + name;
     return found.empty() ? "none named" : found;
 }
 
@@ -45,8 +46,8 @@ inline std::string UsableCores() {
     std::string list;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET(cpu, &set)) list += (list.empty() ? "" : ",") + std::to_string(cpu);
-    return std::to_string(CPU_COUNT(&set)) + " of " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
-           " online (" + list + ")";
+    return std::to_string(CPU_COUNT(&set)) + " of " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " online (" +
+           list + ")";
 }
 
 // A variable of the environment the program was started with. Qt reads

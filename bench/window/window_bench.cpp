@@ -29,16 +29,17 @@ namespace {
 std::unique_ptr<CNodraDlg> theWindow;
 
 CNodraDlg& Window() {
-    if (!theWindow) theWindow = [] {
-        CNodraDlg::Options options;
-        options.boxes = [](const BoxRequest&) { return BoxAnswer::Ok; };
-        auto w = std::make_unique<CNodraDlg>(std::move(options));
-        w->show();
-        QElapsedTimer waited;
-        waited.start();
-        while (w->Phase() != LinkPhase::Failed && waited.elapsed() < 5000) QApplication::processEvents();
-        return w;
-    }();
+    if (!theWindow)
+        theWindow = [] {
+            CNodraDlg::Options options;
+            options.boxes = [](const BoxRequest&) { return BoxAnswer::Ok; };
+            auto w = std::make_unique<CNodraDlg>(std::move(options));
+            w->show();
+            QElapsedTimer waited;
+            waited.start();
+            while (w->Phase() != LinkPhase::Failed && waited.elapsed() < 5000) QApplication::processEvents();
+            return w;
+        }();
     return *theWindow;
 }
 
@@ -46,8 +47,8 @@ CNodraDlg& Window() {
 // window's backing store.
 void Paint(CNodraDlg&) { QApplication::processEvents(); }
 
-const char* const kTabNames[kTabCount] = {"music", "deq", "mic", "effect", "main",
-                                         "center", "sub", "rear", "surround", "system"};
+const char* const kTabNames[kTabCount] = {"music",  "deq", "mic",  "effect",   "main",
+                                          "center", "sub", "rear", "surround", "system"};
 
 // From the music page (or, for the music page, the system page) to the tab.
 void BM_TabSwitch(benchmark::State& state) {
@@ -130,8 +131,8 @@ int main(int argc, char** argv) {
     t6::AddMachineContext();
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("device pixel ratio %.1f\n", t6::app::Window().devicePixelRatioF());
-    t6::GoalReporter reporter({{"BM_TabSwitch/", 16e-3, "tab switch within 16 ms"},
-                               {"BM_PresetLoad/", 16e-3, "preset load within 16 ms"}});
+    t6::GoalReporter reporter(
+        {{"BM_TabSwitch/", 16e-3, "tab switch within 16 ms"}, {"BM_PresetLoad/", 16e-3, "preset load within 16 ms"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool met = reporter.PrintGoals();
     benchmark::Shutdown();

@@ -82,8 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 4) return 0;
     const std::uint8_t flags = data[0];
     const Settings settings{(flags & 0x01) ? t6::Link::Usb : t6::Link::Serial,
-                            (flags & 0x02) != 0, (flags & 0x04) != 0, (flags & 0x08) != 0,
-                            (flags & 0x10) != 0, (flags & 0x20) != 0, data[1], data[2]};
+                            (flags & 0x02) != 0,
+                            (flags & 0x04) != 0,
+                            (flags & 0x08) != 0,
+                            (flags & 0x10) != 0,
+                            (flags & 0x20) != 0,
+                            data[1],
+                            data[2]};
     const std::size_t cuts = std::min<std::size_t>(data[3] & 0x0F, size - 4);
     std::span<const std::uint8_t> lengths(data + 4, cuts);
     std::span<const std::uint8_t> stream(data + 4 + cuts, size - 4 - cuts);

@@ -23,8 +23,8 @@ void Check(const t6::FieldInfo& field, const t6::ParsedValue& parsed, bool shown
         return;
     }
     Require(t6::InRange(field, *value));
-    const t6::ParsedValue again = shown ? t6::ParseShown(field, t6::ShownText(field, *value))
-                                        : t6::ParseCode(field, std::to_string(*value));
+    const t6::ParsedValue again =
+        shown ? t6::ParseShown(field, t6::ShownText(field, *value)) : t6::ParseCode(field, std::to_string(*value));
     const unsigned* back = std::get_if<unsigned>(&again);
     Require(back != nullptr);
     // A delay between two slider steps shows as the step below it.

@@ -29,7 +29,8 @@ public:
     bool Connected() const override { return true; }
     unsigned OutputModeAhead() const override { return t6::TheModel().image.outputMode; }
     void Apply(std::vector<t6::remote::Edit> edits) override {
-        for (const auto& edit : edits) Require(edit.field && !edit.field->IsPassword() && t6::InRange(*edit.field, edit.value));
+        for (const auto& edit : edits)
+            Require(edit.field && !edit.field->IsPassword() && t6::InRange(*edit.field, edit.value));
         ++applied;
     }
     void Recall(int mode) override {
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The token is the head's own bearer half the time, so that the API is reached.
     std::string token = "fuzz-token";
-    if (const auto authorization = parse.head.Field("authorization"); authorization && size % 2 == 0 && authorization->size() > 7)
+    if (const auto authorization = parse.head.Field("authorization");
+        authorization && size % 2 == 0 && authorization->size() > 7)
         token = std::string(authorization->substr(7));
     const t6::remote::GateVerdict verdict = t6::remote::Judge(parse.head, {token, false});
     constexpr int kGateStatuses[] = {0, 400, 401, 403, 404, 411, 413, 503};
@@ -72,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray body(bytes.data() + parse.head.size, qsizetype(size - parse.head.size));
     const QByteArray path = QByteArray::fromPercentEncoding(QByteArray::fromStdString(parse.head.path));
     Host host;
-    const t6::remote::ApiAnswer answer =
-        t6::remote::Answer(host, MethodOf(parse.head.method), std::string_view(path.constData(), std::size_t(path.size())), body);
+    const t6::remote::ApiAnswer answer = t6::remote::Answer(
+        host, MethodOf(parse.head.method), std::string_view(path.constData(), std::size_t(path.size())), body);
     Require(!QJsonDocument::fromJson(answer.json).isNull());
     if (answer.status != 200) Require(host.applied == 0);
     return 0;

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (exchange.answer.empty()) continue;
             const auto& a = exchange.answer;
             Check(a.size() >= kShortFrameSize && ChecksumMatches(a));
-            Check(std::size_t(a[t6::kFrameLengthOffset] | (a[t6::kFrameLengthOffset + 1] << 8)) + t6::kFrameLengthLead ==
+            Check(std::size_t(a[t6::kFrameLengthOffset] | (a[t6::kFrameLengthOffset + 1] << 8)) +
+                      t6::kFrameLengthLead ==
                   a.size());
             Check(a[t6::kFrameCommandOffset] == exchange.command[t6::kFrameCommandOffset]);
         }

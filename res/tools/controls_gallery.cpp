@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
     }
 
     // Page buttons.
-    const int pageButtons[][2] = {{kBmpButton, kBmpButtonDown}, {kBmpSelector, kBmpSelectorDown}, {kBmpPageMute, kBmpPageMuteOn}};
+    const int pageButtons[][2] = {
+        {kBmpButton, kBmpButtonDown}, {kBmpSelector, kBmpSelectorDown}, {kBmpPageMute, kBmpPageMuteOn}};
     const char* buttonTexts[] = {"SYNC", "Echo A", ""};
     for (int i = 0; i < 3; ++i) {
         for (int checked = 0; checked < 2; ++checked) {

@@ -92,8 +92,10 @@ void FaderCap(QPainter& p, QSizeF s, bool vertical) {
     p.setBrush(satin);
     p.drawRoundedRect(body, 2, 2);
     p.setPen(QPen(QColor(0x1c, 0x20, 0x25), 1.5));
-    if (vertical) p.drawLine(QPointF(3, s.height() / 2), QPointF(s.width() - 3, s.height() / 2));
-    else p.drawLine(QPointF(s.width() / 2, 3), QPointF(s.width() / 2, s.height() - 3));
+    if (vertical)
+        p.drawLine(QPointF(3, s.height() / 2), QPointF(s.width() - 3, s.height() / 2));
+    else
+        p.drawLine(QPointF(s.width() / 2, 3), QPointF(s.width() / 2, s.height() - 3));
     p.setPen(QPen(QColor(255, 255, 255, 90), 1));
     p.drawLine(QPointF(2, 1.5), QPointF(s.width() - 2, 1.5));
 }
@@ -188,10 +190,30 @@ std::vector<Artwork> AllArtwork() {
         {154, {64, 24}, [](QPainter& p, QSizeF s) { ButtonFace(p, s, true, kAccent); }},
         {158, {72, 24}, [](QPainter& p, QSizeF s) { ButtonFace(p, s, false, kAccent); }},
         {157, {72, 24}, [](QPainter& p, QSizeF s) { ButtonFace(p, s, true, kAccent); }},
-        {161, {30, 22}, [](QPainter& p, QSizeF s) { ButtonFace(p, s, false, kMuteRed); Speaker(p, s, false); }},
-        {160, {30, 22}, [](QPainter& p, QSizeF s) { ButtonFace(p, s, true, kMuteRed); Speaker(p, s, true); }},
-        {172, {30, 22}, [](QPainter& p, QSizeF s) { ButtonFace(p, s, false, kMuteRed); Speaker(p, s, false); }},
-        {173, {30, 22}, [](QPainter& p, QSizeF s) { ButtonFace(p, s, true, kMuteRed); Speaker(p, s, true); }},
+        {161,
+         {30, 22},
+         [](QPainter& p, QSizeF s) {
+             ButtonFace(p, s, false, kMuteRed);
+             Speaker(p, s, false);
+         }},
+        {160,
+         {30, 22},
+         [](QPainter& p, QSizeF s) {
+             ButtonFace(p, s, true, kMuteRed);
+             Speaker(p, s, true);
+         }},
+        {172,
+         {30, 22},
+         [](QPainter& p, QSizeF s) {
+             ButtonFace(p, s, false, kMuteRed);
+             Speaker(p, s, false);
+         }},
+        {173,
+         {30, 22},
+         [](QPainter& p, QSizeF s) {
+             ButtonFace(p, s, true, kMuteRed);
+             Speaker(p, s, true);
+         }},
         {168, {96, 26}, [](QPainter& p, QSizeF s) { ButtonFace(p, s, false, kAccent); }},
         {167, {1139, 628}, [](QPainter& p, QSizeF s) { MainBackground(p, s); }},
     };
@@ -216,7 +238,8 @@ int main(int argc, char** argv) {
                 p.scale(scale, scale);
                 art.draw(p, QSizeF(art.size));
             }
-            const QString name = scale == 1 ? QStringLiteral("%1.png").arg(art.id) : QStringLiteral("%1@2x.png").arg(art.id);
+            const QString name =
+                scale == 1 ? QStringLiteral("%1.png").arg(art.id) : QStringLiteral("%1@2x.png").arg(art.id);
             if (!image.save(out.filePath(name))) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
                 return 1;

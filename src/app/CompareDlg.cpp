@@ -31,7 +31,7 @@ int TabOfField(const FieldInfo& field) {
         // "outputSets[s].channels[c]...": Main L/R, Center, SUB, Rear L/R, Surround L/R.
         const std::size_t at = name.find("channels[");
         const int channel = at == std::string::npos ? 0 : name[at + 9] - '0';
-        constexpr int kTabOfChannel[kOutputChannelCount] = {kTabMain, kTabMain, kTabCenter, kTabSub,
+        constexpr int kTabOfChannel[kOutputChannelCount] = {kTabMain, kTabMain, kTabCenter,   kTabSub,
                                                             kTabRear, kTabRear, kTabSurround, kTabSurround};
         return channel >= 0 && channel < kOutputChannelCount ? kTabOfChannel[channel] : kTabMain;
     }
@@ -44,9 +44,8 @@ CCompareDlg::CCompareDlg(QWidget* parent, const QString& fileName, const std::ve
     : QDialog(parent), m_tree(new QTreeWidget(this)) {
     const bool chinese = TheModel().uiChinese;
     setWindowTitle(Pick(text::kCompareCaption).arg(fileName));
-    auto* summary = new QLabel(differences.empty() ? Pick(text::kCompareSame)
-                                                   : Pick(text::kCompareCount).arg(differences.size()),
-                               this);
+    auto* summary = new QLabel(
+        differences.empty() ? Pick(text::kCompareSame) : Pick(text::kCompareCount).arg(differences.size()), this);
     m_tree->setColumnCount(3);
     m_tree->setHeaderLabels({Pick(text::kCompareSetting), Pick(text::kCompareHere), Pick(text::kCompareFile)});
     m_tree->setRootIsDecorated(true);

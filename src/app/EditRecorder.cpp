@@ -192,8 +192,7 @@ bool CEditRecorder::eventFilter(QObject* watched, QEvent* event) {
             if (QApplication::mouseButtons() == Qt::NoButton) m_dragging = false;
             ScheduleCheckpoint();
             break;
-        default:
-            break;
+        default: break;
     }
     return false;
 }

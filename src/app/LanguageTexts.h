@@ -56,7 +56,8 @@ inline constexpr BiText kLookupCaption{"设备查找中", "Device lookup "};
 
 // Preset files: before a save replaces a file (%1 is its name), and before
 // Import all replaces the unit's modes.
-inline constexpr BiText kReplaceFile{"“%1”已存在。\n要替换它吗？", "\"%1\" already exists.\nDo you want to replace it?"};
+inline constexpr BiText kReplaceFile{"“%1”已存在。\n要替换它吗？",
+                                     "\"%1\" already exists.\nDo you want to replace it?"};
 // %1: what is wrong, "field echoA.volume holds 200, outside 0..100".
 inline constexpr BiText kFileOutOfRange{"此文件中 %1。\n仍要导入吗？", "In this file, %1.\nLoad it all the same?"};
 inline constexpr BiText kUnitOutOfRange{"设备的设置中 %1；页面显示最接近的值。",

@@ -32,10 +32,8 @@ int QueuedWrites() {
             case kCmdDeviceInfo:
             case kCmdReadNames:
             case kCmdReadSystem:
-            case kCmdReadImages:
-                break;
-            default:
-                ++writes;
+            case kCmdReadImages: break;
+            default: ++writes;
         }
     }
     return writes;
@@ -178,9 +176,7 @@ void CLinkKeeper::WatchTick() {
 
 // --- the question ------------------------------------------------------------------------
 
-EditableState CLinkKeeper::WithUsersChanges() const {
-    return CarryChanges(m_told, CaptureEditable(), m_unitRead);
-}
+EditableState CLinkKeeper::WithUsersChanges() const { return CarryChanges(m_told, CaptureEditable(), m_unitRead); }
 
 void CLinkKeeper::Ask() {
     if (!m_readBeside) return;

@@ -26,8 +26,7 @@ QString LinkStatusText(LinkPhase phase, bool connected, const LinkProgress& prog
         case LinkPhase::Searching:
             if (connected) return Pick(text::kSearching);
             break;
-        case LinkPhase::Reconnecting:
-            return Pick(text::kReconnecting);
+        case LinkPhase::Reconnecting: return Pick(text::kReconnecting);
         case LinkPhase::Reading:
             if (connected && progress.step < progress.steps)
                 return Pick(progress.reading ? text::kReadingUnit : text::kTransferring)
@@ -39,8 +38,7 @@ QString LinkStatusText(LinkPhase phase, bool connected, const LinkProgress& prog
             break;
         case LinkPhase::Idle:
         case LinkPhase::Online:
-        case LinkPhase::Failed:
-            break;
+        case LinkPhase::Failed: break;
     }
     return connected ? modeText : Pick(text::kOffLine);
 }

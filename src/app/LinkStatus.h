@@ -16,9 +16,9 @@ namespace t6::app {
 
 // Where the connection stands, as the window has seen it.
 enum class LinkPhase {
-    Idle,          // off line, nothing tried yet or the user disconnected
-    Searching,     // a search over the candidates (start-up, the connect button)
-    Reading,       // the unit answered; its settings are being read
+    Idle,       // off line, nothing tried yet or the user disconnected
+    Searching,  // a search over the candidates (start-up, the connect button)
+    Reading,    // the unit answered; its settings are being read
     Online,
     Failed,        // a search ended without the unit
     Lost,          // the unit's link failed; the window watches for its port

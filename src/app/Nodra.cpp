@@ -255,7 +255,8 @@ std::variant<CommandLine, int> ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(page)) {
         bool ok = false;
         line.page = parser.value(page).toInt(&ok);
-        if (!ok || line.page < 0 || line.page >= kTabCount) return usageError(QStringLiteral("--page takes a tab number 0..9"));
+        if (!ok || line.page < 0 || line.page >= kTabCount)
+            return usageError(QStringLiteral("--page takes a tab number 0..9"));
         if (line.screenshot.isEmpty()) return usageError(QStringLiteral("--page goes with --screenshot"));
     }
     if (parser.isSet(startPage)) {

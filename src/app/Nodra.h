@@ -25,7 +25,7 @@ struct CommandLine {
     int page = -1;                   // the tab shown in the screenshot; -1: the start tab
     bool measureStartup = false;     // print the time to the first painted frame and exit
     int startPage = -1;              // the tab shown from the start (bench/app/idle_cpu.sh); -1: the usual one
-    QString file;                    // a preset or bank file to offer to load once connected (the desktop's "open with")
+    QString file;  // a preset or bank file to offer to load once connected (the desktop's "open with")
 };
 
 // Parses the program's arguments (the program's name first). Needs no

@@ -79,7 +79,6 @@ const QRect kWaitingRect(kClientWidth - 78 - 176 - 196, 69, 190, 19);
 // Inside the tab control's client rectangle: below the tab row and the frame.
 QRect PageRectIn(QRect tabClient) { return tabClient.adjusted(1, 21, -1, -1); }
 
-
 const QEvent::Type kDrainEvent = QEvent::Type(QEvent::registerEventType());
 
 // The connection's wake-up, called on the posting thread (often a link
@@ -96,18 +95,13 @@ QWidget* WithTabLook(QWidget* parent) {
 
 QMessageBox::Icon QtIcon(BoxIcon icon) {
     switch (icon) {
-        case BoxIcon::Information:
-            return QMessageBox::Information;
-        case BoxIcon::Warning:
-            return QMessageBox::Warning;
-        case BoxIcon::Error:
-            return QMessageBox::Critical;
-        case BoxIcon::None:
-            break;
+        case BoxIcon::Information: return QMessageBox::Information;
+        case BoxIcon::Warning: return QMessageBox::Warning;
+        case BoxIcon::Error: return QMessageBox::Critical;
+        case BoxIcon::None: break;
     }
     return QMessageBox::NoIcon;
 }
-
 
 // A state put back reaches the unit frame by frame (22 ms each) unless more
 // than this many frames would be needed: the bulk write of the image and the
@@ -157,14 +151,10 @@ void SetUpBox(QMessageBox& box, const BoxRequest& request) {
 
 BoxAnswer AnswerOf(int result) {
     switch (result) {
-        case QMessageBox::Cancel:
-            return BoxAnswer::Cancel;
-        case QMessageBox::Yes:
-            return BoxAnswer::Yes;
-        case QMessageBox::No:
-            return BoxAnswer::No;
-        default:
-            return BoxAnswer::Ok;
+        case QMessageBox::Cancel: return BoxAnswer::Cancel;
+        case QMessageBox::Yes: return BoxAnswer::Yes;
+        case QMessageBox::No: return BoxAnswer::No;
+        default: return BoxAnswer::Ok;
     }
 }
 
@@ -175,7 +165,6 @@ BoxAnswer ShowModalBox(QWidget* parent, const BoxRequest& request) {
     SetUpBox(box, request);
     return AnswerOf(box.exec());
 }
-
 
 // --- icon, client area and about box ------------------------------------------------
 
@@ -245,7 +234,7 @@ CNodraDlg::CNodraDlg(Options options, QWidget* parent)
       m_outputPage(new pages::CMainDlg(m_tabs)),
       m_sysPage(new pages::CSysDlg(m_tabs)),
       m_progress(std::make_unique<CShow_Dlg>(this)),
-      m_tabPages{m_musicPage, m_deqPage,    m_micPage,    m_effectPage, m_outputPage,
+      m_tabPages{m_musicPage,  m_deqPage,    m_micPage,    m_effectPage, m_outputPage,
                  m_outputPage, m_outputPage, m_outputPage, m_outputPage, m_sysPage},
       m_editButton(new QToolButton(m_client)),
       m_editMenu(new QMenu(m_editButton)),
@@ -540,7 +529,8 @@ void CNodraDlg::ShowStrip(const StripControls& controls, std::uint8_t volumeByte
 
 void CNodraDlg::LoadMasterStrips() {
     const SystemRecord& system = TheModel().system;
-    for (const StripControls& controls : m_strips) ShowStrip(controls, system.masterVolume[controls.strip->volumeIndex]);
+    for (const StripControls& controls : m_strips)
+        ShowStrip(controls, system.masterVolume[controls.strip->volumeIndex]);
 }
 
 void CNodraDlg::OnMasterSlider(int sliderId) {
@@ -584,8 +574,7 @@ BoxAnswer CNodraDlg::Present(const BoxRequest& request) {
     return m_options.boxes ? m_options.boxes(request) : ShowModalBox(this, request);
 }
 
-BoxAnswer CNodraDlg::MessageBox(const std::string& text, const std::string& title, BoxIcon icon,
-                                BoxButtons buttons) {
+BoxAnswer CNodraDlg::MessageBox(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) {
     // A box while off line with the search over is the search's failure; a
     // link's own box while candidates are still tried is not. A failed search
     // of the user's leaves the watch for a lost unit on.
@@ -596,7 +585,8 @@ BoxAnswer CNodraDlg::MessageBox(const std::string& text, const std::string& titl
 
 void CNodraDlg::NotifyBox(const std::string& text, const std::string& title, BoxIcon icon) {
     BoxRequest request{text, title, icon, BoxButtons::Ok};
-    QMetaObject::invokeMethod(this, [this, request] { Present(request); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, request] { Present(request); }, Qt::QueuedConnection);
 }
 
 void CNodraDlg::ShowProgress(ProgressFace face, int steps, std::function<bool()> busy) {
@@ -608,9 +598,7 @@ void CNodraDlg::ShowProgress(ProgressFace face, int steps, std::function<bool()>
             SetPhase(LinkPhase::Reading);
             ShowStatusText();
             break;
-        case ProgressFace::Waiting:
-            m_progress->ShowWaiting(std::move(busy));
-            break;
+        case ProgressFace::Waiting: m_progress->ShowWaiting(std::move(busy)); break;
         case ProgressFace::Searching:
             m_progress->ShowSearching(std::move(busy));
             SetPhase(m_keeper->Attempting() ? LinkPhase::Reconnecting : LinkPhase::Searching);
@@ -747,7 +735,7 @@ void CNodraDlg::UpdateEditTexts() {
     m_remoteAction->setText(Pick(text::kRemoteControlAction));
     m_editButton->setText(Pick(text::kEditMenu));
     m_abButton->setText(Pick(aLive ? text::kAbLiveA : text::kAbLiveB)
-                           .replace(QStringLiteral("%2"), QString::number(m_edits->AbDifferences())));
+                            .replace(QStringLiteral("%2"), QString::number(m_edits->AbDifferences())));
 }
 
 void CNodraDlg::Undo() { m_edits->Undo(); }
@@ -849,8 +837,9 @@ void CNodraDlg::FillPortMenu() {
     // The question about the user's changes, while it waits for an answer.
     if (m_keeper->Undecided()) {
         const int changes = m_keeper->Waiting();
-        connect(m_portMenu->addAction(changes == 1 ? Pick(text::kSendMyChange) : Pick(text::kSendMyChanges).arg(changes)),
-                &QAction::triggered, m_keeper, &CLinkKeeper::SendMyChanges);
+        connect(
+            m_portMenu->addAction(changes == 1 ? Pick(text::kSendMyChange) : Pick(text::kSendMyChanges).arg(changes)),
+            &QAction::triggered, m_keeper, &CLinkKeeper::SendMyChanges);
         connect(m_portMenu->addAction(Pick(text::kTakeUnitSettings)), &QAction::triggered, m_keeper,
                 &CLinkKeeper::TakeUnitSettings);
         m_portMenu->addSeparator();
@@ -858,9 +847,7 @@ void CNodraDlg::FillPortMenu() {
     for (const ChooserEntry& entry : ChooserEntries(m_keeper->FindPorts(), m_connection->FirstCandidate())) {
         QAction* action = m_portMenu->addAction(entry.text);
         switch (entry.kind) {
-            case ChooserEntry::Kind::NoPort:
-                action->setEnabled(false);
-                break;
+            case ChooserEntry::Kind::NoPort: action->setEnabled(false); break;
             case ChooserEntry::Kind::SearchAll:
                 m_portMenu->insertSeparator(action);
                 connect(action, &QAction::triggered, this, [this] {
@@ -891,11 +878,13 @@ void CNodraDlg::ShowWaiting(int waiting) {
 
 CLinkKeeper::Answer CNodraDlg::AskSendOrTake(int changes) {
     BoxRequest request;
-    request.text = (changes == 1 ? Pick(text::kUntoldQuestionOne) : Pick(text::kUntoldQuestion).arg(changes)).toStdString();
+    request.text =
+        (changes == 1 ? Pick(text::kUntoldQuestionOne) : Pick(text::kUntoldQuestion).arg(changes)).toStdString();
     request.title = "T6";
     request.icon = BoxIcon::Information;
     request.buttons = BoxButtons::YesNo;
-    request.yesText = (changes == 1 ? Pick(text::kSendMyChange) : Pick(text::kSendMyChanges).arg(changes)).toStdString();
+    request.yesText =
+        (changes == 1 ? Pick(text::kSendMyChange) : Pick(text::kSendMyChanges).arg(changes)).toStdString();
     request.noText = Pick(text::kTakeUnitSettings).toStdString();
     // A box closed without an answer leaves the changes waiting, and both
     // answers in the connect button's list.

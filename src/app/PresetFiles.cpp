@@ -99,7 +99,8 @@ bool CPresetFiles::LoadPreset() {
     if (chosen.isEmpty()) return false;
     // A bank file is refused before its bytes are judged as a preset's.
     PresetRecords probe;
-    const PresetError read = IsBankFileName(ToPath(chosen)) ? PresetError::BankFile : ReadPresetFile(ToPath(chosen), probe);
+    const PresetError read =
+        IsBankFileName(ToPath(chosen)) ? PresetError::BankFile : ReadPresetFile(ToPath(chosen), probe);
     if (!Report(read) || !MayLoad(FirstFieldOutOfRange(probe))) return false;
     if (!Report(t6::LoadPreset(ToPath(chosen), m_connection.Files()))) return false;
     AfterLoad();

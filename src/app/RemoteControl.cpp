@@ -63,7 +63,9 @@ QImage QrCode(const QString& text) {
 }
 
 CRemoteControl::CRemoteControl(Connection& connection, QString settingsFile, QString tokenFile, Hooks hooks)
-    : m_connection(connection), m_settingsFile(std::move(settingsFile)), m_tokenFile(std::move(tokenFile)),
+    : m_connection(connection),
+      m_settingsFile(std::move(settingsFile)),
+      m_tokenFile(std::move(tokenFile)),
       m_hooks(std::move(hooks)) {
     if (m_settingsFile.isEmpty()) return;
     const QSettings settings(m_settingsFile, QSettings::IniFormat);
@@ -106,7 +108,8 @@ QString CRemoteControl::Serve() {
     auto server = std::make_unique<remote::RemoteServer>(m_connection);
     server->beforeRemoteEdit = m_hooks.beforeEdit;
     server->onRemoteEdit = m_hooks.afterEdit;
-    const QHostAddress address = m_setting.wholeNetwork ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::LocalHost);
+    const QHostAddress address =
+        m_setting.wholeNetwork ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::LocalHost);
     if (!server->Start(address, m_setting.port, m_token, &error))
         return Pick(text::kRemoteCannotServe).arg(m_setting.port).arg(error);
     m_server = std::move(server);
@@ -118,7 +121,10 @@ bool CRemoteControl::Serving() const { return m_server && m_server->Listening();
 QString CRemoteControl::Url() const {
     if (!Serving()) return {};
     const QString host = m_setting.wholeNetwork ? LocalNetworkAddress() : QStringLiteral("127.0.0.1");
-    return QStringLiteral("http://%1:%2/#token=%3").arg(host).arg(m_server->Port()).arg(QString::fromStdString(m_token));
+    return QStringLiteral("http://%1:%2/#token=%3")
+        .arg(host)
+        .arg(m_server->Port())
+        .arg(QString::fromStdString(m_token));
 }
 
 QString CRemoteControl::NewToken() {
@@ -201,7 +207,9 @@ void CRemoteDlg::Show(const QString& error) {
     m_code->setVisible(!url.isEmpty());
     m_newToken->setEnabled(!url.isEmpty());
     const QImage code = url.isEmpty() ? QImage() : QrCode(url);
-    m_code->setPixmap(code.isNull() ? QPixmap() : QPixmap::fromImage(code.scaled(kCodePixels, kCodePixels, Qt::KeepAspectRatio, Qt::FastTransformation)));
+    m_code->setPixmap(code.isNull() ? QPixmap()
+                                    : QPixmap::fromImage(code.scaled(kCodePixels, kCodePixels, Qt::KeepAspectRatio,
+                                                                     Qt::FastTransformation)));
 }
 
 }  // namespace t6::app

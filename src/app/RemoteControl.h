@@ -38,7 +38,8 @@ inline constexpr BiText kRemoteThisComputer{"仅本机", "this computer only"};
 inline constexpr BiText kRemoteLocalNetwork{"局域网", "the local network"};
 inline constexpr BiText kRemotePort{"端口", "Port"};
 inline constexpr BiText kRemoteNewToken{"新令牌", "New token"};
-inline constexpr BiText kRemoteScan{"用手机相机扫描二维码，或打开此地址：", "Scan the code with the phone's camera, or open this address:"};
+inline constexpr BiText kRemoteScan{"用手机相机扫描二维码，或打开此地址：",
+                                    "Scan the code with the phone's camera, or open this address:"};
 inline constexpr BiText kRemoteOff{"远程控制已关闭。", "The remote control is off."};
 inline constexpr BiText kRemoteCannotServe{"端口 %1 无法使用：%2", "Port %1 cannot be used: %2"};
 }  // namespace text

@@ -83,7 +83,8 @@ void CShow_Dlg::SetProgress(int position) {
 }
 
 void CShow_Dlg::PostProgress(int position) {
-    QMetaObject::invokeMethod(this, [this, position] { SetProgress(position); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, position] { SetProgress(position); }, Qt::QueuedConnection);
 }
 
 void CShow_Dlg::ShowWaiting(std::function<bool()> busy) {
@@ -164,8 +165,10 @@ void CShow_Dlg::PlaceNow() {
 void CShow_Dlg::SetOwnerEnabled(bool enabled) {
     if (!m_owner || enabled == !m_ownerBlocked) return;
     m_ownerBlocked = !enabled;
-    if (m_ownerBlocked) qApp->installEventFilter(this);
-    else qApp->removeEventFilter(this);
+    if (m_ownerBlocked)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 bool CShow_Dlg::eventFilter(QObject* watched, QEvent* event) {
@@ -173,11 +176,8 @@ bool CShow_Dlg::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
             case QEvent::Move:
             case QEvent::Resize:
-            case QEvent::Show:
-                PlaceNow();
-                break;
-            default:
-                break;
+            case QEvent::Show: PlaceNow(); break;
+            default: break;
         }
     }
     if (!m_ownerBlocked) return false;
@@ -193,10 +193,8 @@ bool CShow_Dlg::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-            break;
-        default:
-            return false;
+        case QEvent::TouchBegin: break;
+        default: return false;
     }
     const auto* widget = qobject_cast<const QWidget*>(watched);
     return widget && widget->window() == m_owner->window();

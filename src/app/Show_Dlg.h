@@ -106,7 +106,7 @@ private:
     Face m_face = Face::Hidden;
     std::function<bool()> m_waitingBusy;
     std::function<bool()> m_searchingBusy;
-    QTimer* m_waitingTimer = new QTimer(this);  // timer 8
+    QTimer* m_waitingTimer = new QTimer(this);    // timer 8
     QTimer* m_searchingTimer = new QTimer(this);  // timer 9
     QTimer* m_waitingLinger = new QTimer(this);
     QTimer* m_searchingLinger = new QTimer(this);

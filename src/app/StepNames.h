@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Names of undo steps, by the field table and its words for people
 // (fields/field_names.h): "Music band 4 gain", "Echo A delay", "Main L band
-// 2" (several values of one band), in the language shown. How many frames carry a difference is the change detector's to
-// count (protocol/change.h).
+// 2" (several values of one band), in the language shown. How many frames carry a difference is the change detector's
+// to count (protocol/change.h).
 #pragma once
 
 #include <string>

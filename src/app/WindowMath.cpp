@@ -40,12 +40,9 @@ std::string ModeStatusText(int presetNumber, std::span<const char> presetName) {
 
 LanguageChoice ChooseStartLanguage(StartLanguage setting, bool systemIsSimplifiedChinese, std::optional<bool> chosen) {
     switch (setting) {
-        case StartLanguage::ChineseOnly:
-            return {true, false};
-        case StartLanguage::FollowSystem:
-            return {chosen.value_or(systemIsSimplifiedChinese), true};
-        case StartLanguage::EnglishOnly:
-            break;
+        case StartLanguage::ChineseOnly: return {true, false};
+        case StartLanguage::FollowSystem: return {chosen.value_or(systemIsSimplifiedChinese), true};
+        case StartLanguage::EnglishOnly: break;
     }
     return {false, false};
 }

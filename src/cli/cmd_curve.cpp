@@ -30,7 +30,8 @@ std::optional<int> ParseInt(const std::string& text) {
 int RunCurve(const GlobalOptions& /*options*/, Arguments arguments) {
     if (arguments.size() < 2) return kExitUsage;
     const std::optional<EqChannel> eq = exchange::EqualiserByName(arguments[1]);
-    if (!eq) return BadUsage("EQ is a number 0.." + std::to_string(kEqChannelCount - 1) + " or a name t6ctl --help lists");
+    if (!eq)
+        return BadUsage("EQ is a number 0.." + std::to_string(kEqChannelCount - 1) + " or a name t6ctl --help lists");
     std::optional<int> section;
     bool csv = false;
     for (std::size_t i = 2; i < arguments.size(); ++i) {

@@ -81,7 +81,8 @@ int RunDiff(const GlobalOptions& options, Arguments arguments) {
         // The name's characters read better as the one text they make.
         if (d.field->name.starts_with("presetName[")) {
             if (!nameShown && !codes) {
-                std::printf("presetName: \"%s\" \u2192 \"%s\"\n", Printable(ReadFixedText(before->image.presetName)).c_str(),
+                std::printf("presetName: \"%s\" \u2192 \"%s\"\n",
+                            Printable(ReadFixedText(before->image.presetName)).c_str(),
                             Printable(ReadFixedText(after->image.presetName)).c_str());
             }
             nameShown = true;

@@ -102,8 +102,8 @@ std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& argumen
                                                   const ParamImage& image, int& status) {
     if (const auto leader = exchange::LeaderOf(image, arguments.eq)) {
         status = BadInput(std::string(exchange::NameOfEqualiser(arguments.eq)) + " follows " +
-             std::string(exchange::NameOfEqualiser(*leader)) + " while their link is set; import into " +
-             std::string(exchange::NameOfEqualiser(*leader)));
+                          std::string(exchange::NameOfEqualiser(*leader)) + " while their link is set; import into " +
+                          std::string(exchange::NameOfEqualiser(*leader)));
         return std::nullopt;
     }
     const auto current = exchange::ReadEqualiser(image, arguments.eq);
@@ -114,7 +114,7 @@ std::optional<exchange::ImportPlan> PlanAndReport(const ImportArguments& argumen
         std::string lines;
         for (const int line : plan.unreadableFilters) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
         status = Fail(shownName + ": line(s) " + lines +
-             " hold a filter that cannot be read; nothing written (--skip-unreadable imports the others)");
+                      " hold a filter that cannot be read; nothing written (--skip-unreadable imports the others)");
         return std::nullopt;
     }
     if (!plan.Usable()) {

@@ -75,7 +75,8 @@ int RunInfo(const GlobalOptions& options, Arguments arguments) {
     std::printf("mode: %s %s\n", ModeLabel(m.system.presetNumber).c_str(),
                 Printable(ReadFixedText(m.image.presetName)).c_str());
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        std::printf("slot %2d: %s\n", slot, Printable(ReadFixedText(m.bank.slots[std::size_t(slot - 1)].presetName)).c_str());
+        std::printf("slot %2d: %s\n", slot,
+                    Printable(ReadFixedText(m.bank.slots[std::size_t(slot - 1)].presetName)).c_str());
     }
     std::printf("unitSlotRecords: %d\n", TheProtocolState().unitSlotRecords.load());
     std::printf("store permission: %d\n", TheProtocolState().unitInfo.load());
@@ -104,7 +105,8 @@ int RunPush(const GlobalOptions& options, Arguments arguments) {
     if (IsBankFileName(path)) return BadInput(path + ": a bank file; push-bank writes a whole bank");
     if (const auto problem = InputFileProblem(path, FileForm::Preset)) return Fail(*problem);
     PresetRecords probe;
-    if (const PresetError error = ReadPresetFile(path, probe); error != PresetError::None) return FileFailure(path, error);
+    if (const PresetError error = ReadPresetFile(path, probe); error != PresetError::None)
+        return FileFailure(path, error);
     if (const auto found = FirstFieldOutOfRange(probe); found && !force) return RefuseOutOfRange(path, found);
     Session session(options);
     if (!session.Connect()) return kExitFailure;
@@ -137,7 +139,8 @@ int RunPushBank(const GlobalOptions& options, Arguments arguments) {
     if (!IsBankPath(path)) return BadInput(path + ": a bank file's name contains \".dat\"");
     if (const auto problem = InputFileProblem(path, FileForm::Bank)) return Fail(*problem);
     auto probe = std::make_unique<BankRecords>();
-    if (const PresetError error = ReadBankFile(path, *probe); error != PresetError::None) return FileFailure(path, error);
+    if (const PresetError error = ReadBankFile(path, *probe); error != PresetError::None)
+        return FileFailure(path, error);
     if (const auto found = FirstFieldOutOfRange(*probe); found && !force) return RefuseOutOfRange(path, found);
     Session session(options);
     if (!session.Connect()) return kExitFailure;
@@ -165,7 +168,8 @@ int RunMeters(const GlobalOptions& options, Arguments arguments) {
     unsigned count = 10;
     if (arguments.size() == 2 && arguments[0] == "--count") {
         const auto parsed = ParseNumber(arguments[1], kMostMeterLines);
-        if (!parsed || *parsed == 0) return BadUsage("--count takes a whole number 1.." + std::to_string(kMostMeterLines));
+        if (!parsed || *parsed == 0)
+            return BadUsage("--count takes a whole number 1.." + std::to_string(kMostMeterLines));
         count = *parsed;
     } else if (!arguments.empty()) {
         return kExitUsage;

@@ -48,7 +48,8 @@ std::optional<ListenAt> ParseListen(const std::string& text) {
     // Port 0 takes any free port; the URL line names the one it got.
     if (number > 65535) return std::nullopt;
     const std::string shown = address;
-    if (address.size() > 2 && address.front() == '[' && address.back() == ']') address = address.substr(1, address.size() - 2);
+    if (address.size() > 2 && address.front() == '[' && address.back() == ']')
+        address = address.substr(1, address.size() - 2);
     QHostAddress parsed;
     if (!parsed.setAddress(QString::fromStdString(address))) return std::nullopt;
     return ListenAt{parsed, quint16(number), shown};
@@ -91,8 +92,8 @@ int RunServe(const GlobalOptions& options, Arguments arguments) {
     if (!session.Connect()) return kExitFailure;
     Connection& connection = session.connection();
     connection.SetWakeUp([&connection] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&connection] { connection.ProcessPending(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&connection] { connection.ProcessPending(); }, Qt::QueuedConnection);
     });
 
     remote::RemoteServer server(connection);

@@ -106,10 +106,11 @@ std::optional<std::vector<ScriptLine>> ReadScript(std::istream& in, const std::s
         if (!text.empty() && text.back() == '\r') text.pop_back();
         // A file that is no text (a binary, a preset) is refused at its first
         // such line, without a reason for each of its lines.
-        if (const auto odd = std::find_if(text.begin(), text.end(), [](char c) {
-                const auto byte = static_cast<unsigned char>(c);
-                return (byte < 0x20 && byte != '\t') || byte == 0x7F;
-            });
+        if (const auto odd = std::find_if(text.begin(), text.end(),
+                                          [](char c) {
+                                              const auto byte = static_cast<unsigned char>(c);
+                                              return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+                                          });
             odd != text.end()) {
             static constexpr char kDigits[] = "0123456789ABCDEF";
             const auto byte = static_cast<unsigned char>(*odd);
@@ -238,7 +239,8 @@ bool ApplyRun(Session& session, const std::vector<ScriptLine>& run, int& reached
             bool allConfirmed = true;
             for (std::size_t i = 0; i < run.size(); ++i) {
                 if (taken[i] && movedOn && !confirmed[i]) heldBack[i] = true;
-                if (!taken[i] && ReadField(*run[i].field, m.sentImage, m.sentSystem) == lastValue[run[i].field]) taken[i] = true;
+                if (!taken[i] && ReadField(*run[i].field, m.sentImage, m.sentSystem) == lastValue[run[i].field])
+                    taken[i] = true;
                 allConfirmed = allConfirmed && confirmed[i];
             }
             reached = before + countConfirmed();

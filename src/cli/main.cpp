@@ -24,8 +24,7 @@ constexpr Command kCommands[] = {
     {"frames", "TARGET.dia UNIT.dia",
      "print the frames that bring a unit holding UNIT to TARGET, up to the first meter poll", &RunFrames},
     {"curve", "FILE.dia EQ [--section N] [--csv]",
-     "print the dB curve of equaliser EQ of a preset file, or of its section N (--csv: with a header line)",
-     &RunCurve},
+     "print the dB curve of equaliser EQ of a preset file, or of its section N (--csv: with a header line)", &RunCurve},
     {"import-eq", "TEXT EQ [OPTIONS]",
      "apply a correction tool's filter text (- reads stdin) to equaliser EQ of the unit, or with --preset IN.dia "
      "--out OUT.dia of a file; --dry-run prints only the report, --shelves centre reads LS/HS with a Q as centres, "
@@ -60,8 +59,7 @@ constexpr Command kCommands[] = {
      "load a bank file and write all 21 modes to the unit (a value outside its field's range only with --force)",
      &RunPushBank},
     {"serve", "[--listen ADDR:PORT] [--token-file FILE]",
-     "serve the remote control (the API and the phone's page) until stopped; prints its URL with the token",
-     &RunServe},
+     "serve the remote control (the API and the phone's page) until stopped; prints its URL with the token", &RunServe},
     {"meters", "[--count N]", "print the unit's level and limiter readings as they arrive (10 lines)", &RunMeters},
 };
 
@@ -221,8 +219,8 @@ std::optional<std::string> InputFileProblem(const std::filesystem::path& path, F
     if (status.type() != std::filesystem::file_type::regular)
         return refused(PresetError::OpenFailed, NotAFile(status.type()));
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    const bool fits = form == FileForm::Preset ? size == kPresetFileSize
-                                               : size == kBankFileSize || size == kOlderBankFileSize;
+    const bool fits =
+        form == FileForm::Preset ? size == kPresetFileSize : size == kBankFileSize || size == kOlderBankFileSize;
     if (error || !fits) {
         const std::string expected = form == FileForm::Preset
                                          ? "a preset file has " + std::to_string(kPresetFileSize)
@@ -241,7 +239,8 @@ OutputTarget OutputPath(const std::filesystem::path& chosen, FileForm form) {
     const char* own = form == FileForm::Preset ? ".dia" : ".dat";
     const char* other = form == FileForm::Preset ? ".dat" : ".dia";
     if (!link && extension == other) {
-        return {{}, kExitUsage,
+        return {{},
+                kExitUsage,
                 chosen.string() + (form == FileForm::Preset ? ": a bank's name; a preset file is named .dia"
                                                             : ": a preset's name; a bank file is named .dat")};
     }

@@ -208,13 +208,13 @@ public:
                 return true;
             },
             kStepTimeout);
-        return taken && RunUntil(
-                            [&] {
-                                std::lock_guard lock(LinkLock());
-                                return !std::equal(last->bytes.begin(), last->bytes.begin() + 8,
-                                                   ChangeFrame().bytes.begin());
-                            },
-                            kStepTimeout);
+        return taken &&
+               RunUntil(
+                   [&] {
+                       std::lock_guard lock(LinkLock());
+                       return !std::equal(last->bytes.begin(), last->bytes.begin() + 8, ChangeFrame().bytes.begin());
+                   },
+                   kStepTimeout);
     }
 
     Connection& connection() { return *connection_; }
@@ -254,9 +254,9 @@ private:
         return text;
     }
     static std::string FrameText(const QueuedFrame& frame, int lastIndex) {
-        const std::string modes =
-            lastIndex != frame.index ? "modes " + std::to_string(frame.index) + ".." + std::to_string(lastIndex)
-                                     : "mode " + std::to_string(frame.index);
+        const std::string modes = lastIndex != frame.index
+                                      ? "modes " + std::to_string(frame.index) + ".." + std::to_string(lastIndex)
+                                      : "mode " + std::to_string(frame.index);
         const std::string code = " (" + std::to_string(frame.command) + ")";
         switch (frame.command) {
             case kCmdWriteImages:
@@ -266,10 +266,12 @@ private:
                        code;
             case kCmdReadImages:
                 return (frame.index == 0 ? std::string("the read of the current settings")
-                                         : "the read of the settings of " + modes) + code;
+                                         : "the read of the settings of " + modes) +
+                       code;
             case kCmdReadSystem:
                 return (frame.index == 0 ? std::string("the read of the system settings")
-                                         : "the read of the system settings of " + modes) + code;
+                                         : "the read of the system settings of " + modes) +
+                       code;
             case kCmdRecallMode: return "the recall of " + modes + code;
             case kCmdSystemPassword: return "the new system password" + code;
             case kCmdPanelPassword: return "the new panel password" + code;

@@ -13,10 +13,10 @@ namespace t6::controls {
 
 namespace {
 
-constexpr int kRowTop = 2;        // the row starts 2 pixels in from the left and the top
-constexpr int kItemPadding = 7;   // text to item edge
+constexpr int kRowTop = 2;       // the row starts 2 pixels in from the left and the top
+constexpr int kItemPadding = 7;  // text to item edge
 constexpr int kItemMinWidth = 42;
-constexpr int kFrameInset = 2;    // page area inside the frame line
+constexpr int kFrameInset = 2;  // page area inside the frame line
 
 QRect ToQRect(const IntRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -42,8 +42,10 @@ bool CBaseTabCtrl::EnableDraw(int mode) {
 int CBaseTabCtrl::InsertItem(int index, const QString& text) {
     index = std::clamp(index, 0, GetItemCount());
     m_texts.insert(index, text);
-    if (m_selected < 0) m_selected = 0;
-    else if (index <= m_selected && GetItemCount() > 1) ++m_selected;
+    if (m_selected < 0)
+        m_selected = 0;
+    else if (index <= m_selected && GetItemCount() > 1)
+        ++m_selected;
     update();
     return index;
 }
@@ -74,7 +76,9 @@ QRect CBaseTabCtrl::FrameRect() const {
     return QRect(QPoint(0, rowBottom), QPoint(width() - 1, height() - 1));
 }
 
-QRect CBaseTabCtrl::PageRect() const { return FrameRect().adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset); }
+QRect CBaseTabCtrl::PageRect() const {
+    return FrameRect().adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset);
+}
 
 QColor CBaseTabCtrl::EffectiveBackground() const {
     return m_background.isValid() ? m_background : palette().color(QPalette::Button);
@@ -82,8 +86,10 @@ QColor CBaseTabCtrl::EffectiveBackground() const {
 
 void CBaseTabCtrl::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (m_mode == 2) PaintSelf(p);
-    else PaintStyled(p);
+    if (m_mode == 2)
+        PaintSelf(p);
+    else
+        PaintStyled(p);
 }
 
 void CBaseTabCtrl::PaintStyled(QPainter& p) {

@@ -45,8 +45,8 @@ void CBitButton::SetDisabledBitmaps(int unchecked, int checked) {
     update();
 }
 
-void CBitButton::SetTextColors(QColor normal, QColor hover, QColor pressed, QColor checkedNormal,
-                               QColor checkedHover, QColor checkedPressed) {
+void CBitButton::SetTextColors(QColor normal, QColor hover, QColor pressed, QColor checkedNormal, QColor checkedHover,
+                               QColor checkedPressed) {
     m_textColours[0][kNormal] = normal;
     m_textColours[0][kHover] = hover;
     m_textColours[0][kPressed] = pressed;
@@ -94,8 +94,10 @@ void CBitButton::paintEvent(QPaintEvent*) {
     }
 
     const QPixmap face = StretchedBitmap(CurrentBitmap(), size(), devicePixelRatioF());
-    if (face.isNull()) p.fillRect(rect(), palette().color(QPalette::Button));
-    else p.drawPixmap(0, 0, face);
+    if (face.isNull())
+        p.fillRect(rect(), palette().color(QPalette::Button));
+    else
+        p.drawPixmap(0, 0, face);
 
     if (text().isEmpty()) return;
     if (!isEnabled()) return DrawEmbossedText(p, rect(), kTextFlags, text(), palette());

@@ -27,8 +27,8 @@ public:
                     int checkedPressed = 0);
     void SetDisabledBitmaps(int unchecked, int checked);
     // Invalid checked colours take their unchecked twins.
-    void SetTextColors(QColor normal, QColor hover, QColor pressed, QColor checkedNormal = {},
-                       QColor checkedHover = {}, QColor checkedPressed = {});
+    void SetTextColors(QColor normal, QColor hover, QColor pressed, QColor checkedNormal = {}, QColor checkedHover = {},
+                       QColor checkedPressed = {});
 
     void SetCheck(int state);
     int GetCheck() const;
@@ -53,7 +53,7 @@ private:
 
     int m_controlId = 0;
     Type m_type;
-    int m_bitmaps[2][3] = {};   // [checked][state]
+    int m_bitmaps[2][3] = {};  // [checked][state]
     int m_disabledBitmaps[2] = {};
     QColor m_textColours[2][3];
     bool m_checked = false;

@@ -32,8 +32,8 @@ QImage LoadBitmap(int id, qreal devicePixelRatio) {
     const auto key = std::make_pair(id, scale);
     if (auto it = loaded.constFind(key); it != loaded.constEnd()) return *it;
 
-    const QString path = scale == 2 ? QStringLiteral(":/controls/%1@2x.png").arg(id)
-                                    : QStringLiteral(":/controls/%1.png").arg(id);
+    const QString path =
+        scale == 2 ? QStringLiteral(":/controls/%1@2x.png").arg(id) : QStringLiteral(":/controls/%1.png").arg(id);
     QImage image(path);
     if (!image.isNull()) {
         // Converted in place: a copy would hold the main background twice
@@ -54,7 +54,8 @@ QImage KeyedImage(const QImage& image, const QColor& key, QPoint keyPixel) {
     // it names an opaque colour.
     QRgb keyRgb = key.rgb();
     if (!key.isValid())
-        keyRgb = keyed.valid(at) ? reinterpret_cast<const QRgb*>(keyed.constScanLine(at.y()))[at.x()] : qRgba(0, 0, 0, 0);
+        keyRgb =
+            keyed.valid(at) ? reinterpret_cast<const QRgb*>(keyed.constScanLine(at.y()))[at.x()] : qRgba(0, 0, 0, 0);
     for (int y = 0; y < keyed.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
         for (int x = 0; x < keyed.width(); ++x)
@@ -64,7 +65,8 @@ QImage KeyedImage(const QImage& image, const QColor& key, QPoint keyPixel) {
 }
 
 QPixmap StretchedBitmap(int id, QSize size, qreal devicePixelRatio) {
-    const QString key = QStringLiteral("t6bmp/%1/%2x%3/%4").arg(id).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
+    const QString key =
+        QStringLiteral("t6bmp/%1/%2x%3/%4").arg(id).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
     QPixmap cached;
     if (QPixmapCache::find(key, &cached)) return cached;
 
@@ -79,8 +81,8 @@ QPixmap StretchedBitmap(int id, QSize size, qreal devicePixelRatio) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const int scale = static_cast<int>(source.devicePixelRatio());
         const QSize logical = source.size() / scale;
-        const int c = std::min({kSliceCorner, logical.width() / 3, logical.height() / 3,
-                                size.width() / 2, size.height() / 2});
+        const int c =
+            std::min({kSliceCorner, logical.width() / 3, logical.height() / 3, size.width() / 2, size.height() / 2});
         // Logical x/y edges of the three columns and rows, in the source and the target.
         const int sx[4] = {0, c, logical.width() - c, logical.width()};
         const int sy[4] = {0, c, logical.height() - c, logical.height()};

@@ -13,24 +13,24 @@
 namespace t6::controls {
 
 enum BitmapId : int {
-    kBmpMasterThumb = 133,         // main window master sliders, 14 x 22
-    kBmpMasterChannel = 134,       // 180 x 22, horizontal
-    kBmpGainThumb = 137,           // EQ band strip gain slider, 16 x 12, transparent corner (0, 0)
-    kBmpGainChannel = 138,         // 36 x 104, vertical, travel inset left 18, top 1, bottom 2
-    kBmpSystemThumb = 141,         // system page sliders, 12 x 20
-    kBmpSystemChannel = 142,       // 160 x 20, horizontal
-    kBmpButton = 152,              // page push buttons, released
-    kBmpButtonDown = 154,          // page push buttons, pressed / on
-    kBmpSystemChannelActive = 155, // 142 lit between the min end and the thumb
-    kBmpSelectorDown = 157,        // effect page selector buttons, selected
-    kBmpSelector = 158,            // effect page selector buttons
-    kBmpPageMuteOn = 160,          // page mute buttons, muted
-    kBmpPageMute = 161,            // page mute buttons, sounding
-    kBmpMainBackground = 167,      // main window background, 1139 x 628
-    kBmpFace = 168,                // connect and language buttons
-    kBmpMasterChannelActive = 169, // 134 lit between the min end and the thumb
-    kBmpMasterMute = 172,          // master mute buttons, sounding
-    kBmpMasterMuteOn = 173,        // master mute buttons, muted
+    kBmpMasterThumb = 133,          // main window master sliders, 14 x 22
+    kBmpMasterChannel = 134,        // 180 x 22, horizontal
+    kBmpGainThumb = 137,            // EQ band strip gain slider, 16 x 12, transparent corner (0, 0)
+    kBmpGainChannel = 138,          // 36 x 104, vertical, travel inset left 18, top 1, bottom 2
+    kBmpSystemThumb = 141,          // system page sliders, 12 x 20
+    kBmpSystemChannel = 142,        // 160 x 20, horizontal
+    kBmpButton = 152,               // page push buttons, released
+    kBmpButtonDown = 154,           // page push buttons, pressed / on
+    kBmpSystemChannelActive = 155,  // 142 lit between the min end and the thumb
+    kBmpSelectorDown = 157,         // effect page selector buttons, selected
+    kBmpSelector = 158,             // effect page selector buttons
+    kBmpPageMuteOn = 160,           // page mute buttons, muted
+    kBmpPageMute = 161,             // page mute buttons, sounding
+    kBmpMainBackground = 167,       // main window background, 1139 x 628
+    kBmpFace = 168,                 // connect and language buttons
+    kBmpMasterChannelActive = 169,  // 134 lit between the min end and the thumb
+    kBmpMasterMute = 172,           // master mute buttons, sounding
+    kBmpMasterMuteOn = 173,         // master mute buttons, muted
 };
 
 // The bitmap at the resolution for `devicePixelRatio` (its devicePixelRatio

@@ -75,19 +75,21 @@ constexpr EqChannel kEqReverbSpareChannel = 7;
 // dynamic EQ, for outputs under Auto and for numbers that name nothing.
 const std::uint8_t* BypassByte(const ParamImage& image, int setIndex) {
     switch (setIndex) {
-    case kEqMusicL: return &image.musicLeft.eqBypass;
-    case kEqMusicR: return &image.musicRight.eqBypass;
-    case kEqMicL: return &image.micLeft.eqBypass;
-    case kEqMicR: return &image.micRight.eqBypass;
-    case kEqEchoA: return &image.echoA.eqBypass;
-    case kEqEchoB: return &image.echoB.eqBypass;
-    case kEqReverb: return &image.reverb.eqBypass;
-    case kEqReverbSpareChannel: return &image.reverbSpare.eqBypass;
-    default: break;
+        case kEqMusicL: return &image.musicLeft.eqBypass;
+        case kEqMusicR: return &image.musicRight.eqBypass;
+        case kEqMicL: return &image.micLeft.eqBypass;
+        case kEqMicR: return &image.micRight.eqBypass;
+        case kEqEchoA: return &image.echoA.eqBypass;
+        case kEqEchoB: return &image.echoB.eqBypass;
+        case kEqReverb: return &image.reverb.eqBypass;
+        case kEqReverbSpareChannel: return &image.reverbSpare.eqBypass;
+        default: break;
     }
     if (setIndex >= kEqOutput && setIndex < kEqOutput + kOutputChannelCount && image.outputMode != kOutputAuto &&
         image.outputMode <= image.outputSets.size())
-        return &image.outputSets[std::size_t(image.outputMode - 1)].channels[std::size_t(setIndex - kEqOutput)].eqBypass;
+        return &image.outputSets[std::size_t(image.outputMode - 1)]
+                    .channels[std::size_t(setIndex - kEqOutput)]
+                    .eqBypass;
     return nullptr;
 }
 
@@ -159,9 +161,9 @@ void FrameBox(QPainter& p, const QRect& box, const QColor& border, const QColor&
 
 Qt::Alignment QtAlignment(NameAlignment a) {
     switch (a) {
-    case NameAlignment::Left: return Qt::AlignLeft;
-    case NameAlignment::Right: return Qt::AlignRight;
-    case NameAlignment::Centre: break;
+        case NameAlignment::Left: return Qt::AlignLeft;
+        case NameAlignment::Right: return Qt::AlignRight;
+        case NameAlignment::Centre: break;
     }
     return Qt::AlignHCenter;
 }
@@ -187,15 +189,15 @@ void CFStatic::SetupSets(int family) {
         for (CKTVEQ* set : list) set->SetRect(m_plot);
     };
     switch (family) {
-    case 0: give({&sets.eqMusicL, &sets.eqMusicR}); break;
-    case 1: give({&sets.deqMusicL, &sets.deqMusicR}); break;
-    case 2: give({&sets.eqMicL, &sets.eqMicR}); break;
-    case 3: give({&sets.eqEchoA, &sets.eqEchoB, &sets.eqReverb, &sets.eqReverbSpare}); break;
-    default:
-        if (family < kFamilyCount && family > 3)
-            for (auto& outputSet : sets.eqOut)
-                for (CKTVEQ& set : outputSet) set.SetRect(m_plot);
-        break;
+        case 0: give({&sets.eqMusicL, &sets.eqMusicR}); break;
+        case 1: give({&sets.deqMusicL, &sets.deqMusicR}); break;
+        case 2: give({&sets.eqMicL, &sets.eqMicR}); break;
+        case 3: give({&sets.eqEchoA, &sets.eqEchoB, &sets.eqReverb, &sets.eqReverbSpare}); break;
+        default:
+            if (family < kFamilyCount && family > 3)
+                for (auto& outputSet : sets.eqOut)
+                    for (CKTVEQ& set : outputSet) set.SetRect(m_plot);
+            break;
     }
 }
 
@@ -252,7 +254,8 @@ void CFStatic::PaintBackground(QPainter& p) const {
     p.setFont(GraphFont(kAxisFontPixels));
     p.setPen(kAxisText);
     for (const AxisText& t : AxisTexts(m_plot, m_gridX))
-        p.drawText(QRect(t.topLeft.x, t.topLeft.y, 100, 100), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(t.text));
+        p.drawText(QRect(t.topLeft.x, t.topLeft.y, 100, 100), Qt::AlignLeft | Qt::AlignTop,
+                   QString::fromLatin1(t.text));
     // Inside the plot's border the frame's black stays.
     FrameBorder(p, ToQRect(m_plot), kPlotBorder);
 }
@@ -335,9 +338,10 @@ void CFStatic::StartBanner(qreal ratio) {
         return;
     }
     const QPainterPath path = BannerPath();
-    m_banner.box = !key.graphSize.isEmpty() ? rect()
-                                           : path.boundingRect().toAlignedRect().adjusted(
-                                                 -kBannerGlowReach, -kBannerGlowReach, kBannerGlowReach, kBannerGlowReach);
+    m_banner.box = !key.graphSize.isEmpty()
+                       ? rect()
+                       : path.boundingRect().toAlignedRect().adjusted(-kBannerGlowReach, -kBannerGlowReach,
+                                                                      kBannerGlowReach, kBannerGlowReach);
     m_banner.image = {};
     // Seven strokes of the text cost more than the rest of a first paint
     // together: they are drawn on other threads while this one draws the
@@ -391,7 +395,7 @@ void CFStatic::PaintNames(QPainter& p) const {
     for (int i = m_shown->GetSize() - 1; i >= 0; --i) {
         const CFilter& s = *m_shown->GetAt(i);
         const FilterKind kind = s.GetKind();
-        const QString name = kind == FilterKind::HighPass ? QStringLiteral("H")
+        const QString name = kind == FilterKind::HighPass  ? QStringLiteral("H")
                              : kind == FilterKind::LowPass ? QStringLiteral("L")
                                                            : QString::number(i + 1);
         const Qt::Alignment align = QtAlignment(MarkerNameAlignment(s.Marker(), m_plot, s.Frequency()));
@@ -616,8 +620,7 @@ void CFStatic::Post() {
     const int setIndex = m_setIndex;
     const int activeIndex = m_activeIndex;
     QMetaObject::invokeMethod(
-        this, [this, setIndex, activeIndex] { Q_EMIT sectionTouched(setIndex, activeIndex); },
-        Qt::QueuedConnection);
+        this, [this, setIndex, activeIndex] { Q_EMIT sectionTouched(setIndex, activeIndex); }, Qt::QueuedConnection);
 }
 
 }  // namespace t6::controls

@@ -50,8 +50,8 @@ inline constexpr int kFamilyCount = 9;
 inline constexpr int kGridLineCount = 30;
 // 10, 20 .. 90, 100 .. 900, 1000 .. 9000, 10000, 20000, 30000 Hz.
 inline constexpr std::array<double, kGridLineCount> kGridHz = {
-    10,   20,   30,   40,   50,   60,   70,   80,   90,   100,  200,   300,   400,   500,   600,
-    700,  800,  900,  1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000, 30000,
+    10,  20,  30,  40,   50,   60,   70,   80,   90,   100,  200,  300,  400,   500,   600,
+    700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000, 30000,
 };
 // The vertical lines drawn are entries 1..28 (20 Hz .. 20 kHz).
 inline constexpr int kFirstDrawnGridLine = 1, kLastDrawnGridLine = 28;
@@ -86,7 +86,9 @@ bool ShowsBypassBanner(const ParamImage& image, int setIndex);
 bool IgnoresMouseMoves(const ParamImage& image, int setIndex);
 
 // The box test the marker hover uses: right and bottom lie outside.
-inline bool Contains(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+inline bool Contains(const Rect& r, Point p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 inline bool IsBandKind(FilterKind k) { return k >= FilterKind::Bypass && k <= FilterKind::HighShelf; }
 inline bool IsCrossoverKind(FilterKind k) { return k == FilterKind::HighPass || k == FilterKind::LowPass; }
 

@@ -221,8 +221,8 @@ TabBorder ComputeTabBorder(unsigned look, bool selected, Rgb tabColour) {
     return TabBorder{selected || (look & kTabBackTabs), Lighter(tabColour, 1.5), Darker(tabColour, 0.75)};
 }
 
-std::vector<IntRect> LayoutTabItems(const std::vector<int>& textWidths, int first, int top, int height,
-                                    int padding, int minWidth) {
+std::vector<IntRect> LayoutTabItems(const std::vector<int>& textWidths, int first, int top, int height, int padding,
+                                    int minWidth) {
     std::vector<IntRect> items;
     items.reserve(textWidths.size());
     int x = first;

@@ -132,17 +132,17 @@ Rgb Lighter(Rgb colour, double factor);  // each channel * factor, truncated, ca
 
 enum TabLook : unsigned {
     kTabFlat = 1,
-    kTabColour = 2,      // tabs take the background colour
-    kTabSelection = 4,   // the selected tab is highlighted
+    kTabColour = 2,     // tabs take the background colour
+    kTabSelection = 4,  // the selected tab is highlighted
     kTabGradient = 8,
-    kTabBackTabs = 16,   // unselected tabs get a border too
+    kTabBackTabs = 16,  // unselected tabs get a border too
 };
 
 struct TabColours {
-    Rgb selected;           // fill of the selected tab (gradient top)
-    Rgb unselected;         // fill of the other tabs (gradient top)
-    Rgb selectedBottom;     // gradient bottom of the selected tab
-    Rgb unselectedBottom;   // gradient bottom of the other tabs
+    Rgb selected;          // fill of the selected tab (gradient top)
+    Rgb unselected;        // fill of the other tabs (gradient top)
+    Rgb selectedBottom;    // gradient bottom of the selected tab
+    Rgb unselectedBottom;  // gradient bottom of the other tabs
     Rgb selectedText;
     Rgb unselectedText;
 };
@@ -172,8 +172,8 @@ struct IntRect {
 
 // Item rectangles of a row of tabs: from x = first, top at `top`, each as wide
 // as its text plus padding on both sides, all of one height.
-std::vector<IntRect> LayoutTabItems(const std::vector<int>& textWidths, int first, int top, int height,
-                                    int padding, int minWidth);
+std::vector<IntRect> LayoutTabItems(const std::vector<int>& textWidths, int first, int top, int height, int padding,
+                                    int minWidth);
 
 // The rectangle an item is filled in: the selected one reaches 2 pixels
 // above the row and 1 below it, so it stands out and covers the frame line;

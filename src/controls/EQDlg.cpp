@@ -169,7 +169,8 @@ void CEQDlg::OnSlider() {
     if (m_section) m_section->SetGainCode(code);
     m_gainEdit->SetCode(code);
     const int band = m_bandIndex;
-    QMetaObject::invokeMethod(this, [this, band] { Q_EMIT bandEdited(band); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, band] { Q_EMIT bandEdited(band); }, Qt::QueuedConnection);
     m_gainEdit->setFocus(Qt::OtherFocusReason);
     Redraw();
 }

@@ -60,7 +60,8 @@ void CMeterPanel::paintEvent(QPaintEvent*) {
             const IntRect& s = segments[std::size_t(segment)];
             return QRect(scale.left, m_meterTop + s.top - 4, kScaleWidth, s.bottom - s.top + 8);
         };
-        for (const ScaleMark& mark : scale.marks) p.drawText(rowOf(mark.segment), Qt::AlignRight | Qt::AlignVCenter, mark.text);
+        for (const ScaleMark& mark : scale.marks)
+            p.drawText(rowOf(mark.segment), Qt::AlignRight | Qt::AlignVCenter, mark.text);
         p.drawText(rowOf(kLampClip), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Clip"));
         p.drawText(QRect(scale.left, m_meterTop - 16, kScaleWidth, 12), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("Limit"));

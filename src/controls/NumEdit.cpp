@@ -115,8 +115,10 @@ void CNumEdit::focusInEvent(QFocusEvent* event) {
     if (m_linkedSlider) m_linkedSlider->SetFocusLook(true);
     // A read-only edit has nothing to overtype: no selection, whatever the
     // focus reason (the line edit selects on Tab itself).
-    if (isReadOnly()) deselect();
-    else selectAll();
+    if (isReadOnly())
+        deselect();
+    else
+        selectAll();
     m_focusPressPending = event->reason() == Qt::MouseFocusReason;
 }
 

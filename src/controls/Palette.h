@@ -24,13 +24,13 @@ inline const QColor kFrame(0x3a, 0x3f, 0x47);       // the page's border
 inline const QColor kRaised(0x4a, 0x50, 0x59);      // raised edges
 
 // Texts.
-inline const QColor kText(0xdf, 0xe3, 0xe8);         // labels and captions
-inline const QColor kValue(0x8f, 0xd6, 0xff);        // values the unit holds
-inline const QColor kTitle(0x9a, 0xa3, 0xae);        // a page's title
+inline const QColor kText(0xdf, 0xe3, 0xe8);   // labels and captions
+inline const QColor kValue(0x8f, 0xd6, 0xff);  // values the unit holds
+inline const QColor kTitle(0x9a, 0xa3, 0xae);  // a page's title
 // Disabled texts and titles: dimmer than enabled ones but still readable on
 // the lightest page surface (at least 3:1).
 inline const QColor kDisabledText(0x86, 0x8d, 0x96);
-inline const QColor kAccent(0x1f, 0x6f, 0xc4);       // selection and focus
+inline const QColor kAccent(0x1f, 0x6f, 0xc4);  // selection and focus
 inline const QColor kAccentText(Qt::white);
 
 // The tab control's light band.

@@ -7,10 +7,10 @@ namespace t6::controls {
 
 namespace {
 
-const QColor kLevelColour(0x00, 0xB0, 0x50);   // green
-const QColor kClipColour(0xFF, 0xFF, 0x00);    // yellow
-const QColor kLimitColour(0xFF, 0xA5, 0x00);   // orange
-const QColor kBackground(0x84, 0x84, 0x84);    // grey
+const QColor kLevelColour(0x00, 0xB0, 0x50);  // green
+const QColor kClipColour(0xFF, 0xFF, 0x00);   // yellow
+const QColor kLimitColour(0xFF, 0xA5, 0x00);  // orange
+const QColor kBackground(0x84, 0x84, 0x84);   // grey
 
 QColor SegmentColour(int index) {
     if (index == kLampClip) return kClipColour;

@@ -67,19 +67,19 @@ std::vector<QPainterPath> SplitSubpaths(const QPainterPath& path) {
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         switch (e.type) {
-        case QPainterPath::MoveToElement:
-            subpaths.emplace_back();
-            subpaths.back().moveTo(e.x, e.y);
-            break;
-        case QPainterPath::LineToElement: subpaths.back().lineTo(e.x, e.y); break;
-        case QPainterPath::CurveToElement: {
-            const QPainterPath::Element c2 = path.elementAt(i + 1);
-            const QPainterPath::Element end = path.elementAt(i + 2);
-            subpaths.back().cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
-            i += 2;
-            break;
-        }
-        case QPainterPath::CurveToDataElement: break;  // read with their curve
+            case QPainterPath::MoveToElement:
+                subpaths.emplace_back();
+                subpaths.back().moveTo(e.x, e.y);
+                break;
+            case QPainterPath::LineToElement: subpaths.back().lineTo(e.x, e.y); break;
+            case QPainterPath::CurveToElement: {
+                const QPainterPath::Element c2 = path.elementAt(i + 1);
+                const QPainterPath::Element end = path.elementAt(i + 2);
+                subpaths.back().cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement: break;  // read with their curve
         }
     }
     return subpaths;

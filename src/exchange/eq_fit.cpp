@@ -437,8 +437,9 @@ constexpr BiText kHeadroom{"余量：曲线最高升至 %+.1f dB（%s）；请�
                            "headroom: the curve rises to %+.1f dB at %s; lower the level by %.1f dB\n"};
 constexpr BiText kNoHeadroom{"余量：曲线不高于 0 dB；无需调整电平\n",
                              "headroom: the curve stays at or below 0 dB; no level change needed\n"};
-constexpr BiText kBypassedWarning{"注意：均衡器处于旁通：关闭 EQ 旁通后各频段才起作用\n",
-                                  "warning: the equaliser is switched to bypass: the bands act once EQ bypass is off\n"};
+constexpr BiText kBypassedWarning{
+    "注意：均衡器处于旁通：关闭 EQ 旁通后各频段才起作用\n",
+    "warning: the equaliser is switched to bypass: the bands act once EQ bypass is off\n"};
 constexpr BiText kLevelFree{"（不计整体电平差）\n", "(the overall level does not count)\n"};
 
 std::string Hz(double hz) { return hz < 1000.0 ? FormatC("%.1f Hz", hz) : FormatC("%.2f kHz", hz / 1000.0); }

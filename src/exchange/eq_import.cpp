@@ -128,21 +128,21 @@ BiquadCoeffs DesignOther(TextFilterType type, double hz, double q) {
     c.a1 = -2.0 * cs / a0;
     c.a2 = (1.0 - alpha) / a0;
     switch (type) {
-    case TextFilterType::BandPass:  // constant 0 dB peak
-        c.b0 = alpha / a0;
-        c.b1 = 0.0;
-        c.b2 = -alpha / a0;
-        break;
-    case TextFilterType::Notch:
-        c.b0 = 1.0 / a0;
-        c.b1 = -2.0 * cs / a0;
-        c.b2 = 1.0 / a0;
-        break;
-    default:  // all-pass
-        c.b0 = (1.0 - alpha) / a0;
-        c.b1 = -2.0 * cs / a0;
-        c.b2 = 1.0;
-        break;
+        case TextFilterType::BandPass:  // constant 0 dB peak
+            c.b0 = alpha / a0;
+            c.b1 = 0.0;
+            c.b2 = -alpha / a0;
+            break;
+        case TextFilterType::Notch:
+            c.b0 = 1.0 / a0;
+            c.b1 = -2.0 * cs / a0;
+            c.b2 = 1.0 / a0;
+            break;
+        default:  // all-pass
+            c.b0 = (1.0 - alpha) / a0;
+            c.b1 = -2.0 * cs / a0;
+            c.b2 = 1.0;
+            break;
     }
     return c;
 }
@@ -150,16 +150,16 @@ BiquadCoeffs DesignOther(TextFilterType type, double hz, double q) {
 BiquadCoeffs DesignText(const TextFilter& f) {
     const double hz = std::min(f.hz, kHighestDesignHz);
     switch (f.type) {
-    case TextFilterType::Peaking: return DesignBiquad(SectionType::Peaking, hz, f.q, f.gainDb);
-    case TextFilterType::LowShelf: return DesignBiquad(SectionType::LowShelf, hz, f.q, f.gainDb);
-    case TextFilterType::HighShelf: return DesignBiquad(SectionType::HighShelf, hz, f.q, f.gainDb);
-    case TextFilterType::LowPass:
-        return f.firstOrder ? DesignFirstOrder(CrossoverSide::LowPass, hz)
-                            : DesignBiquad(SectionType::LowPass, hz, f.q, 0.0);
-    case TextFilterType::HighPass:
-        return f.firstOrder ? DesignFirstOrder(CrossoverSide::HighPass, hz)
-                            : DesignBiquad(SectionType::HighPass, hz, f.q, 0.0);
-    default: return DesignOther(f.type, hz, f.q);
+        case TextFilterType::Peaking: return DesignBiquad(SectionType::Peaking, hz, f.q, f.gainDb);
+        case TextFilterType::LowShelf: return DesignBiquad(SectionType::LowShelf, hz, f.q, f.gainDb);
+        case TextFilterType::HighShelf: return DesignBiquad(SectionType::HighShelf, hz, f.q, f.gainDb);
+        case TextFilterType::LowPass:
+            return f.firstOrder ? DesignFirstOrder(CrossoverSide::LowPass, hz)
+                                : DesignBiquad(SectionType::LowPass, hz, f.q, 0.0);
+        case TextFilterType::HighPass:
+            return f.firstOrder ? DesignFirstOrder(CrossoverSide::HighPass, hz)
+                                : DesignBiquad(SectionType::HighPass, hz, f.q, 0.0);
+        default: return DesignOther(f.type, hz, f.q);
     }
 }
 
@@ -420,9 +420,9 @@ private:
 
 const BiText& OutcomeMark(LineOutcome outcome) {
     switch (outcome) {
-    case LineOutcome::Applied: return kMarkApplied;
-    case LineOutcome::Adjusted: return kMarkAdjusted;
-    case LineOutcome::Skipped: break;
+        case LineOutcome::Applied: return kMarkApplied;
+        case LineOutcome::Adjusted: return kMarkAdjusted;
+        case LineOutcome::Skipped: break;
     }
     return kMarkSkipped;
 }

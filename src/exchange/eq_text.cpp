@@ -586,14 +586,14 @@ double ShelfCentreOfCorner(TextFilterType type, double cornerHz, double gainDb, 
 
 std::string_view TypeWord(TextFilterType type) {
     switch (type) {
-    case TextFilterType::Peaking: return "PK";
-    case TextFilterType::LowShelf: return "LS";
-    case TextFilterType::HighShelf: return "HS";
-    case TextFilterType::LowPass: return "LP";
-    case TextFilterType::HighPass: return "HP";
-    case TextFilterType::BandPass: return "BP";
-    case TextFilterType::Notch: return "NO";
-    case TextFilterType::AllPass: return "AP";
+        case TextFilterType::Peaking: return "PK";
+        case TextFilterType::LowShelf: return "LS";
+        case TextFilterType::HighShelf: return "HS";
+        case TextFilterType::LowPass: return "LP";
+        case TextFilterType::HighPass: return "HP";
+        case TextFilterType::BandPass: return "BP";
+        case TextFilterType::Notch: return "NO";
+        case TextFilterType::AllPass: return "AP";
     }
     return "?";
 }

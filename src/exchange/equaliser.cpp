@@ -41,20 +41,20 @@ Places Dynamic(MusicChannel& channel) {
 
 std::optional<Places> Locate(ParamImage& image, EqChannel channel) {
     switch (channel) {
-    case 0: return WithCrossover(image.musicLeft);
-    case 1: return WithCrossover(image.musicRight);
-    case 2: return WithCrossover(image.micLeft);
-    case 3: return WithCrossover(image.micRight);
-    case 4: return WithCrossover(image.echoA);
-    case 5: return WithCrossover(image.echoB);
-    case 6: return WithCrossover(image.reverb);
-    case 7: return WithCrossover(image.reverbSpare);
-    case kEqDynMusicL: return Dynamic(image.musicLeft);
-    case kEqDynMusicR: return Dynamic(image.musicRight);
-    default:
-        if (channel >= kEqOutput && channel < kEqOutput + kOutputChannelCount)
-            return WithCrossover(EffectiveSet(image).channels[std::size_t(channel - kEqOutput)]);
-        return std::nullopt;
+        case 0: return WithCrossover(image.musicLeft);
+        case 1: return WithCrossover(image.musicRight);
+        case 2: return WithCrossover(image.micLeft);
+        case 3: return WithCrossover(image.micRight);
+        case 4: return WithCrossover(image.echoA);
+        case 5: return WithCrossover(image.echoB);
+        case 6: return WithCrossover(image.reverb);
+        case 7: return WithCrossover(image.reverbSpare);
+        case kEqDynMusicL: return Dynamic(image.musicLeft);
+        case kEqDynMusicR: return Dynamic(image.musicRight);
+        default:
+            if (channel >= kEqOutput && channel < kEqOutput + kOutputChannelCount)
+                return WithCrossover(EffectiveSet(image).channels[std::size_t(channel - kEqOutput)]);
+            return std::nullopt;
     }
 }
 
@@ -138,14 +138,14 @@ bool SameRecords(const EqualiserRecords& a, const EqualiserRecords& b) {
 
 std::optional<EqChannel> LeaderOf(const ParamImage& image, EqChannel channel) {
     switch (channel) {
-    case kEqMusicR: return image.musicLink ? std::optional<EqChannel>(kEqMusicL) : std::nullopt;
-    case kEqDynMusicR: return image.musicLink ? std::optional<EqChannel>(kEqDynMusicL) : std::nullopt;
-    case kEqMicR: return image.micLink ? std::optional<EqChannel>(kEqMicL) : std::nullopt;
-    case kEqOutput + kMainR: return image.mainLink ? std::optional<EqChannel>(kEqOutput + kMainL) : std::nullopt;
-    case kEqOutput + kRearR: return image.rearLink ? std::optional<EqChannel>(kEqOutput + kRearL) : std::nullopt;
-    case kEqOutput + kSurroundR:
-        return image.surroundLink ? std::optional<EqChannel>(kEqOutput + kSurroundL) : std::nullopt;
-    default: return std::nullopt;
+        case kEqMusicR: return image.musicLink ? std::optional<EqChannel>(kEqMusicL) : std::nullopt;
+        case kEqDynMusicR: return image.musicLink ? std::optional<EqChannel>(kEqDynMusicL) : std::nullopt;
+        case kEqMicR: return image.micLink ? std::optional<EqChannel>(kEqMicL) : std::nullopt;
+        case kEqOutput + kMainR: return image.mainLink ? std::optional<EqChannel>(kEqOutput + kMainL) : std::nullopt;
+        case kEqOutput + kRearR: return image.rearLink ? std::optional<EqChannel>(kEqOutput + kRearL) : std::nullopt;
+        case kEqOutput + kSurroundR:
+            return image.surroundLink ? std::optional<EqChannel>(kEqOutput + kSurroundL) : std::nullopt;
+        default: return std::nullopt;
     }
 }
 

@@ -72,7 +72,8 @@ std::vector<FieldDifference> DifferingFields(const ParamImage& imageBefore, cons
         const unsigned after = ReadField(field, imageAfter, systemAfter);
         if (before == after) continue;
         if (const auto twin = LeftTwin(field, imageBefore, imageAfter)) {
-            if (ReadField(*twin, imageBefore, systemBefore) == before && ReadField(*twin, imageAfter, systemAfter) == after)
+            if (ReadField(*twin, imageBefore, systemBefore) == before &&
+                ReadField(*twin, imageAfter, systemAfter) == after)
                 continue;
         }
         differences.push_back({&field, before, after});

@@ -122,7 +122,8 @@ std::string ReadablePart(std::string_view part, bool chinese) {
     if (ident == "masterVolume") return Indexed(kMasterVolumes, index, chinese);
     if (ident == "maxVolume")
         return std::string(chinese ? "最大" : "maximum ") + Indexed(kMasterVolumes, index, chinese);
-    if (ident == "inputGain") return std::string(chinese ? "输入增益 " : "input gain ") + Indexed(kInputGains, index, chinese);
+    if (ident == "inputGain")
+        return std::string(chinese ? "输入增益 " : "input gain ") + Indexed(kInputGains, index, chinese);
     return Word(ident, chinese) + " " + number;  // "preset name 4"
 }
 

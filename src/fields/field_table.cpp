@@ -33,8 +33,13 @@ constexpr FieldForm kPercent(unsigned maximum) {
 // EQ gain, code * 0.2 - 24 dB: the band strips reach -24..+12 dB, the
 // dynamic bands -12..+12 dB; the extra bands, which no page shows, the whole code range.
 constexpr FieldForm Gain(unsigned minimum, unsigned maximum) {
-    return {.minimum = minimum, .maximum = maximum, .shown = Shown::Number, .step = 0.2, .offset = 24.0,
-            .decimals = 1, .unit = "dB"};
+    return {.minimum = minimum,
+            .maximum = maximum,
+            .shown = Shown::Number,
+            .step = 0.2,
+            .offset = 24.0,
+            .decimals = 1,
+            .unit = "dB"};
 }
 constexpr FieldForm kStripGain = Gain(0, 180);
 constexpr FieldForm kDynamicGain = Gain(60, 180);
@@ -43,24 +48,24 @@ constexpr FieldForm kFullGain = Gain(kGainCodeMin, kGainCodeMax);
 constexpr FieldForm Threshold(std::string_view unit) {
     return {.minimum = 0, .maximum = 34, .shown = Shown::Number, .offset = 22.0, .unit = unit};
 }
-constexpr FieldForm kGateThreshold{.minimum = 0, .maximum = 60, .shown = Shown::OffOrNumber, .offset = 78.0,
-                                   .unit = "dBV"};
-constexpr FieldForm kDynamicThreshold{.minimum = 0, .maximum = 60, .shown = Shown::Number, .offset = 48.0,
-                                      .unit = "dBV"};
+constexpr FieldForm kGateThreshold{
+    .minimum = 0, .maximum = 60, .shown = Shown::OffOrNumber, .offset = 78.0, .unit = "dBV"};
+constexpr FieldForm kDynamicThreshold{
+    .minimum = 0, .maximum = 60, .shown = Shown::Number, .offset = 48.0, .unit = "dBV"};
 constexpr FieldForm kExciterStep{.minimum = 0, .maximum = 9, .shown = Shown::Number};
 // Levels of 0.5 dB from -10 dB: the microphone level and the input gains.
 constexpr FieldForm HalfDecibels(std::string_view unit) {
-    return {.minimum = 0, .maximum = 40, .shown = Shown::Number, .step = 0.5, .offset = 10.0, .decimals = 1,
-            .unit = unit};
+    return {
+        .minimum = 0, .maximum = 40, .shown = Shown::Number, .step = 0.5, .offset = 10.0, .decimals = 1, .unit = unit};
 }
 // Delays stored in a finer unit than their slider moves: the page loads
 // stored / factor and stores code * factor.
 constexpr FieldForm Delay(unsigned codes, unsigned factor, double step) {
-    return {.minimum = 0, .maximum = codes * factor, .shown = Shown::Number, .factor = factor, .step = step,
-            .unit = "ms"};
+    return {
+        .minimum = 0, .maximum = codes * factor, .shown = Shown::Number, .factor = factor, .step = step, .unit = "ms"};
 }
-constexpr FieldForm kOutputDelay{.minimum = 0, .maximum = 1500, .shown = Shown::Number, .step = 0.1,
-                                 .decimals = 1, .unit = "ms"};
+constexpr FieldForm kOutputDelay{
+    .minimum = 0, .maximum = 1500, .shown = Shown::Number, .step = 0.1, .decimals = 1, .unit = "ms"};
 constexpr FieldForm List(std::span<const std::string_view> texts) {
     return {.minimum = 0, .maximum = unsigned(texts.size() - 1), .shown = Shown::List, .texts = texts};
 }
@@ -94,8 +99,8 @@ public:
         for (std::size_t i = 0; i < N; ++i) Field(Element(name, i), values[i], forms...);
     }
     template <typename Record, typename... Forms>
-        requires(!std::is_arithmetic_v<Record>)
-    void Field(std::string_view name, const Record& record, const Forms&... forms) {
+    requires(!std::is_arithmetic_v<Record>) void Field(std::string_view name, const Record& record,
+                                                       const Forms&... forms) {
         Walker inner(out_, inSystem_, base_, prefix_ + std::string(name) + ".");
         Describe(inner, record, forms...);
     }
@@ -351,7 +356,8 @@ std::vector<std::string> CloseFieldNames(std::string_view name, std::size_t coun
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < ranked.size() && names.size() < count; ++i) names.push_back(fields[ranked[i].second].name);
+    for (std::size_t i = 0; i < ranked.size() && names.size() < count; ++i)
+        names.push_back(fields[ranked[i].second].name);
     return names;
 }
 
@@ -514,7 +520,8 @@ std::optional<unsigned> ShownValue(const FieldInfo& field, std::string_view type
         }
         case Shown::VolumeAndMute: {
             unsigned mute = 0;
-            if (typed.size() > kMutedText.size() && SameLetters(typed.substr(typed.size() - kMutedText.size()), kMutedText)) {
+            if (typed.size() > kMutedText.size() &&
+                SameLetters(typed.substr(typed.size() - kMutedText.size()), kMutedText)) {
                 mute = kVolumeMuteBit;
                 typed = Trimmed(typed.substr(0, typed.size() - kMutedText.size()));
             }

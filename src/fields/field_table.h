@@ -36,9 +36,9 @@ enum class FieldRole : std::uint8_t {
 
 struct FieldInfo {
     std::string name;
-    bool inSystem = false;  // SystemRecord, else ParamImage
-    std::size_t offset = 0; // inside its record
-    std::size_t width = 1;  // 1 byte, or 2 for u16 little-endian
+    bool inSystem = false;   // SystemRecord, else ParamImage
+    std::size_t offset = 0;  // inside its record
+    std::size_t width = 1;   // 1 byte, or 2 for u16 little-endian
     FieldForm form;
     FieldRole role = FieldRole::Setting;
 

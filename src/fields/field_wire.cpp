@@ -367,8 +367,7 @@ std::vector<const WireStep*> StepsOf(const FieldInfo& field, int set) {
     return steps;
 }
 
-const WireStep* FindWireStep(int set, std::uint8_t command, std::uint8_t index,
-                             std::span<const std::uint8_t> payload) {
+const WireStep* FindWireStep(int set, std::uint8_t command, std::uint8_t index, std::span<const std::uint8_t> payload) {
     const SetTable& table = TableOf(set);
     for (const std::size_t at : table.byCommand[command]) {
         const WireStep& step = table.steps[at];

@@ -73,8 +73,7 @@ std::vector<const WireStep*> StepsOf(const FieldInfo& field, int set);
 // The step the frame (command, index, payload) sets while the unit uses
 // output set `set`; nothing when the command has no such index or the
 // payload is not the step's (its size, a side byte of neither record).
-const WireStep* FindWireStep(int set, std::uint8_t command, std::uint8_t index,
-                             std::span<const std::uint8_t> payload);
+const WireStep* FindWireStep(int set, std::uint8_t command, std::uint8_t index, std::span<const std::uint8_t> payload);
 
 // The payload size of a setting command; nothing for the other commands.
 std::optional<std::size_t> SettingPayloadSize(std::uint8_t command);

@@ -11,20 +11,20 @@ namespace t6 {
 
 enum SettingCommand : std::uint8_t {
     kCmdMasterVolume = 1,
-    kCmdLevel = 2,            // list A levels
+    kCmdLevel = 2,  // list A levels
     kCmdEqBand = 3,
     kCmdCrossover = 4,
-    kCmdTime = 5,             // delays and reverb time, u16
+    kCmdTime = 5,  // delays and reverb time, u16
     kCmdFeedback = 6,
     kCmdCompressor = 7,
     kCmdOutputMute = 8,
     kCmdMusicKey = 9,
     kCmdNoiseGate = 10,
-    kCmdSwitch = 11,          // list A mutes and switches
+    kCmdSwitch = 11,  // list A mutes and switches
     kCmdInputSelect = 13,
     kCmdDynEq = 17,
     kCmdExciter = 18,
-    kCmdInputLevel = 19,      // sensitivity, microphone levels, input gains
+    kCmdInputLevel = 19,  // sensitivity, microphone levels, input gains
     kCmdBypass = 20,
     kCmdLinkFlags = 135,
     kCmdMaxVolume = 137,

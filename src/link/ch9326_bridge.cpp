@@ -15,8 +15,8 @@ namespace {
 // word, high byte first. The unit talks 115200 8N1 only, so that is the one
 // entry; another rate or format is added here as a row.
 struct LineEntry {
-    std::uint8_t rate, parity, stop, data;  // link codes
-    std::uint8_t format, baudHigh, baudLow; // chip bytes
+    std::uint8_t rate, parity, stop, data;   // link codes
+    std::uint8_t format, baudHigh, baudLow;  // chip bytes
 };
 constexpr LineEntry kLines[] = {
     {13, 4, 1, 4, 0xC7, 0x83, 0xCC},  // 115200 baud, no parity, 1 stop bit, 8 data bits
@@ -150,7 +150,8 @@ void Ch9326Bridge::KeepReportData(std::span<const std::uint8_t> transfer) {
     // With a 32-byte endpoint a whole report is no short packet, so one
     // transfer can carry two reports back to back: each is taken on its own.
     for (std::size_t at = 0; at < transfer.size(); at += kCh9326ReportSize) {
-        const std::span<const std::uint8_t> one = transfer.subspan(at, std::min(kCh9326ReportSize, transfer.size() - at));
+        const std::span<const std::uint8_t> one =
+            transfer.subspan(at, std::min(kCh9326ReportSize, transfer.size() - at));
         // N beyond the bytes that arrived, or beyond 31, is cut to what is there.
         const std::size_t count = std::min<std::size_t>({one[0], kCh9326ReportData, one.size() - 1});
         const std::size_t room = kReaderCapacity - buffer_.size();

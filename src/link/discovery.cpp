@@ -103,7 +103,9 @@ CandidateSource SerialCandidateSource(std::vector<std::string> given, bool syste
         for (const PortInfo& port : ports) targets.push_back(port.portName);
         return targets;
     };
-    source.make = [](const LinkHost& host) -> std::unique_ptr<Transport> { return std::make_unique<CSerialPort>(host); };
+    source.make = [](const LinkHost& host) -> std::unique_ptr<Transport> {
+        return std::make_unique<CSerialPort>(host);
+    };
     source.locate = [](const std::string& target) { return UsbLocationOfTty(target); };
     source.findAgain = [](const std::string& target, const std::string& location) {
         return FindSerialAgain(target, location);
@@ -113,7 +115,8 @@ CandidateSource SerialCandidateSource(std::vector<std::string> given, bool syste
         std::vector<PortInfo> ports;
         FindSerialPorts(ports, given, systemPorts);
         std::vector<PortChoice> choices;
-        for (const PortInfo& port : ports) choices.push_back({port.portName, port.displayName, UsbLocationOfTty(port.portName)});
+        for (const PortInfo& port : ports)
+            choices.push_back({port.portName, port.displayName, UsbLocationOfTty(port.portName)});
         return choices;
     };
     return source;

@@ -45,14 +45,12 @@ void Event::Set() {
     std::uint64_t one = 1;
     // The counter only overflows after 2^64 - 1 sets without a reset; a full
     // counter (EAGAIN) is signalled already.
-    while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {}
 }
 
 void Event::Reset() {
     std::uint64_t count = 0;
-    while (::read(fd_, &count, sizeof count) < 0 && errno == EINTR) {
-    }
+    while (::read(fd_, &count, sizeof count) < 0 && errno == EINTR) {}
 }
 
 bool Event::IsSet() const { return Readable(fd_); }
@@ -91,7 +89,8 @@ WaitResult WaitForAny(std::initializer_list<Event*> events, int descriptor, std:
         for (Event* e : events) {
             if (fds[std::size_t(index)].revents & POLLIN) {
                 // Another waiter may have taken an auto-reset signal meanwhile.
-                if (e->Mode() == Event::ResetMode::Manual || e->Consume()) return {WaitResult::Kind::Event, index, 0, 0};
+                if (e->Mode() == Event::ResetMode::Manual || e->Consume())
+                    return {WaitResult::Kind::Event, index, 0, 0};
             }
             ++index;
         }

@@ -43,16 +43,15 @@ private:
 struct WaitResult {
     enum class Kind { Event, Descriptor, Timeout, Error };
     Kind kind = Kind::Timeout;
-    int eventIndex = -1;     // Kind::Event: the first signalled event in list order
-    short revents = 0;       // Kind::Descriptor: what poll() reported (POLLIN, POLLHUP, POLLERR, ...)
-    int error = 0;           // Kind::Error: errno of poll()
+    int eventIndex = -1;  // Kind::Event: the first signalled event in list order
+    short revents = 0;    // Kind::Descriptor: what poll() reported (POLLIN, POLLHUP, POLLERR, ...)
+    int error = 0;        // Kind::Error: errno of poll()
 };
 
 // Waits until one of the events is signalled or, when `descriptor` >= 0, the
 // descriptor is readable or reports an error or hang-up. Events win over the
 // descriptor and the earlier event over the later, as in a wait on a list of
 // handles. A signalled auto-reset event is consumed.
-WaitResult WaitForAny(std::initializer_list<Event*> events, int descriptor,
-                      std::chrono::milliseconds timeout);
+WaitResult WaitForAny(std::initializer_list<Event*> events, int descriptor, std::chrono::milliseconds timeout);
 
 }  // namespace t6

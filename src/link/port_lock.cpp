@@ -99,8 +99,7 @@ int PortLockHolder(const std::string& path, const std::string* locks) {
         try {
             const int pid = std::stoi(holder);
             if (pid > 0) return pid;
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     // Where /proc/locks lists nothing (some sandboxes), the process that has
     // the file open is the one in the way.
@@ -111,15 +110,12 @@ OpenResult PortOpenFailure(const std::string& path, int error) {
     switch (error) {
         case ENOENT:
         case ENODEV:
-        case ENXIO:
-            return Refusal(OpenStatus::Failed, path + ": no such device", path + "：没有这个设备");
-        case EBUSY:
-            return InUse(path);
+        case ENXIO: return Refusal(OpenStatus::Failed, path + ": no such device", path + "：没有这个设备");
+        case EBUSY: return InUse(path);
         case EACCES:
         case EPERM: {
             const std::string group = OwningGroup(path);
-            OpenResult result = Refusal(OpenStatus::AccessDenied, path + ": permission denied",
-                                        path + "：没有权限");
+            OpenResult result = Refusal(OpenStatus::AccessDenied, path + ": permission denied", path + "：没有权限");
             result.hintEnglish = "You may not open " + path + ". On Linux, serial ports belong to the group \"" +
                                  group + "\": add yourself to it with\n    sudo usermod -aG " + group +
                                  " $USER\nthen log out and log in again.";

@@ -88,7 +88,7 @@ OpenResult SerialLine::Open(const std::string& path) {
 }
 
 OpenResult SerialLine::InitPort(const std::string& path, int baud, char parity, int dataBits, int stopBitCode,
-                                 unsigned eventMask, std::size_t bufferSize) {
+                                unsigned eventMask, std::size_t bufferSize) {
     Close();
     eventMask_ = eventMask;
     portNumber_ = PortNumberOf(path);
@@ -220,8 +220,10 @@ void SerialLine::ShowPortError(const char* call, int error, bool fromWorker) {
     if (!host_.ui) return;
     const std::string text = PortErrorText(call, std::strerror(error), portNumber_);
     // The worker never waits for the user.
-    if (fromWorker) host_.ui->NotifyBox(text, kPortErrorTitle, BoxIcon::Error);
-    else host_.ui->MessageBox(text, kPortErrorTitle, BoxIcon::Error);
+    if (fromWorker)
+        host_.ui->NotifyBox(text, kPortErrorTitle, BoxIcon::Error);
+    else
+        host_.ui->MessageBox(text, kPortErrorTitle, BoxIcon::Error);
 }
 
 // --- the link ---------------------------------------------------------------------

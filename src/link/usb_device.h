@@ -19,13 +19,13 @@ namespace t6 {
 enum class UsbStatus {
     Ok,
     Timeout,
-    NoDevice,     // unplugged, or it never was there
-    Access,       // the user may not open the device node
-    Busy,         // another program or driver holds the interface
-    NotFound,     // no device at that path
-    NotSupported, // the platform cannot do this (e.g. no kernel-driver control)
-    Pipe,         // the device stalled the request
-    Io,           // any other transfer or system error
+    NoDevice,      // unplugged, or it never was there
+    Access,        // the user may not open the device node
+    Busy,          // another program or driver holds the interface
+    NotFound,      // no device at that path
+    NotSupported,  // the platform cannot do this (e.g. no kernel-driver control)
+    Pipe,          // the device stalled the request
+    Io,            // any other transfer or system error
 };
 
 const char* UsbStatusText(UsbStatus status);
@@ -59,10 +59,8 @@ public:
 
     // A control transfer of the host-to-device direction (data stage out).
     virtual UsbTransfer ControlOut(std::uint8_t requestType, std::uint8_t request, std::uint16_t value,
-                                   std::uint16_t index, std::span<const std::uint8_t> data,
-                                   unsigned timeoutMs) = 0;
-    virtual UsbTransfer InterruptOut(std::uint8_t endpoint, std::span<const std::uint8_t> data,
-                                     unsigned timeoutMs) = 0;
+                                   std::uint16_t index, std::span<const std::uint8_t> data, unsigned timeoutMs) = 0;
+    virtual UsbTransfer InterruptOut(std::uint8_t endpoint, std::span<const std::uint8_t> data, unsigned timeoutMs) = 0;
     virtual UsbTransfer InterruptIn(std::uint8_t endpoint, std::span<std::uint8_t> data, unsigned timeoutMs) = 0;
 };
 

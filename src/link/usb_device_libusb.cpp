@@ -67,14 +67,13 @@ public:
     UsbTransfer ControlOut(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
                            std::span<const std::uint8_t> data, unsigned timeoutMs) override {
         // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
-        const int rc = libusb_control_transfer(handle_, requestType, request, value, index,
-                                               const_cast<std::uint8_t*>(data.data()),
-                                               std::uint16_t(data.size()), timeoutMs);
+        const int rc =
+            libusb_control_transfer(handle_, requestType, request, value, index, const_cast<std::uint8_t*>(data.data()),
+                                    std::uint16_t(data.size()), timeoutMs);
         return rc >= 0 ? UsbTransfer{UsbStatus::Ok, rc} : UsbTransfer{FromLibusb(rc), 0};
     }
 
-    UsbTransfer InterruptOut(std::uint8_t endpoint, std::span<const std::uint8_t> data,
-                             unsigned timeoutMs) override {
+    UsbTransfer InterruptOut(std::uint8_t endpoint, std::span<const std::uint8_t> data, unsigned timeoutMs) override {
         return Interrupt(endpoint, const_cast<std::uint8_t*>(data.data()), int(data.size()), timeoutMs);
     }
     UsbTransfer InterruptIn(std::uint8_t endpoint, std::span<std::uint8_t> data, unsigned timeoutMs) override {

@@ -18,8 +18,8 @@ bool FindUsbDevices(std::vector<UsbDeviceInfo>& list, UsbBackend& backend) {
         Ch9326Bridge bridge(backend);
         const UsbStatus status = bridge.Open(path);
         UsbDeviceIds ids;
-        const bool isBridge = status == UsbStatus::Ok && bridge.GetAttributes(ids) &&
-                              ids.vendorId == kCh9326VendorId && ids.productId == kCh9326ProductId;
+        const bool isBridge = status == UsbStatus::Ok && bridge.GetAttributes(ids) && ids.vendorId == kCh9326VendorId &&
+                              ids.productId == kCh9326ProductId;
         if (isBridge || status == UsbStatus::Access) list.push_back({path});
     }
     return !list.empty();

@@ -38,7 +38,8 @@ OpenResult UsbLine::Open(const std::string& path) {
     if (status != UsbStatus::Ok) {
         ShowOpenBox(kUsbOpenFailedText);
         // What to do about a refused device node goes into the box that ends the search.
-        if (status == UsbStatus::Access) return {OpenStatus::AccessDenied, kUsbAccessHintEnglish, kUsbAccessHintChinese};
+        if (status == UsbStatus::Access)
+            return {OpenStatus::AccessDenied, kUsbAccessHintEnglish, kUsbAccessHintChinese};
         return {};
     }
     path_ = path;

@@ -92,10 +92,10 @@ bool FormHolds(const FieldForm& form, long value) {
     if (value < 0) return false;
     const auto v = static_cast<unsigned long>(value);
     switch (form.shown) {
-    case Shown::KeyAndSensitivity:
-        return (v >> 4) <= kMusicKeyForm.maximum && (v & 0x0F) < kSensitivityNames.size();
-    case Shown::VolumeAndMute: return (v & ~static_cast<unsigned long>(kVolumeMuteBit)) <= form.maximum;
-    default: return v >= form.minimum && v <= form.maximum;
+        case Shown::KeyAndSensitivity:
+            return (v >> 4) <= kMusicKeyForm.maximum && (v & 0x0F) < kSensitivityNames.size();
+        case Shown::VolumeAndMute: return (v & ~static_cast<unsigned long>(kVolumeMuteBit)) <= form.maximum;
+        default: return v >= form.minimum && v <= form.maximum;
     }
 }
 
@@ -122,32 +122,32 @@ std::string FormText(const FieldForm& form, long value, TextStyle style) {
     if (style.outsideAsCode && !FormHolds(form, value)) return "code " + std::to_string(value);
     const int code = int(value);
     switch (form.shown) {
-    case Shown::Code: break;
-    case Shown::OffOrNumber:
-        if (value == long(form.minimum)) return std::string(kOff);
-        [[fallthrough]];
-    case Shown::Number: {
-        const long shownCode = value / long(form.factor);
-        const double number = NoNegativeZero(double(shownCode) * form.step - form.offset);
-        return WithUnit(Printf("%.*f", form.decimals, number), form.unit, style.spacedUnit);
-    }
-    case Shown::List: return WithUnit(Entry(form.texts, value), form.unit, style.spacedUnit);
-    case Shown::Frequency: {
-        // As the frequency edits show it: whole hertz from 101 Hz, tenths below.
-        const double hz = EqFreqOfCode(code);
-        return WithUnit(Printf(hz >= 101.0 ? "%.0f" : "%.1f", hz), form.unit, style.spacedUnit);
-    }
-    case Shown::Crossover:
-        if (code == 0) return std::string(kOff);
-        // Below 95 Hz the list has tenths; from code 82 on whole hertz.
-        return WithUnit(Printf(code < 82 ? "%.1f" : "%.0f", XoverFreqOfCode(code)), form.unit, style.spacedUnit);
-    case Shown::Q: return WithUnit(Printf("%.*f", form.decimals, QOfIndex(code)), form.unit, style.spacedUnit);
-    case Shown::Switch: return Entry(kSwitchTexts, value);
-    case Shown::KeyAndSensitivity:
-        return FormText(kMusicKeyForm, value >> 4) + " " + Entry(kSensitivityNames, value & 0x0F);
-    case Shown::VolumeAndMute:
-        return std::to_string(value & ~long(kVolumeMuteBit)) +
-               ((value & long(kVolumeMuteBit)) ? " " + std::string(kMutedText) : "");
+        case Shown::Code: break;
+        case Shown::OffOrNumber:
+            if (value == long(form.minimum)) return std::string(kOff);
+            [[fallthrough]];
+        case Shown::Number: {
+            const long shownCode = value / long(form.factor);
+            const double number = NoNegativeZero(double(shownCode) * form.step - form.offset);
+            return WithUnit(Printf("%.*f", form.decimals, number), form.unit, style.spacedUnit);
+        }
+        case Shown::List: return WithUnit(Entry(form.texts, value), form.unit, style.spacedUnit);
+        case Shown::Frequency: {
+            // As the frequency edits show it: whole hertz from 101 Hz, tenths below.
+            const double hz = EqFreqOfCode(code);
+            return WithUnit(Printf(hz >= 101.0 ? "%.0f" : "%.1f", hz), form.unit, style.spacedUnit);
+        }
+        case Shown::Crossover:
+            if (code == 0) return std::string(kOff);
+            // Below 95 Hz the list has tenths; from code 82 on whole hertz.
+            return WithUnit(Printf(code < 82 ? "%.1f" : "%.0f", XoverFreqOfCode(code)), form.unit, style.spacedUnit);
+        case Shown::Q: return WithUnit(Printf("%.*f", form.decimals, QOfIndex(code)), form.unit, style.spacedUnit);
+        case Shown::Switch: return Entry(kSwitchTexts, value);
+        case Shown::KeyAndSensitivity:
+            return FormText(kMusicKeyForm, value >> 4) + " " + Entry(kSensitivityNames, value & 0x0F);
+        case Shown::VolumeAndMute:
+            return std::to_string(value & ~long(kVolumeMuteBit)) +
+                   ((value & long(kVolumeMuteBit)) ? " " + std::string(kMutedText) : "");
     }
     return std::to_string(value);
 }
@@ -157,10 +157,9 @@ namespace {
 // A value label's settings as a form; nothing for an unknown kind. Kind 48
 // puts "m" before the unit, into `unitStore`.
 std::optional<FieldForm> FormOfKind(DisplayKind kind, int rangeMin, int rangeMax, int intStep, int intOffset,
-                                    double realStep, double realOffset, std::string_view unit,
-                                    std::string& unitStore) {
-    FieldForm form{.minimum = unsigned(std::max(rangeMin, 0)), .maximum = unsigned(std::max(rangeMax, 0)),
-                   .unit = unit};
+                                    double realStep, double realOffset, std::string_view unit, std::string& unitStore) {
+    FieldForm form{
+        .minimum = unsigned(std::max(rangeMin, 0)), .maximum = unsigned(std::max(rangeMax, 0)), .unit = unit};
     const auto number = [&](Shown shown, double step, double offset, int decimals) {
         form.shown = shown;
         form.step = step;
@@ -174,20 +173,20 @@ std::optional<FieldForm> FormOfKind(DisplayKind kind, int rangeMin, int rangeMax
         return form;
     };
     switch (kind) {
-    case DisplayKind::TimeList: return list(kTimeTexts);
-    case DisplayKind::AttackListA:
-    case DisplayKind::AttackListB: return list(kAttackTexts);
-    case DisplayKind::RatioList: return list(kRatioTexts);
-    case DisplayKind::XoverFreq: return number(Shown::Crossover, 1.0, 0.0, 0);
-    case DisplayKind::Real: return number(Shown::Number, realStep, realOffset, 1);
-    case DisplayKind::Integer: return number(Shown::Number, intStep, intOffset, 0);
-    case DisplayKind::IntegerOrOff: return number(Shown::OffOrNumber, intStep, intOffset, 0);
-    case DisplayKind::Q: return number(Shown::Q, 1.0, 0.0, 2);
-    case DisplayKind::Distance:
-        // Tenths of a millisecond at 0.34 m per millisecond.
-        unitStore = "m" + std::string(unit);
-        form.unit = unitStore;
-        return number(Shown::Number, 0.034, 0.0, 3);
+        case DisplayKind::TimeList: return list(kTimeTexts);
+        case DisplayKind::AttackListA:
+        case DisplayKind::AttackListB: return list(kAttackTexts);
+        case DisplayKind::RatioList: return list(kRatioTexts);
+        case DisplayKind::XoverFreq: return number(Shown::Crossover, 1.0, 0.0, 0);
+        case DisplayKind::Real: return number(Shown::Number, realStep, realOffset, 1);
+        case DisplayKind::Integer: return number(Shown::Number, intStep, intOffset, 0);
+        case DisplayKind::IntegerOrOff: return number(Shown::OffOrNumber, intStep, intOffset, 0);
+        case DisplayKind::Q: return number(Shown::Q, 1.0, 0.0, 2);
+        case DisplayKind::Distance:
+            // Tenths of a millisecond at 0.34 m per millisecond.
+            unitStore = "m" + std::string(unit);
+            form.unit = unitStore;
+            return number(Shown::Number, 0.034, 0.0, 3);
     }
     return std::nullopt;
 }

@@ -25,8 +25,8 @@ namespace t6 {
 // 1000 * 2^((c - 204) / 36) Hz rounded to three significant digits, halves up,
 // except that codes 81..84 hold 94, 95, 97 and 99 Hz.
 inline constexpr int kFreqCodeCount = 362;
-inline constexpr int kFreqCodeMin = 0;      // 19.7 Hz
-inline constexpr int kFreqCodeMax = 361;    // 20600 Hz
+inline constexpr int kFreqCodeMin = 0;    // 19.7 Hz
+inline constexpr int kFreqCodeMax = 361;  // 20600 Hz
 inline constexpr int kFreqCode1kHz = 204;
 
 // The whole list, ascending.
@@ -41,18 +41,18 @@ int NearestXoverFreqCode(double hz);
 
 // --- Q list -----------------------------------------------------------------
 inline constexpr int kQIndexCount = 101;
-inline constexpr int kQIndexDefault = 10;   // Q 0.71, the start and reset value
+inline constexpr int kQIndexDefault = 10;  // Q 0.71, the start and reset value
 
 inline constexpr std::array<double, kQIndexCount> kQList = {
-    0.4,  0.42, 0.45, 0.47, 0.5,  0.53, 0.56, 0.59, 0.63, 0.67,   //  0..9
-    0.71, 0.75, 0.79, 0.84, 0.89, 0.94, 1.0,  1.06, 1.12, 1.19,   // 10..19
-    1.26, 1.3,  1.4,  1.5,  1.6,  1.7,  1.8,  1.9,  2.0,  2.1,    // 20..29
-    2.2,  2.4,  2.5,  2.7,  2.8,  3.0,  3.2,  3.4,  3.6,  3.8,    // 30..39
-    4.0,  4.2,  4.5,  4.8,  5.0,  5.3,  5.7,  6.0,  6.3,  6.7,    // 40..49
-    7.1,  7.6,  8.0,  8.5,  9.0,  9.5,  10.1, 10.7, 11.3, 12.0,   // 50..59
-    12.7, 13.5, 14,   15,   16,   17,   18,   19,   20,   21,     // 60..69
-    23,   24,   25,   27,   29,   30,   32,   34,   36,   38,     // 70..79
-    40,   43,   45,   48,   51,   54,   57,   60,   64,   68,     // 80..89
+    0.4,  0.42, 0.45, 0.47, 0.5,  0.53, 0.56, 0.59, 0.63, 0.67,       //  0..9
+    0.71, 0.75, 0.79, 0.84, 0.89, 0.94, 1.0,  1.06, 1.12, 1.19,       // 10..19
+    1.26, 1.3,  1.4,  1.5,  1.6,  1.7,  1.8,  1.9,  2.0,  2.1,        // 20..29
+    2.2,  2.4,  2.5,  2.7,  2.8,  3.0,  3.2,  3.4,  3.6,  3.8,        // 30..39
+    4.0,  4.2,  4.5,  4.8,  5.0,  5.3,  5.7,  6.0,  6.3,  6.7,        // 40..49
+    7.1,  7.6,  8.0,  8.5,  9.0,  9.5,  10.1, 10.7, 11.3, 12.0,       // 50..59
+    12.7, 13.5, 14,   15,   16,   17,   18,   19,   20,   21,         // 60..69
+    23,   24,   25,   27,   29,   30,   32,   34,   36,   38,         // 70..79
+    40,   43,   45,   48,   51,   54,   57,   60,   64,   68,         // 80..89
     72,   76,   81,   85,   91,   96,   102,  108,  114,  121,  128,  // 90..100
 };
 
@@ -77,10 +77,9 @@ int GainCodeOfDb(double db);
 
 // --- fixed text lists (index = code, shown as they stand) -----------------------
 inline constexpr std::array<std::string_view, 41> kRatioTexts = {
-    "1.0",  "1.2",  "1.4",  "1.6",  "1.8",  "2.0", "2.4", "2.8", "3.2", "3.6", "4.0",
-    "4.4",  "4.8",  "5.2",  "5.6",  "6.0",  "6.4", "6.8", "7.2", "7.6", "8.0", "8.4",
-    "9.0",  "9.6",  "10.2", "10.8", "11.4", "12",  "13",  "14",  "15",  "16",  "17",
-    "18",   "19",   "20",   "22",   "24",   "26",  "30",  "100",
+    "1.0", "1.2", "1.4", "1.6", "1.8", "2.0", "2.4", "2.8", "3.2", "3.6", "4.0",  "4.4",  "4.8",  "5.2",
+    "5.6", "6.0", "6.4", "6.8", "7.2", "7.6", "8.0", "8.4", "9.0", "9.6", "10.2", "10.8", "11.4", "12",
+    "13",  "14",  "15",  "16",  "17",  "18",  "19",  "20",  "22",  "24",  "26",   "30",   "100",
 };
 
 // Attack and release times in ms.
@@ -97,9 +96,9 @@ inline constexpr std::array<std::string_view, 8> kAttackTexts = {
 
 // CrossoverRecord.slope 0..12 (the texts the unit's panel uses, spelling included).
 inline constexpr std::array<std::string_view, 13> kSlopeNames = {
-    "ByPass",           "6dB/ct",           "12dB Bessel",     "12dB Butuerworth", "12dBLink-Riley",
-    "18dB Bessel",      "18dB Butuerworth", "24dB Bessel",     "24dB Butuerworth", "24dBLink-Riley",
-    "36dB Bessel",      "36dB Butuerworth", "36dBLink-Riley",
+    "ByPass",      "6dB/ct",           "12dB Bessel",    "12dB Butuerworth", "12dBLink-Riley",
+    "18dB Bessel", "18dB Butuerworth", "24dB Bessel",    "24dB Butuerworth", "24dBLink-Riley",
+    "36dB Bessel", "36dB Butuerworth", "36dBLink-Riley",
 };
 
 // EqBand.kind 0..3: bypass, peaking, low shelf, high shelf.
@@ -183,16 +182,16 @@ std::string FormText(const FieldForm& form, long value, TextStyle style = {});
 // --- value-label display kinds --------------------------------------------------
 // The numbers are those the pages and the value labels store.
 enum class DisplayKind : int {
-    TimeList = 5,        // entry of kTimeTexts
-    AttackListB = 6,     // entry of kAttackTexts
-    XoverFreq = 8,       // code 0 "OFF" (no unit); else Hz, "%.1f" below code 82, "%.0f" from 82
-    RatioList = 12,      // entry of kRatioTexts
-    Real = 14,           // code * realStep - realOffset, "%.1f"
-    Integer = 20,        // code * intStep - intOffset, "%d"
-    Q = 45,              // Q of the index, "%.2f"
-    AttackListA = 46,    // entry of kAttackTexts
-    IntegerOrOff = 47,   // code == range minimum: "OFF" (no unit); else as Integer
-    Distance = 48,       // code in 0.1 ms of sound travel: code / 10 * 0.34, "%.3fm"
+    TimeList = 5,       // entry of kTimeTexts
+    AttackListB = 6,    // entry of kAttackTexts
+    XoverFreq = 8,      // code 0 "OFF" (no unit); else Hz, "%.1f" below code 82, "%.0f" from 82
+    RatioList = 12,     // entry of kRatioTexts
+    Real = 14,          // code * realStep - realOffset, "%.1f"
+    Integer = 20,       // code * intStep - intOffset, "%d"
+    Q = 45,             // Q of the index, "%.2f"
+    AttackListA = 46,   // entry of kAttackTexts
+    IntegerOrOff = 47,  // code == range minimum: "OFF" (no unit); else as Integer
+    Distance = 48,      // code in 0.1 ms of sound travel: code / 10 * 0.34, "%.3fm"
 };
 
 // The text of a value label: the kind's text of `code` followed by `unit`

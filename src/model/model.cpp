@@ -27,14 +27,13 @@ static_assert(kSystemPasswordStart.size() == kSystemPasswordLength,
               "T6_SYSTEM_PASSWORD_START must have exactly 6 characters");
 
 // Start frequencies of the band positions, in Hz.
-constexpr std::array<double, 15> kMusicBandHz = {20.5,  31.9,  50.6,   80.3,   125.0,  198.0,  315.0, 490.0,
+constexpr std::array<double, 15> kMusicBandHz = {20.5,  31.9,   50.6,   80.3,   125.0,  198.0,  315.0,  490.0,
                                                  721.0, 1240.0, 1920.0, 3050.0, 4940.0, 7550.0, 12000.0};
-constexpr std::array<double, 20> kMicBandHz = {20.5,   31.9,   50.6,   80.3,   125.0,  198.0,   315.0,
-                                               490.0,  721.0,  1240.0, 1920.0, 3050.0, 4940.0,  6230.0,
+constexpr std::array<double, 20> kMicBandHz = {20.5,   31.9,   50.6,    80.3,    125.0,   198.0,  315.0,
+                                               490.0,  721.0,  1240.0,  1920.0,  3050.0,  4940.0, 6230.0,
                                                8160.0, 9890.0, 12000.0, 14500.0, 17600.0, 20200.0};
 constexpr std::array<double, 7> kEffectBandHz = {20.5, 51.6, 135.0, 354.0, 926.0, 2420.0, 6350.0};
-constexpr std::array<double, 10> kOutputBandHz = {20.5,  36.5,  65.0,   116.0,  206.0,
-                                                  367.0, 655.0, 1170.0, 2080.0, 3700.0};
+constexpr std::array<double, 10> kOutputBandHz = {20.5, 36.5, 65.0, 116.0, 206.0, 367.0, 655.0, 1170.0, 2080.0, 3700.0};
 constexpr std::array<double, 3> kDynBandHz = {28.9, 236.0, 4230.0};
 constexpr double kExtraBandHz = 1000.0;
 
@@ -122,10 +121,10 @@ void CopyMicPair(ParamImage& image) { image.micRight = image.micLeft; }
 // The left channel of the pair whose right channel is `right`, or -1.
 int LeftOfOutputPair(int right) {
     switch (right) {
-    case kMainR: return kMainL;
-    case kRearR: return kRearL;
-    case kSurroundR: return kSurroundL;
-    default: return -1;
+        case kMainR: return kMainL;
+        case kRearR: return kRearL;
+        case kSurroundR: return kSurroundL;
+        default: return -1;
     }
 }
 
@@ -151,7 +150,6 @@ void CopyOutputPair(OutputSet& set, int left, int right) {
     target.mute = mute;
     target.delay = delay;
 }
-
 
 Model& TheModel() {
     static Model model;
@@ -396,19 +394,19 @@ void ResetEq(int eqNumber) {
     };
 
     switch (eqNumber) {
-    case kEqMusicL: resetAll(im.musicLeft.bands, kMusicBandHz); break;
-    case kEqMusicR: resetAll(im.musicRight.bands, kMusicBandHz); break;
-    case kEqMicL: resetAll(im.micLeft.bands, kMicBandHz); break;
-    case kEqMicR: resetAll(im.micRight.bands, kMicBandHz); break;
-    case kEqEchoA: resetAll(im.echoA.bands, kEffectBandHz); break;
-    case kEqEchoB: resetAll(im.echoB.bands, kEffectBandHz); break;
-    case kEqReverb: resetAll(im.reverb.bands, kEffectBandHz); break;
-    case kEqDynMusicL: resetDyn(im.musicLeft.dynBands); break;
-    case kEqDynMusicR: resetDyn(im.musicRight.dynBands); break;
-    default:
-        if (eqNumber >= kEqOutput && eqNumber < kEqOutput + kOutputChannelCount)
-            resetAll(EffectiveSet(im).channels[eqNumber - kEqOutput].bands, kOutputBandHz);
-        break;  // 7 and unknown numbers: nothing to reset
+        case kEqMusicL: resetAll(im.musicLeft.bands, kMusicBandHz); break;
+        case kEqMusicR: resetAll(im.musicRight.bands, kMusicBandHz); break;
+        case kEqMicL: resetAll(im.micLeft.bands, kMicBandHz); break;
+        case kEqMicR: resetAll(im.micRight.bands, kMicBandHz); break;
+        case kEqEchoA: resetAll(im.echoA.bands, kEffectBandHz); break;
+        case kEqEchoB: resetAll(im.echoB.bands, kEffectBandHz); break;
+        case kEqReverb: resetAll(im.reverb.bands, kEffectBandHz); break;
+        case kEqDynMusicL: resetDyn(im.musicLeft.dynBands); break;
+        case kEqDynMusicR: resetDyn(im.musicRight.dynBands); break;
+        default:
+            if (eqNumber >= kEqOutput && eqNumber < kEqOutput + kOutputChannelCount)
+                resetAll(EffectiveSet(im).channels[eqNumber - kEqOutput].bands, kOutputBandHz);
+            break;  // 7 and unknown numbers: nothing to reset
     }
 }
 

@@ -20,17 +20,14 @@ namespace t6 {
 std::string_view PresetErrorText(PresetError error, bool chinese) {
     switch (error) {
         case PresetError::None:
-        case PresetError::NotBankPath:
-            return {};
+        case PresetError::NotBankPath: return {};
         case PresetError::BankFile:
-            return chinese ? "这是全部模式的文件 (.dat)，请用“导入所有”载入" : "A bank file (.dat): load it with Import all";
-        case PresetError::OpenFailed:
-            return "File read Error";  // one form for both languages
-        case PresetError::Incomplete:
-            return chinese ? "音乐文件读错误" : "MusicFile read Error";
+            return chinese ? "这是全部模式的文件 (.dat)，请用“导入所有”载入"
+                           : "A bank file (.dat): load it with Import all";
+        case PresetError::OpenFailed: return "File read Error";  // one form for both languages
+        case PresetError::Incomplete: return chinese ? "音乐文件读错误" : "MusicFile read Error";
         case PresetError::CreateFailed:
-        case PresetError::WriteFailed:
-            return "MusicFile Write Error";  // one form for both languages
+        case PresetError::WriteFailed: return "MusicFile Write Error";  // one form for both languages
     }
     return {};
 }

@@ -89,8 +89,8 @@ struct BankRecords {
     SystemRecord bankSystem;                   // the bank's own system record
     std::array<ParamImage, kSlotCount> slots;  // slot n at index n - 1
     std::uint8_t spare = 0;
-    SystemBank systemBank;                     // meaningful only with hasSystemBank
-    bool hasSystemBank = false;                // false: the older form of the file
+    SystemBank systemBank;       // meaningful only with hasSystemBank
+    bool hasSystemBank = false;  // false: the older form of the file
 };
 
 std::array<std::uint8_t, kPresetFileSize> SerialisePreset(const PresetRecords& records);

@@ -38,92 +38,92 @@ struct EqBand {                 // 5 bytes
     std::uint8_t kind = 0;      // EqKind
 };
 
-struct CrossoverRecord {        // 4 bytes
-    std::uint8_t side = 0;      // 0 high-pass, 1 low-pass; fixed per record
-    U16le freqCode;             // 0..361
-    std::uint8_t slope = 0;     // 0..12, see the slope names in codes.h
+struct CrossoverRecord {     // 4 bytes
+    std::uint8_t side = 0;   // 0 high-pass, 1 low-pass; fixed per record
+    U16le freqCode;          // 0..361
+    std::uint8_t slope = 0;  // 0..12, see the slope names in codes.h
 };
 
-struct CompressorRecord {       // 4 bytes
+struct CompressorRecord {  // 4 bytes
     std::uint8_t threshold = 0, attack = 0, release = 0, ratio = 0;
 };
 
-struct NoiseGateRecord {        // 3 bytes
+struct NoiseGateRecord {  // 3 bytes
     std::uint8_t threshold = 0, attack = 0, release = 0;
 };
 
-struct ExciterRecord {          // 4 bytes
+struct ExciterRecord {  // 4 bytes
     U16le freqCode;
-    std::uint8_t amount = 0;    // harmonic amount 0..9
-    std::uint8_t timbre = 0;    // 0..9
+    std::uint8_t amount = 0;  // harmonic amount 0..9
+    std::uint8_t timbre = 0;  // 0..9
 };
 
-struct DynEqBand {              // 10 bytes
-    EqBand band;                // 0..4
+struct DynEqBand {                                                   // 10 bytes
+    EqBand band;                                                     // 0..4
     std::uint8_t threshold = 0, attack = 0, release = 0, ratio = 0;  // 5..8
-    std::uint8_t active = 0;    // 9, default 1; travels with the band
+    std::uint8_t active = 0;                                         // 9, default 1; travels with the band
 };
 
 // echoA, echoB
-struct EchoRecord {                     // 57 bytes
-    std::array<EqBand, 7> bands;        //  0
-    std::uint8_t eqBypass = 0;          // 35
-    std::uint8_t volume = 0;            // 36
-    std::uint8_t volumeMute = 0;        // 37
-    std::uint8_t direct = 0;            // 38
-    std::uint8_t directMute = 0;        // 39
-    CrossoverRecord highPass;           // 40
-    CrossoverRecord lowPass;            // 44
-    U16le preDelay;                     // 48 (shown as value / 10)
-    U16le rightPreDelay;                // 50
-    U16le delay;                        // 52 (shown as value / 20)
-    U16le rightDelay;                   // 54
-    std::uint8_t repeat = 0;            // 56
+struct EchoRecord {               // 57 bytes
+    std::array<EqBand, 7> bands;  //  0
+    std::uint8_t eqBypass = 0;    // 35
+    std::uint8_t volume = 0;      // 36
+    std::uint8_t volumeMute = 0;  // 37
+    std::uint8_t direct = 0;      // 38
+    std::uint8_t directMute = 0;  // 39
+    CrossoverRecord highPass;     // 40
+    CrossoverRecord lowPass;      // 44
+    U16le preDelay;               // 48 (shown as value / 10)
+    U16le rightPreDelay;          // 50
+    U16le delay;                  // 52 (shown as value / 20)
+    U16le rightDelay;             // 54
+    std::uint8_t repeat = 0;      // 56
 };
 
 // reverb, reverbSpare: bytes 0..47 as in EchoRecord
-struct ReverbRecord {                   // 52 bytes
-    std::array<EqBand, 7> bands;        //  0
-    std::uint8_t eqBypass = 0;          // 35
-    std::uint8_t volume = 0;            // 36
-    std::uint8_t volumeMute = 0;        // 37
-    std::uint8_t direct = 0;            // 38
-    std::uint8_t directMute = 0;        // 39
-    CrossoverRecord highPass;           // 40
-    CrossoverRecord lowPass;            // 44
-    U16le preDelay;                     // 48
-    U16le reverbTime;                   // 50
+struct ReverbRecord {             // 52 bytes
+    std::array<EqBand, 7> bands;  //  0
+    std::uint8_t eqBypass = 0;    // 35
+    std::uint8_t volume = 0;      // 36
+    std::uint8_t volumeMute = 0;  // 37
+    std::uint8_t direct = 0;      // 38
+    std::uint8_t directMute = 0;  // 39
+    CrossoverRecord highPass;     // 40
+    CrossoverRecord lowPass;      // 44
+    U16le preDelay;               // 48
+    U16le reverbTime;             // 50
 };
 
-struct MicChannel {                     // 157 bytes
-    std::uint8_t level = 0;             //   0
-    std::uint8_t feedback = 0;          //   1, 0..4 "OFF", "FB.EX1".."FB.EX4"
-    CompressorRecord compressor;        //   2
-    NoiseGateRecord noiseGate;          //   6
-    CrossoverRecord highPass;           //   9
-    CrossoverRecord lowPass;            //  13
-    std::array<EqBand, 20> bands;       //  17
-    std::uint8_t eqBypass = 0;          // 117
-    std::array<EqBand, 5> extraBands;   // 118
-    std::uint8_t extraBypass = 0;       // 143
-    ExciterRecord bassExciter;          // 144
-    ExciterRecord trebleExciter;        // 148
+struct MicChannel {                        // 157 bytes
+    std::uint8_t level = 0;                //   0
+    std::uint8_t feedback = 0;             //   1, 0..4 "OFF", "FB.EX1".."FB.EX4"
+    CompressorRecord compressor;           //   2
+    NoiseGateRecord noiseGate;             //   6
+    CrossoverRecord highPass;              //   9
+    CrossoverRecord lowPass;               //  13
+    std::array<EqBand, 20> bands;          //  17
+    std::uint8_t eqBypass = 0;             // 117
+    std::array<EqBand, 5> extraBands;      // 118
+    std::uint8_t extraBypass = 0;          // 143
+    ExciterRecord bassExciter;             // 144
+    ExciterRecord trebleExciter;           // 148
     std::array<std::uint8_t, 5> unused{};  // 152
 };
 
-struct MusicChannel {                   // 164 bytes
-    CompressorRecord compressor;        //   0
-    NoiseGateRecord noiseGate;          //   4
-    CrossoverRecord highPass;           //   7
-    CrossoverRecord lowPass;            //  11
-    std::array<EqBand, 15> bands;       //  15
-    std::uint8_t eqBypass = 0;          //  90
-    std::array<EqBand, 5> extraBands;   //  91
-    std::uint8_t extraBypass = 0;       // 116
-    CrossoverRecord mainHighPass;       // 117
-    std::array<DynEqBand, 3> dynBands;  // 121
-    ExciterRecord bassExciter;          // 151
-    ExciterRecord trebleExciter;        // 155
+struct MusicChannel {                      // 164 bytes
+    CompressorRecord compressor;           //   0
+    NoiseGateRecord noiseGate;             //   4
+    CrossoverRecord highPass;              //   7
+    CrossoverRecord lowPass;               //  11
+    std::array<EqBand, 15> bands;          //  15
+    std::uint8_t eqBypass = 0;             //  90
+    std::array<EqBand, 5> extraBands;      //  91
+    std::uint8_t extraBypass = 0;          // 116
+    CrossoverRecord mainHighPass;          // 117
+    std::array<DynEqBand, 3> dynBands;     // 121
+    ExciterRecord bassExciter;             // 151
+    ExciterRecord trebleExciter;           // 155
     std::array<std::uint8_t, 5> unused{};  // 159
 };
 
@@ -135,24 +135,31 @@ struct MixPair {
 // Mix sources in order.
 enum MixSource { kMixMusic = 0, kMixMic = 1, kMixEchoA = 2, kMixEchoB = 3, kMixReverb = 4, kMixSourceCount = 5 };
 
-struct OutputChannel {                  // 76 bytes
-    std::uint8_t mute = 0;              //  0, non-zero muted
+struct OutputChannel {                         // 76 bytes
+    std::uint8_t mute = 0;                     //  0, non-zero muted
     std::array<MixPair, kMixSourceCount> mix;  //  1
-    std::array<EqBand, 10> bands;       // 11
-    std::uint8_t eqBypass = 0;          // 61
-    CompressorRecord limiter;           // 62
-    CrossoverRecord highPass;           // 66
-    CrossoverRecord lowPass;            // 70
-    U16le delay;                        // 74
+    std::array<EqBand, 10> bands;              // 11
+    std::uint8_t eqBypass = 0;                 // 61
+    CompressorRecord limiter;                  // 62
+    CrossoverRecord highPass;                  // 66
+    CrossoverRecord lowPass;                   // 70
+    U16le delay;                               // 74
 };
 
 // Channel order inside an output set.
 enum OutputChannelIndex {
-    kMainL = 0, kMainR = 1, kCenter = 2, kSub = 3, kRearL = 4, kRearR = 5, kSurroundL = 6, kSurroundR = 7,
+    kMainL = 0,
+    kMainR = 1,
+    kCenter = 2,
+    kSub = 3,
+    kRearL = 4,
+    kRearR = 5,
+    kSurroundL = 6,
+    kSurroundR = 7,
     kOutputChannelCount = 8
 };
 
-struct OutputSet {                      // 608 bytes
+struct OutputSet {  // 608 bytes
     std::array<OutputChannel, kOutputChannelCount> channels;
 };
 
@@ -161,46 +168,46 @@ enum OutputMode : std::uint8_t { kOutputAuto = 0, kOutputSing = 1, kOutputDisco 
 
 inline constexpr std::size_t kPresetNameLength = 20;
 
-struct ParamImage {                     // 2712 bytes
+struct ParamImage {                                    // 2712 bytes
     std::array<char, kPresetNameLength> presetName{};  //    0
-    EchoRecord echoA;                   //   20
-    EchoRecord echoB;                   //   77
-    ReverbRecord reverb;                //  134
-    ReverbRecord reverbSpare;           //  186
-    MicChannel micLeft;                 //  238
-    MicChannel micRight;                //  395
-    std::uint8_t micLink = 0;           //  552
-    MusicChannel musicLeft;             //  553
-    MusicChannel musicRight;            //  717
-    std::uint8_t musicLink = 0;         //  881
-    std::array<OutputSet, 3> outputSets;  //  882, 1490, 2098
-    std::uint8_t outputMode = 0;        // 2706
-    std::uint8_t mainLink = 0;          // 2707
-    std::uint8_t spareLink = 0;         // 2708
-    std::uint8_t rearLink = 0;          // 2709
-    std::uint8_t surroundLink = 0;      // 2710
-    std::uint8_t imageSum = 0;          // 2711
+    EchoRecord echoA;                                  //   20
+    EchoRecord echoB;                                  //   77
+    ReverbRecord reverb;                               //  134
+    ReverbRecord reverbSpare;                          //  186
+    MicChannel micLeft;                                //  238
+    MicChannel micRight;                               //  395
+    std::uint8_t micLink = 0;                          //  552
+    MusicChannel musicLeft;                            //  553
+    MusicChannel musicRight;                           //  717
+    std::uint8_t musicLink = 0;                        //  881
+    std::array<OutputSet, 3> outputSets;               //  882, 1490, 2098
+    std::uint8_t outputMode = 0;                       // 2706
+    std::uint8_t mainLink = 0;                         // 2707
+    std::uint8_t spareLink = 0;                        // 2708
+    std::uint8_t rearLink = 0;                         // 2709
+    std::uint8_t surroundLink = 0;                     // 2710
+    std::uint8_t imageSum = 0;                         // 2711
 };
 
 inline constexpr std::size_t kPanelPasswordLength = 4;
 inline constexpr std::size_t kSystemPasswordLength = 6;
 
-struct SystemRecord {                   // 66 bytes
-    std::uint8_t presetNumber = 0;      //  0, device mode 1..21
-    std::array<std::uint8_t, 3> masterVolume{};  //  1 effect, 2 mic, 3 music; bit 7 mute
-    std::array<std::uint8_t, 3> maxVolume{};     //  4 effect, 5 mic, 6 music
-    std::uint8_t phantomPower = 0;      //  7
-    std::uint8_t inputSelect = 0;       //  8, 0..8
-    std::uint8_t sensitivityAndKey = 0; //  9, low nibble sensitivity, high nibble key
-    std::array<std::uint8_t, 4> inputGain{};     // 10 VOD, BGM, COAX, OPTI
-    std::uint8_t remoteControl = 0;     // 14
+struct SystemRecord {                                          // 66 bytes
+    std::uint8_t presetNumber = 0;                             //  0, device mode 1..21
+    std::array<std::uint8_t, 3> masterVolume{};                //  1 effect, 2 mic, 3 music; bit 7 mute
+    std::array<std::uint8_t, 3> maxVolume{};                   //  4 effect, 5 mic, 6 music
+    std::uint8_t phantomPower = 0;                             //  7
+    std::uint8_t inputSelect = 0;                              //  8, 0..8
+    std::uint8_t sensitivityAndKey = 0;                        //  9, low nibble sensitivity, high nibble key
+    std::array<std::uint8_t, 4> inputGain{};                   // 10 VOD, BGM, COAX, OPTI
+    std::uint8_t remoteControl = 0;                            // 14
     std::array<char, kPanelPasswordLength> panelPassword{};    // 15
     std::array<char, kSystemPasswordLength> systemPassword{};  // 19
-    std::array<std::uint8_t, 39> unused{};       // 25
-    U16le spare;                        // 64, copied with the record only
+    std::array<std::uint8_t, 39> unused{};                     // 25
+    U16le spare;                                               // 64, copied with the record only
 };
 
-inline constexpr int kSlotCount = 21;   // device modes 1..21
+inline constexpr int kSlotCount = 21;  // device modes 1..21
 inline constexpr std::size_t kPasswordEntryLength = 21;
 
 // --- layout checks --------------------------------------------------------
@@ -265,8 +272,7 @@ static_assert(offsetof(SystemRecord, remoteControl) == 14 && offsetof(SystemReco
 static_assert(offsetof(SystemRecord, systemPassword) == 19 && offsetof(SystemRecord, spare) == 64);
 
 template <typename Record>
-concept WireRecord = std::is_trivially_copyable_v<Record> && std::is_standard_layout_v<Record> &&
-                     alignof(Record) == 1;
+concept WireRecord = std::is_trivially_copyable_v<Record> && std::is_standard_layout_v<Record> && alignof(Record) == 1;
 
 static_assert(WireRecord<ParamImage> && WireRecord<SystemRecord>);
 
@@ -277,8 +283,7 @@ std::span<std::uint8_t, sizeof(Record)> Bytes(Record& r) {
 }
 template <WireRecord Record>
 std::span<const std::uint8_t, sizeof(Record)> Bytes(const Record& r) {
-    return std::span<const std::uint8_t, sizeof(Record)>(reinterpret_cast<const std::uint8_t*>(&r),
-                                                         sizeof(Record));
+    return std::span<const std::uint8_t, sizeof(Record)>(reinterpret_cast<const std::uint8_t*>(&r), sizeof(Record));
 }
 
 }  // namespace t6

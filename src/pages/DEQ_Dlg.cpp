@@ -63,13 +63,13 @@ CDEQ_Dlg::CDEQ_Dlg(QWidget* parent)
         for (auto& column : m_columns) column->SwitchChannel(channel);
     };
 
-    CChannelPair::Config pair{[]() -> std::uint8_t& { return Image().musicLink; }, &View().deqChannel,
-                              kEqDynMusicL, kEqDynMusicR, [] { UnlinkMusic(); }};
+    CChannelPair::Config pair{[]() -> std::uint8_t& { return Image().musicLink; }, &View().deqChannel, kEqDynMusicL,
+                              kEqDynMusicR, [] { UnlinkMusic(); }};
     m_channels = new CChannelPair(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
-                                                layout::kButtonPitch, pair, [this, switchColumns](EqChannel channel) {
-                                                    switchColumns(channel);
-                                                    UpdateFromImage();
-                                                });
+                                  layout::kButtonPitch, pair, [this, switchColumns](EqChannel channel) {
+                                      switchColumns(channel);
+                                      UpdateFromImage();
+                                  });
 
     m_reset = new controls::CBitButton(this, kResetId);
     TagControl(m_reset, kResetId);
@@ -90,8 +90,7 @@ CDEQ_Dlg::CDEQ_Dlg(QWidget* parent)
     // The left and right buttons take input in full mode only; SYNC goes with the page.
     channels.setFullMode = [this](bool full) { m_channels->SetChannelsAllowed(full); };
     AddPart(std::move(channels));
-    for (auto& column : m_columns)
-        AddPart({[&column] { column->Load(); }, [&column] { column->UpdateTexts(); }});
+    for (auto& column : m_columns) AddPart({[&column] { column->Load(); }, [&column] { column->UpdateTexts(); }});
     AddPart({[this] {
                  m_graph->SelectSet(CurrentSet());
                  m_graph->Redraw(-1);

@@ -10,8 +10,15 @@ namespace {
 constexpr int kEchoDialogId = 147;
 
 const CEffectHead::Ids kHeadIds{
-    {3500, 3600, 3501}, 1064, {3503, 3601, 3504}, 1065, {3507, 1025, 3508, 3602}, {3510, 3506, 3511, 3603},
-    3550,               3551, {1398, 1399, 1400, 1401},
+    {3500, 3600, 3501},
+    1064,
+    {3503, 3601, 3504},
+    1065,
+    {3507, 1025, 3508, 3602},
+    {3510, 3506, 3511, 3603},
+    3550,
+    3551,
+    {1398, 1399, 1400, 1401},
 };
 const CEffectHead::Texts kHeadTexts{
     {"回声音量", "Echo Wet Volume"},
@@ -32,10 +39,11 @@ std::vector<CValueColumn::Row> LeftRows(const Echo& echo) {
     const FieldForm& preDelay = FormOf("echoA.preDelay");
     const FieldForm& delay = FormOf("echoA.delay");
     return {
-        {{3513, 3604, 3514}, {"回声预延时", "Echo PreDelay"}, preDelay,
-         EchoU16(echo, &EchoRecord::preDelay, preDelay)},
+        {{3513, 3604, 3514}, {"回声预延时", "Echo PreDelay"}, preDelay, EchoU16(echo, &EchoRecord::preDelay, preDelay)},
         {{3522, 3607, 3523}, {"回声延时", "Echo Delay"}, delay, EchoU16(echo, &EchoRecord::delay, delay)},
-        {{3519, 3606, 3520}, {"回声重复比例", "Echo Repeat"}, FormOf("echoA.repeat"),
+        {{3519, 3606, 3520},
+         {"回声重复比例", "Echo Repeat"},
+         FormOf("echoA.repeat"),
          ByteField([echo]() -> std::uint8_t& { return echo().repeat; })},
     };
 }
@@ -45,9 +53,13 @@ std::vector<CValueColumn::Row> RightRows(const Echo& echo) {
     const FieldForm& rightPreDelay = FormOf("echoA.rightPreDelay");
     const FieldForm& rightDelay = FormOf("echoA.rightDelay");
     return {
-        {{3516, 3605, 3517}, {"右通道预延时", "Echo Right PreDelay"}, rightPreDelay,
+        {{3516, 3605, 3517},
+         {"右通道预延时", "Echo Right PreDelay"},
+         rightPreDelay,
          EchoU16(echo, &EchoRecord::rightPreDelay, rightPreDelay)},
-        {{3525, 3608, 3526}, {"右通道延时", "Echo Right Delay"}, rightDelay,
+        {{3525, 3608, 3526},
+         {"右通道延时", "Echo Right Delay"},
+         rightDelay,
          EchoU16(echo, &EchoRecord::rightDelay, rightDelay)},
     };
 }
@@ -67,8 +79,7 @@ CEcho_Dlg::CEcho_Dlg(QWidget* host, controls::CFStatic* graph) : CPageDlg(host, 
     const Echo current = [this]() -> EchoRecord& { return Current(); };
     m_head = new CEffectHead(this, graph, kHeadIds, kHeadTexts, HeadFieldsOf(current), [this] { return m_channel; });
     m_left = new CValueColumn(this, 0, {}, {CEffectHead::kRight, CEffectHead::kTailTop}, LeftRows(current));
-    m_right = new CValueColumn(this, 0, {},
-                               {CEffectHead::kRight + CEffectHead::kColumnPitch, CEffectHead::kTailTop},
+    m_right = new CValueColumn(this, 0, {}, {CEffectHead::kRight + CEffectHead::kColumnPitch, CEffectHead::kTailTop},
                                RightRows(current));
     // Of the echo itself, the pre-delay takes input in full mode only.
     PagePart left = ColumnPart(*m_left);

@@ -58,5 +58,4 @@ CEffectHead::CEffectHead(CPageDlg* page, controls::CFStatic* graph, const Ids& i
     page->AddPart(FlagPart(*m_directMute));
 }
 
-
 }  // namespace t6::pages

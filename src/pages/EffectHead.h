@@ -59,8 +59,8 @@ public:
     // its strips' set and ResetEq's number. `graph` is the host's. The
     // equaliser, the levels and the mutes are parts of `page`; the dry
     // volume takes input in full mode only.
-    CEffectHead(CPageDlg* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts,
-                EffectHeadFields fields, std::function<EqChannel()> channel);
+    CEffectHead(CPageDlg* page, controls::CFStatic* graph, const Ids& ids, const Texts& texts, EffectHeadFields fields,
+                std::function<EqChannel()> channel);
 
     // The strips re-bound on another equaliser (echo A <-> echo B); the
     // highlight is cleared.

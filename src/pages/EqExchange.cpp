@@ -108,11 +108,11 @@ public:
 private:
     void Handle(controls::GraphRequest request) {
         switch (request) {
-        case controls::GraphRequest::ImportEq: Import(); break;
-        case controls::GraphRequest::FitEq: Fit(); break;
-        case controls::GraphRequest::ExportEq: Export(); break;
-        case controls::GraphRequest::SaveCurvePng: SavePng(); break;
-        case controls::GraphRequest::SaveCurveCsv: SaveCsv(); break;
+            case controls::GraphRequest::ImportEq: Import(); break;
+            case controls::GraphRequest::FitEq: Fit(); break;
+            case controls::GraphRequest::ExportEq: Export(); break;
+            case controls::GraphRequest::SaveCurvePng: SavePng(); break;
+            case controls::GraphRequest::SaveCurveCsv: SaveCsv(); break;
         }
     }
 

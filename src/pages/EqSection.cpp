@@ -43,8 +43,8 @@ int FirstBandShowing(int band, int first, int stripCount) {
 }
 
 std::array<QLabel*, 4> MakeRowLabels(QWidget* page, const std::array<int, 4>& ids, int left, int stripTop) {
-    const int rowTops[4] = {controls::CEQDlg::TypeRowY(), controls::CEQDlg::GainRowY(),
-                            controls::CEQDlg::FreqRowY(), controls::CEQDlg::QRowY()};
+    const int rowTops[4] = {controls::CEQDlg::TypeRowY(), controls::CEQDlg::GainRowY(), controls::CEQDlg::FreqRowY(),
+                            controls::CEQDlg::QRowY()};
     std::array<QLabel*, 4> labels{};
     for (std::size_t r = 0; r < labels.size(); ++r) {
         if (ids[r] == 0) continue;

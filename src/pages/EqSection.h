@@ -51,8 +51,8 @@ public:
         int stripCount = 10;
         QPoint firstStrip{60, 5};
         int stripPitch = 58;
-        int bandCount = 15;      // bands of the equaliser; crossover items follow
-        bool crossover = true;   // items bandCount and bandCount + 1 are the sides
+        int bandCount = 15;     // bands of the equaliser; crossover items follow
+        bool crossover = true;  // items bandCount and bandCount + 1 are the sides
         // The band scroll bar (range 0 .. bandCount - stripCount); empty: none.
         QRect scrollBar;
         int scrollBarId = 0;
@@ -202,8 +202,7 @@ public:
         std::array<CValueRow::Ids, 4> dynamics;
     };
     CDynEqColumn(QWidget* page, controls::CFStatic* graph, int band, const Ids& ids, QPoint topLeft,
-                 const std::array<BiText, 4>& dynamicsCaptions, EqChannel shown,
-                 std::function<DynEqBand&()> record);
+                 const std::array<BiText, 4>& dynamicsCaptions, EqChannel shown, std::function<DynEqBand&()> record);
 
     // The band and the dynamics from the record.
     void Load();

@@ -78,8 +78,8 @@ constexpr std::array<BiText, kMixSourceCount> kMixCaptions{{
 }};
 
 constexpr int kLimiterTitleId = 1267;
-const std::array<CValueRow::Ids, 4> kLimiterIds{{{1268, 3725, 1269}, {1271, 3726, 1272}, {1274, 3727, 1275},
-                                                 {1277, 3728, 1278}}};
+const std::array<CValueRow::Ids, 4> kLimiterIds{
+    {{1268, 3725, 1269}, {1271, 3726, 1272}, {1274, 3727, 1275}, {1277, 3728, 1278}}};
 constexpr std::array<BiText, 4> kLimiterCaptions{{
     {"压限启动电平", "Limit Level"},
     {"压限启动时间", "Attack Time"},
@@ -98,19 +98,54 @@ constexpr BiText kRightDelayText{"右声道延时", "Right Delay"};
 constexpr BiText kNone{"", ""};
 
 const std::array<OutputTab, 5> kTabs{{
-    {OutputGroup::Main, kMainL, kMainR, &ParamImage::mainLink, &ViewState::mainEqChannel,
-     {{"主左", "Main L"}, {"主右", "Main R"}, kLeftMuteText, kRightMuteText, {"主输出压限", "Main Limit"},
-      kLeftDelayText, kRightDelayText}},
-    {OutputGroup::Center, kCenter, -1, nullptr, nullptr,
+    {OutputGroup::Main,
+     kMainL,
+     kMainR,
+     &ParamImage::mainLink,
+     &ViewState::mainEqChannel,
+     {{"主左", "Main L"},
+      {"主右", "Main R"},
+      kLeftMuteText,
+      kRightMuteText,
+      {"主输出压限", "Main Limit"},
+      kLeftDelayText,
+      kRightDelayText}},
+    {OutputGroup::Center,
+     kCenter,
+     -1,
+     nullptr,
+     nullptr,
      {kNone, kNone, kSingleMuteText, kNone, {"中置压限", "Center Limit"}, {"中置延时", "Center Delay"}, kNone}},
-    {OutputGroup::Sub, kSub, -1, nullptr, nullptr,
+    {OutputGroup::Sub,
+     kSub,
+     -1,
+     nullptr,
+     nullptr,
      {kNone, kNone, kSingleMuteText, kNone, {"超低压限", "SUB Limit"}, {"超低延时", "SUB Delay"}, kNone}},
-    {OutputGroup::Rear, kRearL, kRearR, &ParamImage::rearLink, &ViewState::rearEqChannel,
-     {{"后左", "Rear L"}, {"后右", "Rear R"}, kLeftMuteText, kRightMuteText, {"后置输出压限", "Rear Limit"},
-      kLeftDelayText, kRightDelayText}},
-    {OutputGroup::Surround, kSurroundL, kSurroundR, &ParamImage::surroundLink, &ViewState::surroundEqChannel,
-     {{"环绕左", "Surround L"}, {"环绕右", "Surround R"}, kLeftMuteText, kRightMuteText,
-      {"环绕输出压限", "Surround Limit"}, kLeftDelayText, kRightDelayText}},
+    {OutputGroup::Rear,
+     kRearL,
+     kRearR,
+     &ParamImage::rearLink,
+     &ViewState::rearEqChannel,
+     {{"后左", "Rear L"},
+      {"后右", "Rear R"},
+      kLeftMuteText,
+      kRightMuteText,
+      {"后置输出压限", "Rear Limit"},
+      kLeftDelayText,
+      kRightDelayText}},
+    {OutputGroup::Surround,
+     kSurroundL,
+     kSurroundR,
+     &ParamImage::surroundLink,
+     &ViewState::surroundEqChannel,
+     {{"环绕左", "Surround L"},
+      {"环绕右", "Surround R"},
+      kLeftMuteText,
+      kRightMuteText,
+      {"环绕输出压限", "Surround Limit"},
+      kLeftDelayText,
+      kRightDelayText}},
 }};
 
 bool HasText(const BiText& text) { return text.english[0] != '\0'; }
@@ -229,14 +264,13 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
     eq.highPassAt = {kRight, kCrossoverTop};
     eq.lowPassIds = {1410, 1026, 1290, 3732};
     eq.lowPassAt = {kRight, kCrossoverTop + CCrossoverGroup::kHeight};
-    m_eq = new CEqPart(
-        this, eq,
-        CEqPart::Binding{[this] { return CurrentEqChannel(); },
-                         [this]() -> std::uint8_t& { return Current().eqBypass; }},
-        nullptr, nullptr);
+    m_eq = new CEqPart(this, eq,
+                       CEqPart::Binding{[this] { return CurrentEqChannel(); },
+                                        [this]() -> std::uint8_t& { return Current().eqBypass; }},
+                       nullptr, nullptr);
 
-    m_channels = new CChannelPair(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt,
-                                  kButtonPitch, CChannelPair::Config{}, [this](EqChannel) { UpdateFromImage(); });
+    m_channels = new CChannelPair(this, CChannelPair::Ids{kSyncId, kLeftId, kRightId}, layout::kButtonsAt, kButtonPitch,
+                                  CChannelPair::Config{}, [this](EqChannel) { UpdateFromImage(); });
     ConfigurePair();
     // A link flag from the unit or a file while the right channel is shown:
     // the page moves to the one channel that is edited. Single tabs hide the
@@ -280,12 +314,12 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
     for (int s = 0; s < kMixSourceCount; ++s) {
         const QPoint at(kRight, kColumnsTop + kMixPitch * s);
         const auto source = std::size_t(s);
-        CValueRow* row = new CValueRow(
-            this, kMixIds[source].row, at, FormOf("outputSets[0].channels[0].mix[0].level"),
-            ByteField([this, source]() -> std::uint8_t& { return Current().mix[source].level; }));
+        CValueRow* row =
+            new CValueRow(this, kMixIds[source].row, at, FormOf("outputSets[0].channels[0].mix[0].level"),
+                          ByteField([this, source]() -> std::uint8_t& { return Current().mix[source].level; }));
         m_mix[source] = row;
-        AddPart(Ruled(RowPart(*row, kMixCaptions[source]), Rule::Basic,
-                      [row](bool enabled) { row->SetEnabled(enabled); }));
+        AddPart(
+            Ruled(RowPart(*row, kMixCaptions[source]), Rule::Basic, [row](bool enabled) { row->SetEnabled(enabled); }));
         CFlagButton* mute = new CFlagButton(this, kMixIds[source].mute, QRect(at + kMixMuteOffset, kMixMuteSize),
                                             CFlagButton::Skin::Mute,
                                             [this, source]() -> std::uint8_t& { return Current().mix[source].mute; });
@@ -294,10 +328,10 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
     }
 
     // The group limiter goes to the unit from the left channel; its title names the tab.
-    CValueColumn* limiter = new CValueColumn(
-        this, kLimiterTitleId, kTabs[0].texts.limiter, {kRight + layout::kColumnPitch, kColumnsTop},
-        CompressorRows(kLimiterIds, kLimiterCaptions, "outputSets[0].channels[0].limiter",
-                       CompressorBytes([this]() -> CompressorRecord& { return Left().limiter; })));
+    CValueColumn* limiter =
+        new CValueColumn(this, kLimiterTitleId, kTabs[0].texts.limiter, {kRight + layout::kColumnPitch, kColumnsTop},
+                         CompressorRows(kLimiterIds, kLimiterCaptions, "outputSets[0].channels[0].limiter",
+                                        CompressorBytes([this]() -> CompressorRecord& { return Left().limiter; })));
     PagePart limiterPart = ColumnPart(*limiter);
     limiterPart.updateTexts = [this, limiter] {
         limiter->UpdateTexts();
@@ -315,9 +349,9 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
     m_rightDelay = new CDelayRow(this, kRightDelayIds, rightDelayAt, [this]() -> U16le& { return Right().delay; });
     CFlagButton* leftMute = new CFlagButton(this, kLeftMuteId, QRect(leftDelayAt + kMuteOffset, kMuteSize),
                                             CFlagButton::Skin::Push, [this]() -> std::uint8_t& { return Left().mute; });
-    CFlagButton* rightMute = new CFlagButton(this, kRightMuteId, QRect(rightDelayAt + kMuteOffset, kMuteSize),
-                                             CFlagButton::Skin::Push,
-                                             [this]() -> std::uint8_t& { return Right().mute; });
+    CFlagButton* rightMute =
+        new CFlagButton(this, kRightMuteId, QRect(rightDelayAt + kMuteOffset, kMuteSize), CFlagButton::Skin::Push,
+                        [this]() -> std::uint8_t& { return Right().mute; });
     const auto delayPart = [this](CDelayRow* delay, BiText OutputTabTexts::*text) {
         return Ruled({[delay] { delay->Load(); },
                       [this, delay, text] {
@@ -326,8 +360,8 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
                      Rule::Basic, [delay](bool enabled) { delay->SetEnabled(enabled); });
     };
     const auto mutePart = [this](CFlagButton* mute, BiText OutputTabTexts::*text) {
-        PagePart part = Ruled(FlagPart(*mute), Rule::Basic,
-                              [mute](bool enabled) { mute->Button()->setEnabled(enabled); });
+        PagePart part =
+            Ruled(FlagPart(*mute), Rule::Basic, [mute](bool enabled) { mute->Button()->setEnabled(enabled); });
         part.updateTexts = [this, mute, text] {
             SetTabText(Tab().texts.*text, [mute](const QString& t) { mute->Button()->setText(t); });
         };
@@ -346,7 +380,6 @@ CMainDlg::CMainDlg(QWidget* parent) : CPageDlg(parent, kOutputDialogId, kGroupTi
     UpdateTexts();
 }
 
-
 PagePart CMainDlg::OnTabs(PagePart part, bool (*onTab)(const OutputTab& tab)) {
     part.shown = [this, onTab] { return onTab(Tab()); };
     return part;
@@ -360,9 +393,7 @@ OutputChannel& CMainDlg::Left() { return EffectiveOutputChannel(Tab().left); }
 // reach the single record, which they never write.
 OutputChannel& CMainDlg::Right() { return EffectiveOutputChannel(Tab().IsPair() ? Tab().right : Tab().left); }
 
-EqChannel CMainDlg::CurrentEqChannel() const {
-    return kEqOutput + CurrentOutputChannel(Tab(), Image(), View());
-}
+EqChannel CMainDlg::CurrentEqChannel() const { return kEqOutput + CurrentOutputChannel(Tab(), Image(), View()); }
 
 void CMainDlg::ConfigurePair() {
     const OutputTab& tab = Tab();

@@ -43,8 +43,8 @@ struct OutputTabTexts {
 // pair's link flag and shown channel live.
 struct OutputTab {
     OutputGroup group;
-    int left;   // OutputChannelIndex of the left (or the single) channel
-    int right;  // the right channel; -1 on single tabs
+    int left;                        // OutputChannelIndex of the left (or the single) channel
+    int right;                       // the right channel; -1 on single tabs
     std::uint8_t ParamImage::*link;  // the pair's link flag; null on single tabs
     int ViewState::*shown;           // the EqChannel shown (8, 9, 12, ...); null on single tabs
     OutputTabTexts texts;

@@ -15,8 +15,11 @@ std::function<void(bool)> Enable(Takes takes, std::function<void(bool enabled)> 
 }  // namespace
 
 PagePart RowPart(CValueRow& row, BiText caption, Takes takes) {
-    return {[&row] { row.Load(); }, [&row, caption] { row.SetCaption(Pick(caption)); },
-            Enable(takes, [&row](bool enabled) { row.SetEnabled(enabled); }), {}, [&row](bool visible) {
+    return {[&row] { row.Load(); },
+            [&row, caption] { row.SetCaption(Pick(caption)); },
+            Enable(takes, [&row](bool enabled) { row.SetEnabled(enabled); }),
+            {},
+            [&row](bool visible) {
                 row.Caption()->setVisible(visible);
                 row.Slider()->setVisible(visible);
                 row.Value()->setVisible(visible);
@@ -24,8 +27,7 @@ PagePart RowPart(CValueRow& row, BiText caption, Takes takes) {
 }
 
 PagePart ColumnPart(CValueColumn& column, Takes takes) {
-    return {[&column] { column.Load(); }, [&column] { column.UpdateTexts(); },
-            Enable(takes, [&column](bool enabled) {
+    return {[&column] { column.Load(); }, [&column] { column.UpdateTexts(); }, Enable(takes, [&column](bool enabled) {
                 for (int i = 0; i < column.RowCount(); ++i) column.At(i).SetEnabled(enabled);
             })};
 }
@@ -40,8 +42,7 @@ PagePart CodeListPart(CCodeList& list, controls::CFontStatic& caption, BiText te
 }
 
 PagePart FlagPart(CFlagButton& flag, Takes takes) {
-    return {[&flag] { flag.Load(); }, {},
-            Enable(takes, [&flag](bool enabled) { flag.Button()->setEnabled(enabled); })};
+    return {[&flag] { flag.Load(); }, {}, Enable(takes, [&flag](bool enabled) { flag.Button()->setEnabled(enabled); })};
 }
 
 PagePart DynamicsPart(CDynamicsGroup& dynamics) {
@@ -57,7 +58,9 @@ PagePart ExciterPart(CExciterPair& exciters, bool sliderFollowsMode) {
             [&exciters, sliderFollowsMode](bool full) { exciters.SetFullMode(full, sliderFollowsMode); }};
 }
 
-PagePart EqPartOf(CEqPart& eq) { return {[&eq] { eq.Load(); }, [&eq] { eq.UpdateTexts(); }}; }
+PagePart EqPartOf(CEqPart& eq) {
+    return {[&eq] { eq.Load(); }, [&eq] { eq.UpdateTexts(); }};
+}
 
 PagePart ChannelPart(CChannelPair& pair, BiText left, BiText right, std::function<void()> onFollow) {
     return {[&pair, onFollow] {

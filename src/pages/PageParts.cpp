@@ -112,9 +112,7 @@ void SkinPageButton(CBitButton& button) { SkinButton(button, controls::kBmpButto
 
 void SkinMuteButton(CBitButton& button) { SkinButton(button, controls::kBmpPageMute, controls::kBmpPageMuteOn); }
 
-void SkinSelectorButton(CBitButton& button) {
-    SkinButton(button, controls::kBmpSelector, controls::kBmpSelectorDown);
-}
+void SkinSelectorButton(CBitButton& button) { SkinButton(button, controls::kBmpSelector, controls::kBmpSelectorDown); }
 
 // ------------------------------------------------------------ code list ----
 
@@ -149,9 +147,11 @@ void CFlagButton::Load() { m_button->SetCheck(m_flag() ? 1 : 0); }
 
 // ------------------------------------------------------- choice buttons ----
 
-CChoiceButtons::CChoiceButtons(QWidget* page, std::span<const Choice> choices, QRect first, QPoint step,
-                               Field field, std::function<void(int)> onChosen, Skin skin)
-    : QObject(page), m_choices(choices.begin(), choices.end()), m_field(std::move(field)),
+CChoiceButtons::CChoiceButtons(QWidget* page, std::span<const Choice> choices, QRect first, QPoint step, Field field,
+                               std::function<void(int)> onChosen, Skin skin)
+    : QObject(page),
+      m_choices(choices.begin(), choices.end()),
+      m_field(std::move(field)),
       m_onChosen(std::move(onChosen)) {
     for (std::size_t i = 0; i < m_choices.size(); ++i) {
         auto* button = new CBitButton(page, m_choices[i].id);
@@ -231,7 +231,9 @@ void CValueRow::SetEnabled(bool enabled) {
 // ------------------------------------------------------------ frequency ----
 
 CFreqPair::CFreqPair(QWidget* page, int editId, int sliderId, QRect edit, QPoint slider, std::function<void(int)> store)
-    : QObject(page), m_edit(new CNumEdit(page, editId)), m_slider(new CBitmapSlider(page, sliderId)),
+    : QObject(page),
+      m_edit(new CNumEdit(page, editId)),
+      m_slider(new CBitmapSlider(page, sliderId)),
       m_store(std::move(store)) {
     TagControl(m_edit, editId);
     m_edit->SetType(controls::NumEditType::EqFreq, QStringLiteral("Hz"));
@@ -272,7 +274,7 @@ CCrossoverGroup::CCrossoverGroup(QWidget* page, Ids ids, QPoint topLeft, BiText 
       // The longest slope names need a size less than the other lists'.
       m_slope(MakeList(page, ids.slope, QRect(topLeft + QPoint(110, 0), QSize(124, kListHeight)), kControlPixels - 1)),
       m_frequency(new CFreqPair(page, ids.edit, ids.slider, QRect(topLeft + QPoint(238, 1), QSize(56, kEditHeight)),
-                  topLeft + QPoint(298, 1), [this](int code) { StoreFrequency(code); })),
+                                topLeft + QPoint(298, 1), [this](int code) { StoreFrequency(code); })),
       m_titleText(title) {
     Fill(*m_slope, kSlopeNames);
     connect(m_slope, &QComboBox::activated, this, [this](int slope) { StoreSlope(slope); });
@@ -353,10 +355,10 @@ DynamicsBytes DynamicsBytesOf(std::function<Record&()> record) {
     return [record](int which) -> std::uint8_t& {
         Record& r = record();
         switch (which) {
-        case 0: return r.threshold;
-        case 1: return r.attack;
-        case 2: return r.release;
-        default: return r.ratio;
+            case 0: return r.threshold;
+            case 1: return r.attack;
+            case 2: return r.release;
+            default: return r.ratio;
         }
     };
 }
@@ -380,8 +382,7 @@ std::vector<CValueColumn::Row> NoiseGateRows(const std::array<CValueRow::Ids, 3>
                                              std::function<NoiseGateRecord&()> gate) {
     constexpr std::array<std::string_view, 3> kMembers{"threshold", "attack", "release"};
     using Member = std::uint8_t NoiseGateRecord::*;
-    const std::array<Member, 3> bytes{&NoiseGateRecord::threshold, &NoiseGateRecord::attack,
-                                      &NoiseGateRecord::release};
+    const std::array<Member, 3> bytes{&NoiseGateRecord::threshold, &NoiseGateRecord::attack, &NoiseGateRecord::release};
     std::vector<CValueColumn::Row> rows;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         Member byte = bytes[i];
@@ -409,10 +410,10 @@ CDynamicsGroup::CDynamicsGroup(QWidget* page, const Ids& ids, QPoint topLeft, in
     : QObject(page),
       // The music and microphone chains are described alike (one input chain in the table).
       m_gate(new CValueColumn(page, ids.gateTitle, texts.gateTitle, topLeft,
-             NoiseGateRows(ids.gate, texts.gate, "musicLeft.noiseGate", std::move(gate)))),
+                              NoiseGateRows(ids.gate, texts.gate, "musicLeft.noiseGate", std::move(gate)))),
       m_compressor(new CValueColumn(page, ids.compressorTitle, texts.compressorTitle, topLeft + QPoint(columnPitch, 0),
-                   CompressorRows(ids.compressor, texts.compressor, "musicLeft.compressor",
-                                  CompressorBytes(std::move(compressor))))) {}
+                                    CompressorRows(ids.compressor, texts.compressor, "musicLeft.compressor",
+                                                   CompressorBytes(std::move(compressor))))) {}
 
 void CDynamicsGroup::Load() {
     m_gate->Load();
@@ -442,12 +443,12 @@ CExciterGroup::CExciterGroup(QWidget* page, const Ids& ids, QPoint topLeft, cons
       m_amountCaption(MakeCaption(page, ids.amountCaption, QRect(topLeft + QPoint(0, 71), QSize(120, 20)))),
       m_timbreCaption(MakeCaption(page, ids.timbreCaption, QRect(topLeft + QPoint(0, 97), QSize(120, 20)))),
       m_frequency(new CFreqPair(page, ids.edit, ids.slider, QRect(topLeft + QPoint(104, 22), QSize(56, kEditHeight)),
-                  topLeft + QPoint(0, 46),
-                  [this](int code) { m_record().freqCode.set(std::uint16_t(code)); })),
+                                topLeft + QPoint(0, 46),
+                                [this](int code) { m_record().freqCode.set(std::uint16_t(code)); })),
       m_amount(new CCodeList(page, ids.amount, QRect(topLeft + QPoint(104, 70), QSize(56, kListHeight)), kDigits,
-               ByteField([this]() -> std::uint8_t& { return m_record().amount; }))),
+                             ByteField([this]() -> std::uint8_t& { return m_record().amount; }))),
       m_timbre(new CCodeList(page, ids.timbre, QRect(topLeft + QPoint(104, 96), QSize(56, kListHeight)), kDigits,
-               ByteField([this]() -> std::uint8_t& { return m_record().timbre; }))),
+                             ByteField([this]() -> std::uint8_t& { return m_record().timbre; }))),
       m_texts(texts),
       m_record(std::move(record)) {}
 
@@ -476,7 +477,8 @@ CExciterPair::CExciterPair(QWidget* page, const CExciterGroup::Ids& bassIds, con
                            std::function<ExciterRecord&()> treble)
     : QObject(page),
       m_bass(new CExciterGroup(page, bassIds, topLeft, CExciterGroup::kBassTexts, std::move(bass))),
-      m_treble(new CExciterGroup(page, trebleIds, topLeft + QPoint(columnPitch, 0), CExciterGroup::kTrebleTexts, std::move(treble))) {}
+      m_treble(new CExciterGroup(page, trebleIds, topLeft + QPoint(columnPitch, 0), CExciterGroup::kTrebleTexts,
+                                 std::move(treble))) {}
 
 void CExciterPair::Load() {
     m_bass->Load();
@@ -602,7 +604,8 @@ controls::CEnglishEdit* MakeTextEdit(QWidget* page, int id, QRect where, int max
     return edit;
 }
 
-CTextParts::CTextParts(QWidget* page, std::span<const Part> parts) : QObject(page), m_parts(parts.begin(), parts.end()) {
+CTextParts::CTextParts(QWidget* page, std::span<const Part> parts)
+    : QObject(page), m_parts(parts.begin(), parts.end()) {
     for (const Part& part : m_parts) {
         QWidget* widget = nullptr;
         switch (part.kind) {

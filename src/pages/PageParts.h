@@ -219,8 +219,8 @@ public:
     CCrossoverGroup(QWidget* page, Ids ids, QPoint topLeft, BiText title);
 
     // `section` may return null: the record is then written directly.
-    void Bind(std::function<CrossoverRecord&()> record, std::function<CFilter*()> section,
-              controls::CFStatic* graph, int item);
+    void Bind(std::function<CrossoverRecord&()> record, std::function<CFilter*()> section, controls::CFStatic* graph,
+              int item);
     void Load();
     // The frequency controls from the record (after a marker drag).
     void LoadFrequency();
@@ -384,9 +384,8 @@ private:
 // The bass and the treble exciter of a channel, side by side.
 class CExciterPair : public QObject {
 public:
-    CExciterPair(QWidget* page, const CExciterGroup::Ids& bassIds, const CExciterGroup::Ids& trebleIds,
-                 QPoint topLeft, int columnPitch, std::function<ExciterRecord&()> bass,
-                 std::function<ExciterRecord&()> treble);
+    CExciterPair(QWidget* page, const CExciterGroup::Ids& bassIds, const CExciterGroup::Ids& trebleIds, QPoint topLeft,
+                 int columnPitch, std::function<ExciterRecord&()> bass, std::function<ExciterRecord&()> treble);
 
     void Load();
     void UpdateTexts(bool fullMode);

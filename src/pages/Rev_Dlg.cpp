@@ -10,8 +10,15 @@ namespace {
 constexpr int kReverbDialogId = 148;
 
 const CEffectHead::Ids kHeadIds{
-    {3528, 3622, 3529}, 3531, {1232, 3623, 3533}, 3534, {3536, 3537, 3538, 3620}, {3540, 3541, 3542, 3621},
-    1066,               1067, {1402, 1403, 1404, 1405},
+    {3528, 3622, 3529},
+    3531,
+    {1232, 3623, 3533},
+    3534,
+    {3536, 3537, 3538, 3620},
+    {3540, 3541, 3542, 3621},
+    1066,
+    1067,
+    {1402, 1403, 1404, 1405},
 };
 const CEffectHead::Texts kHeadTexts{
     {"混响音量", "Reverb Wet Volume"},
@@ -28,9 +35,13 @@ std::vector<CValueColumn::Row> TailRows() {
     const FieldForm& preDelay = FormOf("reverb.preDelay");
     const FieldForm& reverbTime = FormOf("reverb.reverbTime");
     return {
-        {{3544, 3624, 3545}, {"混响预延时", "Reverb PreDelay"}, preDelay,
+        {{3544, 3624, 3545},
+         {"混响预延时", "Reverb PreDelay"},
+         preDelay,
          U16Field([]() -> U16le& { return Reverb().preDelay; }, int(preDelay.factor))},
-        {{3547, 3625, 3548}, {"混响时间", "Reverb Time"}, reverbTime,
+        {{3547, 3625, 3548},
+         {"混响时间", "Reverb Time"},
+         reverbTime,
          U16Field([]() -> U16le& { return Reverb().reverbTime; }, int(reverbTime.factor))},
     };
 }

@@ -93,20 +93,19 @@ public:
         ViewState& view = TheModel().view;
         m_eq = new CEqPart(
             this, stereo_eq::EqLayout(decl.eq),
-            CEqPart::Binding{
-                [this] { return &Current() == &(Image().*m_decl.right) ? m_decl.rightEq : m_decl.leftEq; },
-                [this]() -> std::uint8_t& { return Current().eqBypass; }},
+            CEqPart::Binding{[this] { return &Current() == &(Image().*m_decl.right) ? m_decl.rightEq : m_decl.leftEq; },
+                             [this]() -> std::uint8_t& { return Current().eqBypass; }},
             &(view.*decl.firstBand), &(view.*decl.lastBand));
 
         const auto link = decl.link;
         CChannelPair::Config pair{[link]() -> std::uint8_t& { return Image().*link; }, &(view.*decl.shownChannel),
                                   decl.leftEq, decl.rightEq, decl.unlink};
-        m_channels = new CChannelPair(
-            this, CChannelPair::Ids{stereo_eq::kSyncId, stereo_eq::kLeftId, stereo_eq::kRightId}, layout::kButtonsAt,
-            layout::kButtonPitch, pair, [this](EqChannel channel) {
-                m_eq->SwitchChannel(channel);
-                UpdateFromImage();
-            });
+        m_channels =
+            new CChannelPair(this, CChannelPair::Ids{stereo_eq::kSyncId, stereo_eq::kLeftId, stereo_eq::kRightId},
+                             layout::kButtonsAt, layout::kButtonPitch, pair, [this](EqChannel channel) {
+                                 m_eq->SwitchChannel(channel);
+                                 UpdateFromImage();
+                             });
         AddPart(ChannelPart(*m_channels, decl.leftText, decl.rightText,
                             [this] { m_eq->SwitchChannel(TheModel().view.*m_decl.shownChannel); }));
 

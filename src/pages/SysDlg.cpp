@@ -62,7 +62,9 @@ constexpr QRect ModeButton(int column, int top) {
 // The store permission: caption, password edit, OK and the permission text.
 constexpr int kPermissionLeft = kPermissionGroup.left() + 8, kPermissionTop = kPermissionGroup.top() + 24;
 constexpr int kPermissionWidth = kPermissionGroup.width() - 16;
-constexpr QRect PermissionRow(int top, int height) { return {kPermissionLeft, kPermissionTop + top, kPermissionWidth, height}; }
+constexpr QRect PermissionRow(int top, int height) {
+    return {kPermissionLeft, kPermissionTop + top, kPermissionWidth, height};
+}
 
 // The passwords: the system column left, the panel column right, each a
 // title, three captioned edits (old, new, confirm) and Modify.
@@ -73,7 +75,8 @@ constexpr QRect PasswordCaption(int left, int row) { return {left, kPasswordTop 
 constexpr QRect PasswordEdit(int left, int row) { return {left, kPasswordTop + 39 + row * 40, kPasswordWidth, 22}; }
 constexpr QRect PasswordModify(int left) { return {left, kPasswordTop + 146, kPasswordWidth, 28}; }
 
-constexpr BiText kOld{"旧密码", "Old password"}, kNew{"新密码", "New password"}, kConfirm{"确认密码", "Confirm password"};
+constexpr BiText kOld{"旧密码", "Old password"}, kNew{"新密码", "New password"},
+    kConfirm{"确认密码", "Confirm password"};
 constexpr BiText kModify{"修改", "Modify"};
 
 // Frames first, so that every control lies above them.
@@ -170,10 +173,17 @@ std::vector<CValueColumn::Row> SettingRows() {
         return ByteField([i]() -> std::uint8_t& { return System().inputGain[i]; });
     };
     return {
-        {{2500, 2570, 2550}, {"效果最大音量", "Effect max volume"}, maximum(0),
+        {{2500, 2570, 2550},
+         {"效果最大音量", "Effect max volume"},
+         maximum(0),
          MaximumField(0, &CPageHost::ClampEffectVolume)},
-        {{2501, 2571, 2551}, {"话筒最大音量", "Mic max volume"}, maximum(1), MaximumField(1, &CPageHost::ClampMicVolume)},
-        {{2502, 2572, 2552}, {"音乐最大音量", "Music max volume"}, maximum(2),
+        {{2501, 2571, 2551},
+         {"话筒最大音量", "Mic max volume"},
+         maximum(1),
+         MaximumField(1, &CPageHost::ClampMicVolume)},
+        {{2502, 2572, 2552},
+         {"音乐最大音量", "Music max volume"},
+         maximum(2),
          MaximumField(2, &CPageHost::ClampMusicVolume)},
         {{2507, 2573, 2553}, {"VOD 输入增益", "VOD input gain"}, gain(0), gainField(0)},
         {{2508, 2574, 2554}, {"BGM 输入增益", "BGM input gain"}, gain(1), gainField(1)},
@@ -185,14 +195,18 @@ std::vector<CValueColumn::Row> SettingRows() {
 // The settings' lists, in the order of CSysDlg's accessors.
 std::vector<CListColumn::Row> ListRows() {
     return {
-        {2505, 2603, {"输入选择", "Music Input"}, kInputSelectNames,
-         ByteField([]() -> std::uint8_t& { return System().inputSelect; })},
-        {2506, 2601, {"模拟输入灵敏度", "VOD/BGM Sen"}, kSensitivityNames,
-         LowNibbleField([]() -> std::uint8_t& { return System().sensitivityAndKey; })},
-        {2503, 2600, {"后话筒幻像电源", "RearMic Phantom"}, kPhantomPowerNames,
-         ByteField([]() -> std::uint8_t& { return System().phantomPower; })},
-        {2504, 2602, {"红外遥控", "IR Control"}, kRemoteControlNames,
-         ByteField([]() -> std::uint8_t& { return System().remoteControl; })},
+        {2505, 2603, {"输入选择", "Music Input"}, kInputSelectNames, ByteField([]() -> std::uint8_t& {
+             return System().inputSelect;
+         })},
+        {2506, 2601, {"模拟输入灵敏度", "VOD/BGM Sen"}, kSensitivityNames, LowNibbleField([]() -> std::uint8_t& {
+             return System().sensitivityAndKey;
+         })},
+        {2503, 2600, {"后话筒幻像电源", "RearMic Phantom"}, kPhantomPowerNames, ByteField([]() -> std::uint8_t& {
+             return System().phantomPower;
+         })},
+        {2504, 2602, {"红外遥控", "IR Control"}, kRemoteControlNames, ByteField([]() -> std::uint8_t& {
+             return System().remoteControl;
+         })},
     };
 }
 
@@ -213,12 +227,11 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
     m_lists = new CListColumn(this, keyAt + QPoint(0, 8), kListLayout, ListRows());
 
     // --- meters ---
-    m_meterPanel = new CMeterPanel(
-        this, kMeterPanel, kMeterTop, kMeterSize,
-        {{kInputScaleLeft, QStringLiteral("dB"), ScaleMarks(kInputScaleBottomDb), kInputMetersLeft, kInputMeterPitch,
-          kInputMeters},
-         {kOutputScaleLeft, QStringLiteral("dBv"), ScaleMarks(kOutputScaleBottomDb), kOutputMetersLeft,
-          kOutputMeterPitch, kMeterCount - kInputMeters}});
+    m_meterPanel = new CMeterPanel(this, kMeterPanel, kMeterTop, kMeterSize,
+                                   {{kInputScaleLeft, QStringLiteral("dB"), ScaleMarks(kInputScaleBottomDb),
+                                     kInputMetersLeft, kInputMeterPitch, kInputMeters},
+                                    {kOutputScaleLeft, QStringLiteral("dBv"), ScaleMarks(kOutputScaleBottomDb),
+                                     kOutputMetersLeft, kOutputMeterPitch, kMeterCount - kInputMeters}});
     for (int i = 0; i < kMeterCount; ++i) TagControl(&m_meterPanel->Meter(i), kFirstMeterId + i);
 
     // --- modes and the file buttons ---
@@ -244,9 +257,17 @@ CSysDlg::CSysDlg(QWidget* parent) : CPageDlg(parent, kSystemDialogId, {"系统",
         bool digitsOnlyOld;
     };
     const PasswordColumn columns[] = {
-        {&m_system, kSystemColumn, {kSystemOldId, kSystemNewId, kSystemConfirmId}, kSystemModifyId,
-         kSystemPasswordLength, true},
-        {&m_panel, kPanelColumn, {kPanelOldId, kPanelNewId, kPanelConfirmId}, kPanelModifyId, kPanelPasswordLength,
+        {&m_system,
+         kSystemColumn,
+         {kSystemOldId, kSystemNewId, kSystemConfirmId},
+         kSystemModifyId,
+         kSystemPasswordLength,
+         true},
+        {&m_panel,
+         kPanelColumn,
+         {kPanelOldId, kPanelNewId, kPanelConfirmId},
+         kPanelModifyId,
+         kPanelPasswordLength,
          false},
     };
     const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
@@ -299,9 +320,7 @@ CSysDlg::~CSysDlg() = default;
 
 CBitButton* CSysDlg::Button(int id) const { return m_parts->Button(id); }
 
-QWidget* CSysDlg::Control(int id) const {
-    return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
-}
+QWidget* CSysDlg::Control(int id) const { return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly); }
 
 // --- texts and enables ----------------------------------------------------------------
 
@@ -372,8 +391,9 @@ void CSysDlg::UpdatePermission() {
 }
 
 void CSysDlg::UpdatePermissionOk() {
-    Button(kPermissionOkId)->setEnabled(
-        PermissionConfirmable(m_permissionEdit->isEnabled(), CurrentSystemPassword(), Text(*m_permissionEdit)));
+    Button(kPermissionOkId)
+        ->setEnabled(
+            PermissionConfirmable(m_permissionEdit->isEnabled(), CurrentSystemPassword(), Text(*m_permissionEdit)));
 }
 
 void CSysDlg::OnModePicked(int index) {
@@ -474,8 +494,10 @@ void CSysDlg::UpdateMeters(int pollCommand) {
     const LevelMeterState& readings = TheMeterState();
     for (int i = 0; i < kMeterCount; ++i) {
         CSLamp& meter = m_meterPanel->Meter(i);
-        if (pollCommand == kCmdMeterLevels) meter.SetLevel(readings.meters[std::size_t(i)].load());
-        else meter.SetLimit(readings.meters[std::size_t(kMeterCount + i)].load());
+        if (pollCommand == kCmdMeterLevels)
+            meter.SetLevel(readings.meters[std::size_t(i)].load());
+        else
+            meter.SetLimit(readings.meters[std::size_t(kMeterCount + i)].load());
     }
 }
 

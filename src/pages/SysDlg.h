@@ -52,7 +52,7 @@ public:
     void ChangePanelPassword();
 
     // --- controls, for the window's tests ---
-    CValueRow& MaxVolume(int i) { return m_settings->At(i); }                  // 0 effect, 1 mic, 2 music
+    CValueRow& MaxVolume(int i) { return m_settings->At(i); }                // 0 effect, 1 mic, 2 music
     CValueRow& InputGain(int i) { return m_settings->At(kMaxVolumes + i); }  // 0 VOD, 1 BGM, 2 COAX, 3 OPTI
     CValueRow& Key() { return *m_key; }
     QComboBox* InputSelect() const { return m_lists->List(0); }

@@ -34,8 +34,8 @@ ModeEnables ModeEnablesOf(const ModeState& state) {
 }
 
 std::string ModeItemText(int mode, std::string_view slotName) {
-    std::string text = mode > kLastStorableMode ? "F" + std::to_string(mode - kLastStorableMode) + "-"
-                                                : std::to_string(mode) + "-";
+    std::string text =
+        mode > kLastStorableMode ? "F" + std::to_string(mode - kLastStorableMode) + "-" : std::to_string(mode) + "-";
     text += slotName;
     return text;
 }

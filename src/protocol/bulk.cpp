@@ -45,7 +45,8 @@ void Queue(std::uint8_t command, int index, std::span<const std::uint8_t> payloa
 // One frame per slot 1..21, in slot order; last gets its own flags.
 template <typename PayloadOf>
 void QueueSlots(std::uint8_t command, PayloadOf payloadOf, BulkFlags each, BulkFlags last) {
-    for (int slot = 1; slot <= kSlotCount; ++slot) Queue(command, slot, payloadOf(slot), slot == kSlotCount ? last : each);
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        Queue(command, slot, payloadOf(slot), slot == kSlotCount ? last : each);
 }
 
 std::span<const std::uint8_t> NoPayload(int) { return {}; }
@@ -66,8 +67,10 @@ void QueueWriteSystem(int a) {
         if (!unitSlotRecords) {
             Queue(kCmdWriteSystem, a, Bytes(m.systemBank[0]), kPause);
         } else {
-            QueueSlots(kCmdWriteSystem, [&m](int slot) { return std::span<const std::uint8_t>(Bytes(m.systemBank[slot - 1])); },
-                       kNoFlags, kPause);
+            QueueSlots(
+                kCmdWriteSystem,
+                [&m](int slot) { return std::span<const std::uint8_t>(Bytes(m.systemBank[slot - 1])); }, kNoFlags,
+                kPause);
         }
     } else {
         Queue(kCmdWriteSystem, a, current, kPause);
@@ -98,20 +101,26 @@ bool SendBulk(int command, int a) {
             for (int index = 0; index <= kSlotCount; ++index) Queue(kCmdReadNames, index, {}, kNoFlags);
             break;
         case kCmdReadSystem:
-            if (a == 0) Queue(kCmdReadSystem, 0, {}, kNoFlags);
-            else QueueSlots(kCmdReadSystem, NoPayload, kNoFlags, kNoFlags);
+            if (a == 0)
+                Queue(kCmdReadSystem, 0, {}, kNoFlags);
+            else
+                QueueSlots(kCmdReadSystem, NoPayload, kNoFlags, kNoFlags);
             break;
         case kCmdReadImages:
-            if (a == 0) Queue(kCmdReadImages, 0, {}, kNoFlags);
-            else QueueSlots(kCmdReadImages, NoPayload, kSlow, kSlow);
+            if (a == 0)
+                Queue(kCmdReadImages, 0, {}, kNoFlags);
+            else
+                QueueSlots(kCmdReadImages, NoPayload, kSlow, kSlow);
             break;
         case kCmdWriteSystem: QueueWriteSystem(a); break;
         case kCmdWriteImages:
             if (a == 0) {
                 Queue(kCmdWriteImages, 0, Bytes(m.image), kEndsWithPause);
             } else {
-                QueueSlots(kCmdWriteImages, [&m](int slot) { return std::span<const std::uint8_t>(Bytes(m.bank.slots[slot - 1])); },
-                           kSlow, kSlow);
+                QueueSlots(
+                    kCmdWriteImages,
+                    [&m](int slot) { return std::span<const std::uint8_t>(Bytes(m.bank.slots[slot - 1])); }, kSlow,
+                    kSlow);
             }
             break;
         case kCmdRecallMode: Queue(kCmdRecallMode, a, {}, a != 0 ? kEndsWithPause : kNoFlags); break;
@@ -124,8 +133,12 @@ bool SendBulk(int command, int a) {
             Queue(kCmdStoreName, a, name, a != 0 ? kEnds : kNoFlags);
             break;
         }
-        case kCmdSystemPassword: QueuePasswordChange(kCmdSystemPassword, m.system.systemPassword, kEntryNewSystemPassword); break;
-        case kCmdPanelPassword: QueuePasswordChange(kCmdPanelPassword, m.system.panelPassword, kEntryNewPanelPassword); break;
+        case kCmdSystemPassword:
+            QueuePasswordChange(kCmdSystemPassword, m.system.systemPassword, kEntryNewSystemPassword);
+            break;
+        case kCmdPanelPassword:
+            QueuePasswordChange(kCmdPanelPassword, m.system.panelPassword, kEntryNewPanelPassword);
+            break;
         default: break;  // 135..139 and anything else: nothing to send
     }
     return true;

@@ -52,8 +52,8 @@ std::uint16_t OffsetIn(const Record& record, const Field& field) {
 // unit in both, so that it stays what the unit holds, and the detector sends
 // a right-hand value only where the unit's copy differs from the window's.
 struct LinkedPair {
-    std::uint16_t flag;      // the flag byte in ParamImage
-    std::uint16_t left;      // the left record
+    std::uint16_t flag;  // the flag byte in ParamImage
+    std::uint16_t left;  // the left record
     std::uint16_t size;
     std::uint16_t distance;  // from the left record to the right one
     bool output;
@@ -134,7 +134,7 @@ void FindPair(Candidate& c) {
 std::vector<Candidate> CandidatesOf(int set) {
     std::vector<Candidate> list;
     for (const WireStep& step : WireSteps(set)) {
-        Candidate c{&step, step.inSystem ? Source::System : Source::Image, step.offset, step.size, step.mask,
+        Candidate c{&step,       step.inSystem ? Source::System : Source::Image, step.offset, step.size, step.mask,
                     step.command};
         FindPair(c);
         list.push_back(c);

@@ -47,9 +47,7 @@ void Connection::Post(unsigned message, std::intptr_t wparam, std::intptr_t lpar
     if (wakeUp) wakeUp();
 }
 
-void Connection::ShowMessageBox(std::string_view text) {
-    ui_.NotifyBox(std::string(text), kBoxTitle, BoxIcon::None);
-}
+void Connection::ShowMessageBox(std::string_view text) { ui_.NotifyBox(std::string(text), kBoxTitle, BoxIcon::None); }
 
 void Connection::SetWakeUp(std::function<void()> wakeUp) {
     std::lock_guard lock(queueMutex_);
@@ -82,15 +80,9 @@ bool Connection::WaitAndProcess(std::chrono::milliseconds timeout) {
 
 void Connection::HandleMessage(const PostedMessage& message) {
     switch (message.message) {
-        case WM_LINK_FAILED:
-            OnLinkFailed(static_cast<Link>(message.wparam), message.lparam != 0);
-            break;
-        case WM_AUTO_CONNECT:
-            ConnectToggle();
-            break;
-        case WM_DEV_SYSTEM_READ:
-            ui_.SystemRecordArrived();
-            break;
+        case WM_LINK_FAILED: OnLinkFailed(static_cast<Link>(message.wparam), message.lparam != 0); break;
+        case WM_AUTO_CONNECT: ConnectToggle(); break;
+        case WM_DEV_SYSTEM_READ: ui_.SystemRecordArrived(); break;
         case WM_DEV_IMAGE_READ:
             if (TheProtocolState().keepWindowState) {
                 // The window's state stays; the user decides about it. The
@@ -104,9 +96,7 @@ void Connection::HandleMessage(const PostedMessage& message) {
             ui_.ShowCurrentPage();
             ui_.UpdateStatus(true);
             break;
-        case WM_DEV_ALL_MODES_READ:
-            OnAllModesRead();
-            break;
+        case WM_DEV_ALL_MODES_READ: OnAllModesRead(); break;
         case WM_DEV_METERS:
             ui_.MetersArrived(int(message.wparam));
             TheMeterState().refreshAllowed = true;
@@ -118,8 +108,7 @@ void Connection::HandleMessage(const PostedMessage& message) {
             ui_.UnitFound(firstCandidate_.link, firstCandidate_.target);
             StartSync();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -29,9 +29,9 @@ bool IsOutputModeField(const FieldInfo& field) {
 
 bool OrdersTheUnit(const FieldInfo& field) {
     if (field.inSystem) return false;
-    for (const std::size_t flag : {offsetof(ParamImage, micLink), offsetof(ParamImage, musicLink),
-                                   offsetof(ParamImage, mainLink), offsetof(ParamImage, spareLink),
-                                   offsetof(ParamImage, rearLink), offsetof(ParamImage, surroundLink)}) {
+    for (const std::size_t flag :
+         {offsetof(ParamImage, micLink), offsetof(ParamImage, musicLink), offsetof(ParamImage, mainLink),
+          offsetof(ParamImage, spareLink), offsetof(ParamImage, rearLink), offsetof(ParamImage, surroundLink)}) {
         if (field.offset == flag) return true;
     }
     return IsOutputModeField(field);

@@ -71,8 +71,7 @@ bool StartFrame(FrameRecord& record, std::uint8_t command, std::uint8_t index, s
     return true;
 }
 
-bool BuildFrame(FrameRecord& record, std::uint8_t command, std::uint8_t index,
-                std::span<const std::uint8_t> payload) {
+bool BuildFrame(FrameRecord& record, std::uint8_t command, std::uint8_t index, std::span<const std::uint8_t> payload) {
     if (!StartFrame(record, command, index, payload.size())) return false;
     std::copy(payload.begin(), payload.end(), record.bytes.begin() + kFramePayloadOffset);
     return SealFrame(record);

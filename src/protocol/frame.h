@@ -48,14 +48,14 @@ inline constexpr std::size_t kFrameLengthLead = 4;
 
 // Frame area of a FrameRecord; a frame never extends past it.
 inline constexpr std::size_t kFrameCapacity = 4206;
-inline constexpr std::size_t kMaxFrameLength = kFrameCapacity - kFrameLengthLead;          // 4202
-inline constexpr std::size_t kMaxFramePayload = kMaxFrameLength - kFrameLengthOverhead;    // 4199
+inline constexpr std::size_t kMaxFrameLength = kFrameCapacity - kFrameLengthLead;        // 4202
+inline constexpr std::size_t kMaxFramePayload = kMaxFrameLength - kFrameLengthOverhead;  // 4199
 
 // Command codes the program sends besides the settings' (fields/setting_commands.h);
 // answers carry the code of their request.
 enum Command : std::uint8_t {
-    kCmdMeterLevels = 12,     // meter poll, the twelve level readings
-    kCmdMeterLimiters = 24,   // meter poll, the twelve limiter readings
+    kCmdMeterLevels = 12,    // meter poll, the twelve level readings
+    kCmdMeterLimiters = 24,  // meter poll, the twelve limiter readings
     kCmdDeviceInfo = 127,
     kCmdReadNames = 128,
     kCmdReadSystem = 129,
@@ -74,13 +74,13 @@ enum Command : std::uint8_t {
 // (ClearWithHeader); a cleared receive record is all zero (ClearFrameRecord).
 struct FrameRecord {
     std::array<std::uint8_t, kFrameCapacity> bytes{};  //    0 the CommandFrame
-    std::uint8_t checksumCopy = 0;  // 4206 transmit: checksum as sealed; receive: as received
+    std::uint8_t checksumCopy = 0;                     // 4206 transmit: checksum as sealed; receive: as received
     std::uint8_t unused4207[2]{};
-    std::uint8_t inFrame = 0;       // 4209 receive: header seen, bytes are being collected
-    U16le chunkPos;                 // 4210 transmit over USB: next byte to cut into a report
-    U16le lastChunk;                // 4212 transmit over USB: the final report was cut
-    std::uint8_t rxError = 0;       // 4214 receive: bad checksum, refusal or unusable answer
-    std::uint8_t sent = 0;          // 4215 the frame went out and its answer is awaited
+    std::uint8_t inFrame = 0;  // 4209 receive: header seen, bytes are being collected
+    U16le chunkPos;            // 4210 transmit over USB: next byte to cut into a report
+    U16le lastChunk;           // 4212 transmit over USB: the final report was cut
+    std::uint8_t rxError = 0;  // 4214 receive: bad checksum, refusal or unusable answer
+    std::uint8_t sent = 0;     // 4215 the frame went out and its answer is awaited
     std::uint8_t unused4216[2]{};
     std::uint8_t noSync = 0;        // 4218 receive: while set, 0x55 does not open a frame
     std::uint8_t endsTransfer = 0;  // 4219 transmit: its answer ends a bulk transfer

@@ -122,8 +122,10 @@ LinkCycle::Answer LinkCycle::AwaitAnswer(std::chrono::milliseconds wait) {
         if (fed == FeedResult::Valid) return Answer::Valid;
         // A bad answer is over once its rest has passed: the frame goes
         // again after that quiet, not after the whole answer wait.
-        if (fed == FeedResult::Bad) deadline = Clock::now() + timings_.answerGap;
-        else deadline = std::max(deadline, Clock::now() + timings_.answerGap);
+        if (fed == FeedResult::Bad)
+            deadline = Clock::now() + timings_.answerGap;
+        else
+            deadline = std::max(deadline, Clock::now() + timings_.answerGap);
     }
 }
 

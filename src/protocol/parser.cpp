@@ -139,8 +139,10 @@ bool ApplyAnswer(const FrameRecord& rx, const FrameRecord& inFlight) {
         case kCmdReadNames: {
             if (!needs(kPresetNameLength)) return false;
             // The answer names its own slot; a number beyond the bank names nothing.
-            if (index == 0) CopyInto(KeepWindowState() ? m.sentImage.presetName : m.image.presetName, payload);
-            else if (ValidSlot(index)) CopyInto(m.bank.slots[index - 1].presetName, payload);
+            if (index == 0)
+                CopyInto(KeepWindowState() ? m.sentImage.presetName : m.image.presetName, payload);
+            else if (ValidSlot(index))
+                CopyInto(m.bank.slots[index - 1].presetName, payload);
             return true;
         }
         case kCmdReadSystem: {
@@ -184,8 +186,7 @@ bool ApplyAnswer(const FrameRecord& rx, const FrameRecord& inFlight) {
 // A complete frame: checksum, then acknowledgement or data answer.
 bool Accept(const FrameRecord& rx, const FrameRecord& inFlight) {
     if (FrameChecksum(rx) != rx.checksumCopy) return false;
-    const bool acknowledgement =
-        FrameLength(rx) == kFrameLengthOverhead && FrameCommand(rx) == FrameCommand(inFlight);
+    const bool acknowledgement = FrameLength(rx) == kFrameLengthOverhead && FrameCommand(rx) == FrameCommand(inFlight);
     if (acknowledgement) {
         if (!IsRefusal(FrameIndex(rx))) return true;
         TheProtocolState().lastRefusal = FrameCommand(rx) << 8 | FrameIndex(rx);

@@ -39,8 +39,8 @@ enum class OpenStatus {
 };
 
 struct OpenResult {
-    explicit(false) OpenResult(OpenStatus status = OpenStatus::Failed, std::string hintEnglish = {},
-                               std::string hintChinese = {})
+    explicit(false)
+        OpenResult(OpenStatus status = OpenStatus::Failed, std::string hintEnglish = {}, std::string hintChinese = {})
         : status(status), hintEnglish(std::move(hintEnglish)), hintChinese(std::move(hintChinese)) {}
 
     OpenStatus status;

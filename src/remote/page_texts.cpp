@@ -40,16 +40,19 @@ constexpr PageText kTexts[] = {
     {"meters", {"电平", "Levels"}},
     {"offLine", {"脱机", "Off Line"}},
     {"unitGone", {kUnableToOpenChinese.data(), kUnableToOpenEnglish.data()}},
-    {"serverGone", {"远程控制已停止：程序已关闭或网络中断。正在重新连接…",
-                    "The remote control has stopped: the program was closed or the network is down. Reconnecting…"}},
-    {"noToken", {"请用带令牌的地址打开本页（…/#token=…）。", "Open this page with its address and token (…/#token=…)."}},
-    {"refused", {"令牌无效：请在程序中重新扫描二维码。", "The token is not valid: scan the code in the program again."}},
+    {"serverGone",
+     {"远程控制已停止：程序已关闭或网络中断。正在重新连接…",
+      "The remote control has stopped: the program was closed or the network is down. Reconnecting…"}},
+    {"noToken",
+     {"请用带令牌的地址打开本页（…/#token=…）。", "Open this page with its address and token (…/#token=…)."}},
+    {"refused",
+     {"令牌无效：请在程序中重新扫描二维码。", "The token is not valid: scan the code in the program again."}},
 };
 
 // The twelve meters, as the system page names them.
 constexpr BiText kMeterNames[] = {
-    {"音乐左", "Music L"}, {"音乐右", "Music R"}, {"话筒A", "Mic A"},  {"话筒B", "Mic B"},
-    {"主左", "Main L"},    {"主右", "Main R"},    {"中置", "Center"}, {"超低音", "SUB"},
+    {"音乐左", "Music L"}, {"音乐右", "Music R"}, {"话筒A", "Mic A"},   {"话筒B", "Mic B"},
+    {"主左", "Main L"},    {"主右", "Main R"},    {"中置", "Center"},   {"超低音", "SUB"},
     {"后左", "Rear L"},    {"后右", "Rear R"},    {"环绕左", "Surr L"}, {"环绕右", "Surr R"},
 };
 
@@ -72,7 +75,8 @@ QByteArray PageTextsJson() {
     const FieldInfo& input = *FindField("system.inputSelect");
     for (unsigned code = input.form.minimum; code <= input.form.maximum; ++code)
         inputs.append(QString::fromStdString(ShownText(input, code)));
-    return QJsonDocument(QJsonObject{{"en", english}, {"zh", chinese}, {"inputs", inputs}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{"en", english}, {"zh", chinese}, {"inputs", inputs}})
+        .toJson(QJsonDocument::Compact);
 }
 
 QByteArray ServedPage() {

@@ -56,12 +56,12 @@ std::variant<unsigned, Problem> EditValue(const FieldInfo& field, const QJsonObj
         const double number = value.toDouble(-1);
         if (!value.isDouble() || number < 0 || number > FieldMaximum(field) || std::floor(number) != number)
             return Problem{400, field.name + " takes a whole number " + CodeRangeText(field)};
-        if (!InRange(field, unsigned(number)))
-            return Problem{400, field.name + " takes " + CodeRangeText(field)};
+        if (!InRange(field, unsigned(number))) return Problem{400, field.name + " takes " + CodeRangeText(field)};
         return unsigned(number);
     }
     const QJsonValue value = edit.value("shown");
-    if (!value.isString()) return Problem{400, "\"shown\" is a text such as \"" + ShownText(field, field.form.minimum) + "\""};
+    if (!value.isString())
+        return Problem{400, "\"shown\" is a text such as \"" + ShownText(field, field.form.minimum) + "\""};
     const QByteArray typed = value.toString().toUtf8();
     const ParsedValue parsed = ParseShown(field, std::string_view(typed.constData(), std::size_t(typed.size())));
     if (const std::string* reason = std::get_if<std::string>(&parsed)) return Problem{400, *reason};
@@ -131,13 +131,16 @@ ApiAnswer Batch(ApiHost& host, const QByteArray& body) {
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QJsonObject entry = entries.at(i).toObject();
         const QJsonValue name = entry.value("name");
-        if (!entries.at(i).isObject() || !name.isString()) return bad(std::size_t(i), {}, "an entry is {\"name\", \"code\" | \"shown\"}");
+        if (!entries.at(i).isObject() || !name.isString())
+            return bad(std::size_t(i), {}, "an entry is {\"name\", \"code\" | \"shown\"}");
         const QByteArray nameText = name.toString().toUtf8();
         const auto setting = SettingField(std::string_view(nameText.constData(), std::size_t(nameText.size())));
-        if (const Problem* problem = std::get_if<Problem>(&setting)) return bad(std::size_t(i), name.toString(), problem->error);
+        if (const Problem* problem = std::get_if<Problem>(&setting))
+            return bad(std::size_t(i), name.toString(), problem->error);
         const FieldInfo& field = *std::get<const FieldInfo*>(setting);
         const auto value = EditValue(field, entry);
-        if (const Problem* problem = std::get_if<Problem>(&value)) return bad(std::size_t(i), name.toString(), problem->error);
+        if (const Problem* problem = std::get_if<Problem>(&value))
+            return bad(std::size_t(i), name.toString(), problem->error);
         if (!IsSentToTheUnit(field)) return bad(std::size_t(i), name.toString(), NotSentReason(field));
         edits.push_back({&field, std::get<unsigned>(value)});
     }

@@ -78,7 +78,8 @@ const char* ReasonPhrase(int status) {
 // The gate's own answer; the connection closes after it, and what the
 // client still sends is dropped unread.
 void Refuse(QTcpSocket* socket, int status, const std::string& error) {
-    const QByteArray body = QJsonDocument(QJsonObject{{"error", QString::fromStdString(error)}}).toJson(QJsonDocument::Compact);
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{"error", QString::fromStdString(error)}}).toJson(QJsonDocument::Compact);
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " " + ReasonPhrase(status) + "\r\n";
     if (status == 401) answer += "WWW-Authenticate: Bearer\r\n";
     answer += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
@@ -117,12 +118,14 @@ protected:
         for (const auto& [name, value] : request.headers())
             head.fields.emplace_back(name.toLower().toStdString(), value.toStdString());
         GateVerdict verdict = Judge(head, {server_.token_, false});
-        if (verdict.status == 0 && request.body().size() > qsizetype(kMaxBodyBytes)) verdict = {413, verdict.route, "the body is over 64 KiB"};
+        if (verdict.status == 0 && request.body().size() > qsizetype(kMaxBodyBytes))
+            verdict = {413, verdict.route, "the body is over 64 KiB"};
         // A handshake taken here, unanswered, goes on to the WebSocket server.
         if (verdict.status == 0 && verdict.route == Route::Events) return true;
         if (verdict.status != 0) {
             Write(request, socket, "application/json",
-                  QJsonDocument(QJsonObject{{"error", QString::fromStdString(verdict.error)}}).toJson(QJsonDocument::Compact),
+                  QJsonDocument(QJsonObject{{"error", QString::fromStdString(verdict.error)}})
+                      .toJson(QJsonDocument::Compact),
                   verdict.status);
             return true;
         }
@@ -247,7 +250,8 @@ RemoteServer::RemoteServer(Connection& connection, QObject* parent)
     }();
     (void)once;
     connect(http_.get(), &QAbstractHttpServer::newWebSocketConnection, this, [this] {
-        while (http_->hasPendingWebSocketConnections()) NewEventClient(http_->nextPendingWebSocketConnection().release());
+        while (http_->hasPendingWebSocketConnections())
+            NewEventClient(http_->nextPendingWebSocketConnection().release());
     });
     publishTimer_.setInterval(kPublishInterval);
     connect(&publishTimer_, &QTimer::timeout, this, [this] {

@@ -11,7 +11,8 @@ constexpr std::string_view kEventsPath = "/api/v1/events";
 
 bool IsTokenChar(char c) {
     // RFC 9110 tchar.
-    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 std::string Lower(std::string_view text) {
@@ -126,10 +127,10 @@ HeadParse ParseRequestHead(std::string_view bytes) {
         const std::string_view line = rest.substr(0, lineEnd);
         rest.remove_prefix(lineEnd + 2);
         // A bare CR or LF inside a line, or a folded line, is refused.
-        const bool good = line.find_first_of("\r\n") == std::string_view::npos &&
-                          (first ? ParseRequestLine(line, parse.head)
-                                 : !line.empty() && line.front() != ' ' && line.front() != '\t' &&
-                                       ParseField(line, parse.head));
+        const bool good =
+            line.find_first_of("\r\n") == std::string_view::npos &&
+            (first ? ParseRequestLine(line, parse.head)
+                   : !line.empty() && line.front() != ' ' && line.front() != '\t' && ParseField(line, parse.head));
         if (!good) {
             parse.state = HeadState::Malformed;
             parse.head = {};
@@ -161,7 +162,10 @@ bool SameSecret(std::string_view a, std::string_view b) {
 
 GateVerdict Judge(const RequestHead& head, const GateRules& rules) {
     const bool api = head.path == "/api" || head.path.starts_with("/api/");
-    const Route route = head.path == kEventsPath ? Route::Events : api ? Route::Api : head.path == "/" ? Route::Page : Route::Other;
+    const Route route = head.path == kEventsPath ? Route::Events
+                        : api                    ? Route::Api
+                        : head.path == "/"       ? Route::Page
+                                                 : Route::Other;
 
     // The body: its length must be known, and small, before a byte of it is read.
     if (head.Field("transfer-encoding")) return Refuse(411, route, "a body needs a Content-Length");

@@ -24,10 +24,10 @@ inline constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 
 struct RequestHead {
     std::string method;
-    std::string path;   // the target before '?', still percent-encoded
-    std::string query;  // after '?', without it
+    std::string path;                                         // the target before '?', still percent-encoded
+    std::string query;                                        // after '?', without it
     std::vector<std::pair<std::string, std::string>> fields;  // names in lower case
-    std::size_t size = 0;  // bytes up to and with the empty line
+    std::size_t size = 0;                                     // bytes up to and with the empty line
 
     // The value of the first field of that (lower-case) name.
     std::optional<std::string_view> Field(std::string_view name) const;

@@ -21,46 +21,46 @@ BiquadCoeffs DesignBiquad(SectionType type, double hz, double q, double gainDb) 
 
     double b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
     switch (type) {
-    case SectionType::HighPass:
-        b0 = (1 + cs) / 2;
-        b1 = -(1 + cs);
-        b2 = (1 + cs) / 2;
-        a0 = 1 + alpha;
-        a1 = -2 * cs;
-        a2 = 1 - alpha;
-        break;
-    case SectionType::LowPass:
-        b0 = (1 - cs) / 2;
-        b1 = 1 - cs;
-        b2 = (1 - cs) / 2;
-        a0 = 1 + alpha;
-        a1 = -2 * cs;
-        a2 = 1 - alpha;
-        break;
-    case SectionType::Peaking:
-        b0 = 1 + alpha * a;
-        b1 = -2 * cs;
-        b2 = 1 - alpha * a;
-        a0 = 1 + alpha / a;
-        a1 = -2 * cs;
-        a2 = 1 - alpha / a;
-        break;
-    case SectionType::LowShelf:
-        b0 = a * ((a + 1) - (a - 1) * cs + s);
-        b1 = 2 * a * ((a - 1) - (a + 1) * cs);
-        b2 = a * ((a + 1) - (a - 1) * cs - s);
-        a0 = (a + 1) + (a - 1) * cs + s;
-        a1 = -2 * ((a - 1) + (a + 1) * cs);
-        a2 = (a + 1) + (a - 1) * cs - s;
-        break;
-    case SectionType::HighShelf:
-        b0 = a * ((a + 1) + (a - 1) * cs + s);
-        b1 = -2 * a * ((a - 1) + (a + 1) * cs);
-        b2 = a * ((a + 1) + (a - 1) * cs - s);
-        a0 = (a + 1) - (a - 1) * cs + s;
-        a1 = 2 * ((a - 1) - (a + 1) * cs);
-        a2 = (a + 1) - (a - 1) * cs - s;
-        break;
+        case SectionType::HighPass:
+            b0 = (1 + cs) / 2;
+            b1 = -(1 + cs);
+            b2 = (1 + cs) / 2;
+            a0 = 1 + alpha;
+            a1 = -2 * cs;
+            a2 = 1 - alpha;
+            break;
+        case SectionType::LowPass:
+            b0 = (1 - cs) / 2;
+            b1 = 1 - cs;
+            b2 = (1 - cs) / 2;
+            a0 = 1 + alpha;
+            a1 = -2 * cs;
+            a2 = 1 - alpha;
+            break;
+        case SectionType::Peaking:
+            b0 = 1 + alpha * a;
+            b1 = -2 * cs;
+            b2 = 1 - alpha * a;
+            a0 = 1 + alpha / a;
+            a1 = -2 * cs;
+            a2 = 1 - alpha / a;
+            break;
+        case SectionType::LowShelf:
+            b0 = a * ((a + 1) - (a - 1) * cs + s);
+            b1 = 2 * a * ((a - 1) - (a + 1) * cs);
+            b2 = a * ((a + 1) - (a - 1) * cs - s);
+            a0 = (a + 1) + (a - 1) * cs + s;
+            a1 = -2 * ((a - 1) + (a + 1) * cs);
+            a2 = (a + 1) + (a - 1) * cs - s;
+            break;
+        case SectionType::HighShelf:
+            b0 = a * ((a + 1) + (a - 1) * cs + s);
+            b1 = -2 * a * ((a - 1) + (a + 1) * cs);
+            b2 = a * ((a + 1) + (a - 1) * cs - s);
+            a0 = (a + 1) - (a - 1) * cs + s;
+            a1 = 2 * ((a - 1) - (a + 1) * cs);
+            a2 = (a + 1) - (a - 1) * cs - s;
+            break;
     }
     return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
@@ -125,7 +125,6 @@ constexpr double kLn2Low = 1.90821492927058770002e-10;
 // then has no bit at or above this one.
 constexpr std::uint64_t kNotNormalBits = ~std::uint64_t(0x7FF);
 
-
 // 10 log10(num / den) for positive normal numbers. `outside` collects the
 // exponent test: any bit of kNotNormalBits in it means some entry was zero,
 // subnormal, infinite or not a number, and its result is to be redone.
@@ -173,8 +172,7 @@ void RedoOutside(const DbCurve& num, const DbCurve& den, DbCurve& db) {
     for (int i = 0; i < kGridPoints; ++i) {
         const std::uint64_t n = std::bit_cast<std::uint64_t>(num[i]) >> kMantissaWidth;
         const std::uint64_t d = std::bit_cast<std::uint64_t>(den[i]) >> kMantissaWidth;
-        if (((n - 1) | (n + 1) | (d - 1) | (d + 1)) & kNotNormalBits)
-            db[i] = kTenOverLn10 * std::log(num[i] / den[i]);
+        if (((n - 1) | (n + 1) | (d - 1) | (d + 1)) & kNotNormalBits) db[i] = kTenOverLn10 * std::log(num[i] / den[i]);
     }
 }
 

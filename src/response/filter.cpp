@@ -47,9 +47,9 @@ std::string Format(const char* format, Args... args) {
 
 SectionType EqSectionType(FilterKind kind) {
     switch (kind) {
-    case FilterKind::LowShelf: return SectionType::LowShelf;
-    case FilterKind::HighShelf: return SectionType::HighShelf;
-    default: return SectionType::Peaking;
+        case FilterKind::LowShelf: return SectionType::LowShelf;
+        case FilterKind::HighShelf: return SectionType::HighShelf;
+        default: return SectionType::Peaking;
     }
 }
 
@@ -380,8 +380,7 @@ bool CFilter::DragCrossover(Point client) {
         return true;
     }
     const int x = std::clamp(p.x, 0, plotWidth_);
-    const double hz =
-        std::clamp(XToFreq(x, plotWidth_), XoverFreqOfCode(kFreqCodeMin), XoverFreqOfCode(kFreqCodeMax));
+    const double hz = std::clamp(XToFreq(x, plotWidth_), XoverFreqOfCode(kFreqCodeMin), XoverFreqOfCode(kFreqCodeMax));
     const int code = NearestXoverFreqCode(hz);
     frequency_ = XoverFreqOfCode(code);
     if (crossover_) crossover_->freqCode.set(std::uint16_t(code));

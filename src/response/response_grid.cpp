@@ -17,7 +17,7 @@ int RoundedTenths(double hz) {
 }
 
 ResponseGrid MakeGrid() {
-    constexpr int kFirstSpecial = 116;                    // the list's own values near 100 Hz
+    constexpr int kFirstSpecial = 116;  // the list's own values near 100 Hz
     constexpr int kSpecialTenths[] = {940, 950, 970, 990};
     ResponseGrid g{};
     for (int k = 0; k < kGridPoints; ++k) {

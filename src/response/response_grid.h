@@ -19,8 +19,8 @@ inline constexpr double kSampleRate = 192000.0;
 using DbCurve = std::array<double, kGridPoints>;
 
 struct ResponseGrid {
-    std::array<double, kGridPoints> hz;    // the frequencies, exact to 0.1 Hz
-    std::array<int, kGridPoints> tenths;   // 10 * hz as an integer
+    std::array<double, kGridPoints> hz;   // the frequencies, exact to 0.1 Hz
+    std::array<int, kGridPoints> tenths;  // 10 * hz as an integer
 
     // e^(-j w) and e^(-2j w) at each entry, w = pi * tenths / 960000 (the
     // angle of the frequency at the unit's sample rate). Filled once so that

@@ -22,8 +22,7 @@ bool ChecksumMatches(std::span<const std::uint8_t> frame) {
     return FrameChecksum(record) == frame.back();
 }
 
-std::vector<std::uint8_t> BuildFrame(std::uint8_t command, std::uint8_t index,
-                                     std::span<const std::uint8_t> payload) {
+std::vector<std::uint8_t> BuildFrame(std::uint8_t command, std::uint8_t index, std::span<const std::uint8_t> payload) {
     FrameRecord& record = Scratch();
     ClearWithHeader(record);
     if (!t6::BuildFrame(record, command, index, payload)) return {};
@@ -58,8 +57,7 @@ void FrameAssembler::Drain(const Handler& handler) {
             continue;
         }
         if (left < kFrameLengthLead) break;
-        const std::size_t length =
-            buffer_[start + kFrameLengthOffset] | (buffer_[start + kFrameLengthOffset + 1] << 8);
+        const std::size_t length = buffer_[start + kFrameLengthOffset] | (buffer_[start + kFrameLengthOffset + 1] << 8);
         if (length < kFrameLengthOverhead || length > kMaxFrameLength) {
             drop(1);
             continue;

@@ -48,8 +48,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using Handler = std::function<void(const ReceivedFrame&)>;
 
-    explicit FrameAssembler(Clock::duration gapTimeout = std::chrono::milliseconds(100))
-        : gapTimeout_(gapTimeout) {}
+    explicit FrameAssembler(Clock::duration gapTimeout = std::chrono::milliseconds(100)) : gapTimeout_(gapTimeout) {}
 
     // Adds bytes received at `now`; calls `handler` for each complete frame.
     void Feed(std::span<const std::uint8_t> bytes, Clock::time_point now, const Handler& handler);

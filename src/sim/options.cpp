@@ -78,7 +78,9 @@ std::variant<ProgramOptions, UsageError> ParseOptions(const std::vector<std::str
     auto number = [](auto& target, unsigned long long max, auto convert) -> Setter {
         return [&target, max, convert](const std::string& v) -> std::optional<std::string> {
             const auto n = ParseUnsigned(v, max);
-            if (!n) return max == ~0ull ? std::string("expects a whole number") : "expects a whole number 0.." + std::to_string(max);
+            if (!n)
+                return max == ~0ull ? std::string("expects a whole number")
+                                    : "expects a whole number 0.." + std::to_string(max);
             target = convert(*n);
             return std::nullopt;
         };

@@ -14,9 +14,9 @@ namespace t6::sim {
 
 struct ProgramOptions {
     bool help = false;
-    std::filesystem::path loadPath;     // ".dat" or ".dia" start state
-    std::filesystem::path savePath;     // where the state goes on exit
-    std::filesystem::path logPath;      // frame log; "-" is standard error
+    std::filesystem::path loadPath;  // ".dat" or ".dia" start state
+    std::filesystem::path savePath;  // where the state goes on exit
+    std::filesystem::path logPath;   // frame log; "-" is standard error
     std::optional<bool> keepsSlotRecords;
     std::optional<std::uint8_t> storePermission;
     bool stillMeters = false;

@@ -15,21 +15,19 @@ namespace {
 // Payload size of every command the unit knows; nothing for the others.
 std::optional<std::size_t> PayloadSize(std::uint8_t command) {
     switch (command) {
-    case kCmdMeterLevels: case kCmdMeterLimiters: case kCmdDeviceInfo: case kCmdReadNames:
-    case kCmdReadSystem: case kCmdReadImages: case kCmdRecallMode:
-        return 0;
-    case kCmdSystemPassword:
-        return 2 * kSystemPasswordLength - 1;  // the index carries the first old character
-    case kCmdPanelPassword:
-        return 2 * kPanelPasswordLength - 1;
-    case kCmdWriteSystem:
-        return sizeof(SystemRecord);
-    case kCmdWriteImages:
-        return sizeof(ParamImage);
-    case kCmdStoreName:
-        return kPresetNameLength;
-    default:
-        return SettingPayloadSize(command);
+        case kCmdMeterLevels:
+        case kCmdMeterLimiters:
+        case kCmdDeviceInfo:
+        case kCmdReadNames:
+        case kCmdReadSystem:
+        case kCmdReadImages:
+        case kCmdRecallMode: return 0;
+        case kCmdSystemPassword: return 2 * kSystemPasswordLength - 1;  // the index carries the first old character
+        case kCmdPanelPassword: return 2 * kPanelPasswordLength - 1;
+        case kCmdWriteSystem: return sizeof(SystemRecord);
+        case kCmdWriteImages: return sizeof(ParamImage);
+        case kCmdStoreName: return kPresetNameLength;
+        default: return SettingPayloadSize(command);
     }
 }
 
@@ -77,11 +75,18 @@ Setting DecodeSetting(const UnitState& state, std::uint8_t command, std::uint8_t
 struct ImageRange {
     std::size_t first;
     std::size_t size;
-    bool Holds(std::size_t offset, std::size_t count) const { return offset >= first && offset + count <= first + size; }
+    bool Holds(std::size_t offset, std::size_t count) const {
+        return offset >= first && offset + count <= first + size;
+    }
 };
 
 // The output pairs the unit links: left channel, right channel, flag.
-struct OutputPair { int left; int right; int flagNumber; std::uint8_t ParamImage::*flag; };
+struct OutputPair {
+    int left;
+    int right;
+    int flagNumber;
+    std::uint8_t ParamImage::*flag;
+};
 constexpr OutputPair kOutputPairs[] = {
     {kMainL, kMainR, 2, &ParamImage::mainLink},
     {kRearL, kRearR, 4, &ParamImage::rearLink},
@@ -99,9 +104,9 @@ bool IsOwnOfRightChannel(std::size_t offsetInChannel, std::size_t count) {
 // A link flag was just switched on: the right record takes the left one.
 void LinkPair(ParamImage& im, int flagNumber) {
     switch (flagNumber) {
-    case 0: im.micRight = im.micLeft; return;
-    case 1: im.musicRight = im.musicLeft; return;
-    default: break;
+        case 0: im.micRight = im.micLeft; return;
+        case 1: im.musicRight = im.musicLeft; return;
+        default: break;
     }
     for (const OutputPair& pair : kOutputPairs) {
         if (pair.flagNumber != flagNumber) continue;
@@ -127,7 +132,8 @@ void MirrorLinked(ParamImage& im, std::size_t offset, std::span<const std::uint8
     for (std::size_t s = 0; s < im.outputSets.size(); ++s) {
         for (const OutputPair& pair : kOutputPairs) {
             if (!(im.*pair.flag)) continue;
-            const ImageRange left{offsetof(ParamImage, outputSets) + s * sizeof(OutputSet) + std::size_t(pair.left) * sizeof(OutputChannel),
+            const ImageRange left{offsetof(ParamImage, outputSets) + s * sizeof(OutputSet) +
+                                      std::size_t(pair.left) * sizeof(OutputChannel),
                                   sizeof(OutputChannel)};
             if (!left.Holds(offset, bytes.size()) || IsOwnOfRightChannel(offset - left.first, bytes.size())) continue;
             mirror(std::size_t(pair.right - pair.left) * sizeof(OutputChannel));
@@ -162,7 +168,8 @@ MeterValues MovingLimiters(std::uint64_t poll) {
     MeterValues limiters{};
     const MeterValues levels = MovingLevels(poll);
     for (std::size_t i = 0; i < kMeterCount; ++i) {
-        limiters[i] = levels[i] >= kLimitFrom ? std::uint8_t(kLimiterIdle - 8 * (levels[i] - kLimitFrom + 1)) : kLimiterIdle;
+        limiters[i] =
+            levels[i] >= kLimitFrom ? std::uint8_t(kLimiterIdle - 8 * (levels[i] - kLimitFrom + 1)) : kLimiterIdle;
     }
     return limiters;
 }
@@ -179,60 +186,56 @@ std::vector<std::uint8_t> UnitCore::Answer(const ReceivedFrame& frame) {
     return answer;
 }
 
-std::vector<std::uint8_t> UnitCore::Dispatch(std::uint8_t command, std::uint8_t index, std::span<const std::uint8_t> payload) {
+std::vector<std::uint8_t> UnitCore::Dispatch(std::uint8_t command, std::uint8_t index,
+                                             std::span<const std::uint8_t> payload) {
     const auto size = PayloadSize(command);
     if (!size) return Acknowledgement(command, kStatusUnknown);
     if (payload.size() != *size) return Acknowledgement(command, kStatusBadRequest);
 
     UnitState& s = state_;
     switch (command) {
-    case kCmdMeterLevels:
-    case kCmdMeterLimiters:
-        return MeterAnswer(command, index);
-    case kCmdDeviceInfo: {
-        const std::uint8_t info[] = {s.storePermission};
-        return BuildFrame(command, s.keepsSlotRecords ? 1 : 0, info);
-    }
-    case kCmdReadNames: {
-        if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
-        const ParamImage& image = index == 0 ? s.image : s.slots[index - 1u];
-        return BuildFrame(command, index, Bytes(image).first(kPresetNameLength));
-    }
-    case kCmdReadSystem: {
-        if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
-        const bool slotRecord = index != 0 && s.keepsSlotRecords;
-        return BuildFrame(command, index, Bytes(slotRecord ? s.slotSystems[index - 1u] : s.system));
-    }
-    case kCmdReadImages: {
-        if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
-        return BuildFrame(command, index, Bytes(index == 0 ? s.image : s.slots[index - 1u]));
-    }
-    case kCmdWriteSystem:
-        return Acknowledgement(command, WriteSystemRecord(index, payload));
-    case kCmdWriteImages: {
-        if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
-        ParamImage& target = index == 0 ? s.image : s.slots[index - 1u];
-        std::copy(payload.begin(), payload.end(), Bytes(target).begin());
-        return Acknowledgement(command, kStatusAccepted);
-    }
-    case kCmdRecallMode:
-        return RecallMode(index);
-    case kCmdStoreName:
-        return Acknowledgement(command, StoreMode(index, payload));
-    case kCmdSystemPassword:
-    case kCmdPanelPassword: {
-        // The old and new characters start at the index byte.
-        std::vector<std::uint8_t> oldAndNew{index};
-        oldAndNew.insert(oldAndNew.end(), payload.begin(), payload.end());
-        std::span<char> password = command == kCmdSystemPassword ? std::span<char>(s.system.systemPassword)
-                                                                    : std::span<char>(s.system.panelPassword);
-        const std::uint8_t status = ChangePassword(password, oldAndNew);
-        // A confirmed system password grants the store permission.
-        if (command == kCmdSystemPassword && status == kStatusAccepted) s.storePermission = 1;
-        return Acknowledgement(command, status);
-    }
-    default:
-        return Acknowledgement(command, ApplySetting(command, index, payload));
+        case kCmdMeterLevels:
+        case kCmdMeterLimiters: return MeterAnswer(command, index);
+        case kCmdDeviceInfo: {
+            const std::uint8_t info[] = {s.storePermission};
+            return BuildFrame(command, s.keepsSlotRecords ? 1 : 0, info);
+        }
+        case kCmdReadNames: {
+            if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
+            const ParamImage& image = index == 0 ? s.image : s.slots[index - 1u];
+            return BuildFrame(command, index, Bytes(image).first(kPresetNameLength));
+        }
+        case kCmdReadSystem: {
+            if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
+            const bool slotRecord = index != 0 && s.keepsSlotRecords;
+            return BuildFrame(command, index, Bytes(slotRecord ? s.slotSystems[index - 1u] : s.system));
+        }
+        case kCmdReadImages: {
+            if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
+            return BuildFrame(command, index, Bytes(index == 0 ? s.image : s.slots[index - 1u]));
+        }
+        case kCmdWriteSystem: return Acknowledgement(command, WriteSystemRecord(index, payload));
+        case kCmdWriteImages: {
+            if (index > kSlotCount) return Acknowledgement(command, kStatusBadRequest);
+            ParamImage& target = index == 0 ? s.image : s.slots[index - 1u];
+            std::copy(payload.begin(), payload.end(), Bytes(target).begin());
+            return Acknowledgement(command, kStatusAccepted);
+        }
+        case kCmdRecallMode: return RecallMode(index);
+        case kCmdStoreName: return Acknowledgement(command, StoreMode(index, payload));
+        case kCmdSystemPassword:
+        case kCmdPanelPassword: {
+            // The old and new characters start at the index byte.
+            std::vector<std::uint8_t> oldAndNew{index};
+            oldAndNew.insert(oldAndNew.end(), payload.begin(), payload.end());
+            std::span<char> password = command == kCmdSystemPassword ? std::span<char>(s.system.systemPassword)
+                                                                     : std::span<char>(s.system.panelPassword);
+            const std::uint8_t status = ChangePassword(password, oldAndNew);
+            // A confirmed system password grants the store permission.
+            if (command == kCmdSystemPassword && status == kStatusAccepted) s.storePermission = 1;
+            return Acknowledgement(command, status);
+        }
+        default: return Acknowledgement(command, ApplySetting(command, index, payload));
     }
 }
 
@@ -240,7 +243,8 @@ std::uint8_t UnitCore::ApplySetting(std::uint8_t command, std::uint8_t index, st
     const Setting setting = DecodeSetting(state_, command, index, payload);
     if (setting.status != kStatusAccepted) return setting.status;
     if (setting.toSystem) {
-        std::copy(setting.bytes.begin(), setting.bytes.end(), Bytes(state_.system).begin() + std::ptrdiff_t(setting.offset));
+        std::copy(setting.bytes.begin(), setting.bytes.end(),
+                  Bytes(state_.system).begin() + std::ptrdiff_t(setting.offset));
         return kStatusAccepted;
     }
     ParamImage& im = state_.image;

@@ -52,32 +52,28 @@ UnitSession::Exchange UnitSession::Handle(const ReceivedFrame& frame) {
     // spoilt answer was lost on the line after the unit had acted.
     exchange.fault = faults_.Decide(frame.command);
     const FaultPlan& plan = faults_.Plan();
-    if (faults_.Covers(frame.command) && counted_++ >= std::min(plan.silentAfter.value_or(~0ull),
-                                                                 plan.unplugAfter.value_or(~0ull))) {
+    if (faults_.Covers(frame.command) &&
+        counted_++ >= std::min(plan.silentAfter.value_or(~0ull), plan.unplugAfter.value_or(~0ull))) {
         (plan.silentAfter && counted_ > *plan.silentAfter ? silent_ : unplugged_) = true;
     }
     // A unit that went silent or was unplugged answers nothing more.
     if (silent_ || unplugged_) exchange.fault = FaultKind::Silent;
     switch (exchange.fault) {
-    case FaultKind::None:
-        exchange.answer = core_.Answer(frame);
-        break;
-    case FaultKind::Silent:
-        ++counters_.silent;
-        break;
-    case FaultKind::Dropped:
-        ++counters_.dropped;
-        core_.Answer(frame);
-        break;
-    case FaultKind::Corrupted:
-        ++counters_.corrupted;
-        exchange.answer = core_.Answer(frame);
-        exchange.answer.back() = std::uint8_t(exchange.answer.back() ^ 0xFF);
-        break;
-    case FaultKind::Refused:
-        ++counters_.refused;
-        exchange.answer = Acknowledgement(frame.command, faults_.Plan().refuseStatus);
-        break;
+        case FaultKind::None: exchange.answer = core_.Answer(frame); break;
+        case FaultKind::Silent: ++counters_.silent; break;
+        case FaultKind::Dropped:
+            ++counters_.dropped;
+            core_.Answer(frame);
+            break;
+        case FaultKind::Corrupted:
+            ++counters_.corrupted;
+            exchange.answer = core_.Answer(frame);
+            exchange.answer.back() = std::uint8_t(exchange.answer.back() ^ 0xFF);
+            break;
+        case FaultKind::Refused:
+            ++counters_.refused;
+            exchange.answer = Acknowledgement(frame.command, faults_.Plan().refuseStatus);
+            break;
     }
     if (!exchange.answer.empty()) ++counters_.answers;
     ++handled_;

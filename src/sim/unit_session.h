@@ -18,21 +18,21 @@ namespace t6::sim {
 // Faults a test can make the unit show. Each fault applies to the commands
 // in `commands` (all when empty) and, with `limit`, to that many answers only.
 struct FaultPlan {
-    bool neverAnswer = false;                   // stays silent
-    double dropProbability = 0.0;               // leaves out an answer
-    double corruptProbability = 0.0;            // spoils an answer's checksum
-    std::uint8_t refuseStatus = 0;              // answers with this status (1..3) instead; 0 never
-    double refuseProbability = 1.0;             // how often a refusal happens while refuseStatus is set
-    std::optional<std::uint64_t> hangUpAfter;   // hangs up once this many frames were handled, faulty or not
+    bool neverAnswer = false;                  // stays silent
+    double dropProbability = 0.0;              // leaves out an answer
+    double corruptProbability = 0.0;           // spoils an answer's checksum
+    std::uint8_t refuseStatus = 0;             // answers with this status (1..3) instead; 0 never
+    double refuseProbability = 1.0;            // how often a refusal happens while refuseStatus is set
+    std::optional<std::uint64_t> hangUpAfter;  // hangs up once this many frames were handled, faulty or not
     // The two ends of a unit, counted in frames of `commands` (every frame
     // when empty) and not limited by `limit`: the unit answers this many of
     // them, and at the next one falls silent for every command with the line
     // kept open, or is unplugged (the frame unanswered, the line closed).
     std::optional<std::uint64_t> silentAfter;
     std::optional<std::uint64_t> unplugAfter;
-    std::set<std::uint8_t> commands;            // empty: every command
-    std::optional<std::uint64_t> limit;         // at most this many faulty answers
-    std::uint64_t randomState = 1;              // start value of the fault generator
+    std::set<std::uint8_t> commands;     // empty: every command
+    std::optional<std::uint64_t> limit;  // at most this many faulty answers
+    std::uint64_t randomState = 1;       // start value of the fault generator
 
     bool Any() const {
         return neverAnswer || dropProbability > 0 || corruptProbability > 0 || refuseStatus != 0 || hangUpAfter ||

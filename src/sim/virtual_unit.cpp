@@ -28,11 +28,11 @@ constexpr std::size_t kPacedChunk = 16;
 
 const char* FaultName(FaultKind kind) {
     switch (kind) {
-    case FaultKind::Silent: return "silent";
-    case FaultKind::Dropped: return "dropped";
-    case FaultKind::Corrupted: return "corrupted";
-    case FaultKind::Refused: return "refused";
-    case FaultKind::None: break;
+        case FaultKind::Silent: return "silent";
+        case FaultKind::Dropped: return "dropped";
+        case FaultKind::Corrupted: return "corrupted";
+        case FaultKind::Refused: return "refused";
+        case FaultKind::None: break;
     }
     return nullptr;
 }

@@ -115,11 +115,11 @@ std::chrono::nanoseconds ByteTime(unsigned baud);
 struct VirtualUnitOptions {
     UnitState state;
     FaultPlan faults;
-    unsigned baud = kLineBaud;                              // 0: no pacing
-    std::chrono::microseconds replyDelay{1000};             // the unit's think time before it answers
-    std::filesystem::path linkPath;                         // when set: a symlink to the slave
-    std::function<void(const FrameLogEntry&)> onFrame;      // called on the unit's thread
-    std::size_t logCapacity = 100000;                       // frames kept in memory, oldest dropped first
+    unsigned baud = kLineBaud;                          // 0: no pacing
+    std::chrono::microseconds replyDelay{1000};         // the unit's think time before it answers
+    std::filesystem::path linkPath;                     // when set: a symlink to the slave
+    std::function<void(const FrameLogEntry&)> onFrame;  // called on the unit's thread
+    std::size_t logCapacity = 100000;                   // frames kept in memory, oldest dropped first
 };
 
 struct VirtualUnitCounters {

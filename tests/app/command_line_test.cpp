@@ -61,13 +61,13 @@ TEST(CommandLine, HelpVersionAndUsageErrorsEndWithTheirExitCodes) {
     const Case cases[] = {
         {{"--help"}, 0},
         {{"--version"}, 0},
-        {{"--page", "3"}, 2},                          // a page without a screenshot
+        {{"--page", "3"}, 2},  // a page without a screenshot
         {{"--screenshot", "a.png", "--page", "10"}, 2},
         {{"--screenshot", "a.png", "--page", "x"}, 2},
         {{"--start-page", "10"}, 2},
         {{"--start-page", "-1"}, 2},
         {{"--no-such-option"}, 2},
-        {{"a.dia", "b.dia"}, 2},                        // one file at a time
+        {{"a.dia", "b.dia"}, 2},  // one file at a time
         {{"--screenshot", "a.png", "a.dia"}, 2},
         {{"--port"}, 2},
     };

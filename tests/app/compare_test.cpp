@@ -21,13 +21,20 @@ TEST(CompareDlg, EverySettingBelongsToThePageThatShowsIt) {
         int tab;
     };
     const Case cases[] = {
-        {"musicLeft.bands[3].gainCode", kTabMusic},     {"musicRight.dynBands[2].threshold", kTabDeq},
-        {"micRight.noiseGate.attack", kTabMic},         {"echoB.delay", kTabEffect},
-        {"reverb.reverbTime", kTabEffect},              {"outputSets[2].channels[1].delay", kTabMain},
-        {"outputSets[0].channels[2].limiter.ratio", kTabCenter}, {"outputSets[1].channels[3].mute", kTabSub},
-        {"outputSets[0].channels[5].mix[4].level", kTabRear},    {"outputSets[2].channels[7].bands[0].kind", kTabSurround},
-        {"rearLink", kTabRear},                         {"outputMode", kTabMain},
-        {"system.inputSelect", kTabSystem},             {"presetName[0]", kTabSystem},
+        {"musicLeft.bands[3].gainCode", kTabMusic},
+        {"musicRight.dynBands[2].threshold", kTabDeq},
+        {"micRight.noiseGate.attack", kTabMic},
+        {"echoB.delay", kTabEffect},
+        {"reverb.reverbTime", kTabEffect},
+        {"outputSets[2].channels[1].delay", kTabMain},
+        {"outputSets[0].channels[2].limiter.ratio", kTabCenter},
+        {"outputSets[1].channels[3].mute", kTabSub},
+        {"outputSets[0].channels[5].mix[4].level", kTabRear},
+        {"outputSets[2].channels[7].bands[0].kind", kTabSurround},
+        {"rearLink", kTabRear},
+        {"outputMode", kTabMain},
+        {"system.inputSelect", kTabSystem},
+        {"presetName[0]", kTabSystem},
     };
     for (const Case& c : cases) {
         const FieldInfo* field = FindField(c.field);

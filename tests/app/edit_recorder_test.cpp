@@ -40,12 +40,13 @@ protected:
         edit_ = new QLineEdit(&window_);
         layout->addWidget(pad_);
         layout->addWidget(edit_);
-        QObject::connect(edit_, &QLineEdit::editingFinished, [this] {
-            TheModel().image.echoB.repeat = std::uint8_t(edit_->text().toInt());
-        });
+        QObject::connect(edit_, &QLineEdit::editingFinished,
+                         [this] { TheModel().image.echoB.repeat = std::uint8_t(edit_->text().toInt()); });
         recorder_ = std::make_unique<CEditRecorder>(
-            &window_, CEditRecorder::Hooks{[this] { return tab_; }, [](const EditStep&) { return std::string("step"); },
-                                           [this](const EditStep& step) { restoredTabs_.push_back(step.tab); }, {}});
+            &window_, CEditRecorder::Hooks{[this] { return tab_; },
+                                           [](const EditStep&) { return std::string("step"); },
+                                           [this](const EditStep& step) { restoredTabs_.push_back(step.tab); },
+                                           {}});
         window_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     }

@@ -57,8 +57,7 @@ TEST(ReconnectWatchTest, TriesTheLostPortOnlyWhenItCameBackAfterASleepOrAfterAGr
          {{250ms, "", "", ""}, {500ms, "", "", ""}, {750ms, "/dev/ttyUSB0", "b", "/dev/ttyUSB0"}}},
         {"back under another name at the same USB place",
          {{250ms, "", "", ""}, {500ms, "/dev/ttyUSB1", "c", "/dev/ttyUSB1"}}},
-        {"re-created between two looks: a new device node",
-         {{250ms, "/dev/pts/7", "new", "/dev/pts/7"}}},
+        {"re-created between two looks: a new device node", {{250ms, "/dev/pts/7", "new", "/dev/pts/7"}}},
         {"still there and silent: after the first pause, then twice as long",
          {{250ms, "/dev/ttyS0", "a", ""},
           {4900ms, "/dev/ttyS0", "a", ""},
@@ -72,7 +71,8 @@ TEST(ReconnectWatchTest, TriesTheLostPortOnlyWhenItCameBackAfterASleepOrAfterAGr
           {750ms, "/dev/ttyUSB0", "b", ""},
           {5500ms, "/dev/ttyUSB0", "b", "/dev/ttyUSB0"}}},
         {"the machine slept: at once",
-         {{250ms, "/dev/ttyS0", "a", ""}, {3000ms, "/dev/ttyS0", "a", ""},
+         {{250ms, "/dev/ttyS0", "a", ""},
+          {3000ms, "/dev/ttyS0", "a", ""},
           {20000ms, "/dev/ttyS0", "a", "/dev/ttyS0", false, true}}},
     };
     for (const WatchCase& c : cases) {
@@ -142,9 +142,11 @@ TEST_P(LinkTextsTest, TheStatusLabelSaysWhatTheLinkDoesAndNeverOffLineWhileOneIs
 }
 
 TEST_P(LinkTextsTest, TheMarkerCountsTheChangesWaiting) {
-    EXPECT_EQ(WaitingText(0), Chinese() ? QStringLiteral("所有更改已在设备上") : QStringLiteral("All changes on the unit"));
+    EXPECT_EQ(WaitingText(0),
+              Chinese() ? QStringLiteral("所有更改已在设备上") : QStringLiteral("All changes on the unit"));
     EXPECT_EQ(WaitingText(0, false), QString()) << "no unit read: nothing to be in step with";
-    EXPECT_EQ(WaitingText(2, false), Chinese() ? QStringLiteral("2 项更改待发送") : QStringLiteral("2 changes waiting"));
+    EXPECT_EQ(WaitingText(2, false),
+              Chinese() ? QStringLiteral("2 项更改待发送") : QStringLiteral("2 changes waiting"));
     EXPECT_EQ(WaitingText(1), Chinese() ? QStringLiteral("1 项更改待发送") : QStringLiteral("1 change waiting"));
     EXPECT_EQ(WaitingText(12), Chinese() ? QStringLiteral("12 项更改待发送") : QStringLiteral("12 changes waiting"));
 }
@@ -185,8 +187,10 @@ class ConfigHome {
 public:
     ConfigHome() : before_(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8()); }
     ~ConfigHome() {
-        if (before_.isNull()) qunsetenv("XDG_CONFIG_HOME");
-        else qputenv("XDG_CONFIG_HOME", before_);
+        if (before_.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", before_);
     }
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
@@ -254,7 +258,8 @@ TEST(PortMemoryTest, KeepsOnePortInTheUsersConfigFolder) {
 TEST(PortMemoryTest, AFileThatNamesNoPortIsNothingRemembered) {
     QTemporaryDir dir;
     const QString file = dir.filePath("last-port.conf");
-    for (const char* text : {"", "[lastPort]\nlink=modem\ntarget=/dev/ttyS0\n", "[lastPort]\nlink=serial\n", "\x01\x02garbage"}) {
+    for (const char* text :
+         {"", "[lastPort]\nlink=modem\ntarget=/dev/ttyS0\n", "[lastPort]\nlink=serial\n", "\x01\x02garbage"}) {
         SCOPED_TRACE(text);
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -281,8 +286,12 @@ TEST(SendOrTakeBoxTest, ButtonsNameTheAnswersAndEscapeOrCloseGiveNeither) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BoxRequest request{"2 of your changes have not reached it.", "T6", BoxIcon::Information, BoxButtons::YesNo,
-                           "Send my 2 changes to the unit", "Take the unit's settings"};
+        BoxRequest request{"2 of your changes have not reached it.",
+                           "T6",
+                           BoxIcon::Information,
+                           BoxButtons::YesNo,
+                           "Send my 2 changes to the unit",
+                           "Take the unit's settings"};
         QStringList seen;
         QTimer::singleShot(50, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

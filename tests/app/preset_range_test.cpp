@@ -38,9 +38,9 @@ protected:
         const auto bytes = SerialisePreset(records);
         std::ofstream(file_, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        CNodraDlg& window = OpenOnUnit(sim::FactoryState(TheModel().image, TheModel().system),
-                                       std::chrono::milliseconds(1),
-                                       [this](const FileRequest&) { return QString::fromStdString(file_.string()); });
+        CNodraDlg& window =
+            OpenOnUnit(sim::FactoryState(TheModel().image, TheModel().system), std::chrono::milliseconds(1),
+                       [this](const FileRequest&) { return QString::fromStdString(file_.string()); });
         EXPECT_TRUE(WaitOnline(window));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.progressDialog().isVisible(); }, kSyncMs));
         return window;

@@ -93,10 +93,12 @@ TEST_F(RemoteWindowTest, AChangeInTheWindowReachesAWebSocketClient) {
         const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
         if (message.value("type") == "field") fields << message.value("name").toString();
     });
-    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/events?token=%2").arg(page.port()).arg(page.fragment().mid(6))));
+    client.open(
+        QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/events?token=%2").arg(page.port()).arg(page.fragment().mid(6))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, kSyncMs));
     Drag(window.Slider(kMusicStrip), window.Slider(kMusicStrip).width() / 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fields.contains("system.masterVolume[2]"); }, kSyncMs)) << fields.join(' ').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fields.contains("system.masterVolume[2]"); }, kSyncMs))
+        << fields.join(' ').toStdString();
 }
 
 TEST_F(RemoteWindowTest, TheSettingIsRememberedAndANewTokenLocksTheOldOneOut) {
@@ -118,7 +120,8 @@ TEST_F(RemoteWindowTest, TheSettingIsRememberedAndANewTokenLocksTheOldOneOut) {
     const QString old = again.Url();
     ASSERT_TRUE(again.NewToken().isEmpty());
     EXPECT_NE(QUrl(again.Url()).fragment(), QUrl(old).fragment());
-    EXPECT_EQ(Put(QUrl(again.Url()).toString(QUrl::RemoveFragment) + "#" + QUrl(old).fragment(), "echoA.volume", 11), 401);
+    EXPECT_EQ(Put(QUrl(again.Url()).toString(QUrl::RemoveFragment) + "#" + QUrl(old).fragment(), "echoA.volume", 11),
+              401);
     EXPECT_EQ(Put(again.Url(), "echoA.volume", 11), 200);
 }
 
@@ -158,12 +161,14 @@ TEST(RemoteQrCode, HasItsFinderPatternsInsideTheQuietZone) {
     ASSERT_FALSE(code.isNull());
     const int size = code.width(), quiet = 4;
     const auto dark = [&](int x, int y) { return code.pixel(x, y) == 0xff000000; };
-    for (const QPoint corner : {QPoint(quiet, quiet), QPoint(size - quiet - 7, quiet), QPoint(quiet, size - quiet - 7)}) {
+    for (const QPoint corner :
+         {QPoint(quiet, quiet), QPoint(size - quiet - 7, quiet), QPoint(quiet, size - quiet - 7)}) {
         for (int y = 0; y < 7; ++y) {
             for (int x = 0; x < 7; ++x) {
                 // A dark ring, a light ring, a dark 3x3 centre.
                 const int ring = std::min({x, y, 6 - x, 6 - y});
-                EXPECT_EQ(dark(corner.x() + x, corner.y() + y), ring != 1) << corner.x() << "," << corner.y() << " " << x << "," << y;
+                EXPECT_EQ(dark(corner.x() + x, corner.y() + y), ring != 1)
+                    << corner.x() << "," << corner.y() << " " << x << "," << y;
             }
         }
     }

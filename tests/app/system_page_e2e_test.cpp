@@ -211,11 +211,13 @@ TEST_P(SystemPageE2eTest, ImportWritesTheFileToTheUnitKeepingItsPasswords) {
     WriteFixedText(file.system.panelPassword, "0000");
     const auto path = DataPath("other.dia");
     const auto bytes = SerialisePreset(file);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
     paths_ = {InData("other.dia")};
     Click(kImport);
-    ASSERT_TRUE(WaitForUnit([](const UnitState& u) { return u.image.reverb.volume == 42 && u.system.inputSelect == 8; }));
+    ASSERT_TRUE(
+        WaitForUnit([](const UnitState& u) { return u.image.reverb.volume == 42 && u.system.inputSelect == 8; }));
     ASSERT_TRUE(Settled());
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(Received(), (std::vector<std::string>{"132:0", "131:0"}));
@@ -302,7 +304,8 @@ TEST_P(SystemPageE2eTest, ExportAllReadsTheUnitsModesAndImportAllWritesThemBack)
     EXPECT_TRUE(TheModel().bank.bankLoaded);
 
     // Changed in the file, then written back after the question.
-    for (int slot = 1; slot <= kSlotCount; ++slot) bank.slots[std::size_t(slot - 1)].echoB.volume = std::uint8_t(slot + 30);
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        bank.slots[std::size_t(slot - 1)].echoB.volume = std::uint8_t(slot + 30);
     bank.systemBank[0].presetNumber = 9;
     const auto bytes = SerialiseBank(bank);
     std::ofstream(DataPath("edited.dat"), std::ios::binary)
@@ -352,7 +355,8 @@ TEST_P(SystemPageE2eTest, ImportAllOfAShortOrOlderFileWhileConnected) {
     bank.bankSystem.inputSelect = 3;
     const auto bytes = SerialiseBank(bank);
     const auto write = [&](const char* name, std::size_t length) {
-        std::ofstream(DataPath(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(length));
+        std::ofstream(DataPath(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(length));
     };
     write("short.dat", kOlderBankFileSize - 1);
     write("older.dat", kOlderBankFileSize);

@@ -63,9 +63,12 @@ int main(int argc, char** argv) {
     options.boxes = [](const app::BoxRequest&) { return BoxAnswer::Ok; };
     auto window = std::make_unique<app::CNodraDlg>(std::move(options));
     window->show();
-    if (!WaitFor([&] { return window->Phase() == app::LinkPhase::Online &&
-                              window->progressDialog().CurrentFace() == app::CShow_Dlg::Face::Hidden; },
-                 20000)) {
+    if (!WaitFor(
+            [&] {
+                return window->Phase() == app::LinkPhase::Online &&
+                       window->progressDialog().CurrentFace() == app::CShow_Dlg::Face::Hidden;
+            },
+            20000)) {
         std::fprintf(stderr, "the window did not come online\n");
         return 1;
     }

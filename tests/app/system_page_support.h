@@ -41,8 +41,10 @@ protected:
     }
     void TearDown() override {
         UnitWindowFixture::TearDown();
-        if (dataHomeBefore_) ::setenv("XDG_DATA_HOME", dataHomeBefore_->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
+        if (dataHomeBefore_)
+            ::setenv("XDG_DATA_HOME", dataHomeBefore_->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
     }
 
     // Answers the next file dialogs in turn (an empty path cancels) and

@@ -52,7 +52,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     static void WriteAll(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     void TearDown() override {
         TheModel().connected = false;  // the window closes without a link
@@ -210,7 +211,11 @@ TEST_F(SystemPageTest, PasswordChainsFollowEveryChangeOfTheirEdits) {
         std::vector<ChainStep> steps;
     };
     const Group groups[] = {
-        {"system", kSystemOld, kSystemNew, kSystemConfirm, kSystemModify,
+        {"system",
+         kSystemOld,
+         kSystemNew,
+         kSystemConfirm,
+         kSystemModify,
          {
              {"old one short", kSystemOld, Typing("13579"), false, false, false},
              {"old complete", kSystemOld, Typing("9"), true, false, false},
@@ -226,7 +231,11 @@ TEST_F(SystemPageTest, PasswordChainsFollowEveryChangeOfTheirEdits) {
              {"new with Backspace", kSystemNew, Backspace(), true, false, false},
              {"new back to six", kSystemNew, Typing("1"), true, true, true},
          }},
-        {"panel", kPanelOld, kPanelNew, kPanelConfirm, kPanelModify,
+        {"panel",
+         kPanelOld,
+         kPanelNew,
+         kPanelConfirm,
+         kPanelModify,
          {
              {"old wrong", kPanelOld, Typing("2467"), false, false, false},
              {"old with Backspace", kPanelOld, Backspace(), false, false, false},
@@ -312,7 +321,8 @@ TEST_F(SystemPageTest, MetersShowTheirOwnReadingsAndClearOffLine) {
     }
     const auto anyLit = [this] {
         for (int i = 0; i < 12; ++i)
-            for (bool on : Page().Meter(i).Shown()) if (on) return true;
+            for (bool on : Page().Meter(i).Shown())
+                if (on) return true;
         return false;
     };
     // Off line: the next reading clears them, and so does a reload.
@@ -337,9 +347,12 @@ TEST_F(SystemPageTest, MetersShowTheirOwnReadingsAndClearOffLine) {
 std::vector<QString> PageTexts(const QWidget& page) {
     std::vector<QString> texts;
     for (const QObject* child : page.children()) {
-        if (auto* label = qobject_cast<const CFontStatic*>(child)) texts.push_back(label->Text());
-        else if (auto* button = qobject_cast<const CBitButton*>(child)) texts.push_back(button->text());
-        else if (auto* group = qobject_cast<const QGroupBox*>(child)) texts.push_back(group->title());
+        if (auto* label = qobject_cast<const CFontStatic*>(child))
+            texts.push_back(label->Text());
+        else if (auto* button = qobject_cast<const CBitButton*>(child))
+            texts.push_back(button->text());
+        else if (auto* group = qobject_cast<const QGroupBox*>(child))
+            texts.push_back(group->title());
         else if (auto* list = qobject_cast<const QComboBox*>(child))
             for (int i = 0; i < list->count(); ++i) texts.push_back(list->itemText(i));
     }
@@ -361,8 +374,10 @@ TEST_F(SystemPageTest, TheLanguageSwitchedTwiceGivesBackEveryText) {
         const char* chinese;
         const char* english;
     };
-    const Case cases[] = {{1066, "调用设备模式", "Recall Mode"}, {1067, "保存设备模式", "Store Mode"},
-                          {1389, "导入所有", "Import all"},     {1065, "修改", "Modify"},
+    const Case cases[] = {{1066, "调用设备模式", "Recall Mode"},
+                          {1067, "保存设备模式", "Store Mode"},
+                          {1389, "导入所有", "Import all"},
+                          {1065, "修改", "Modify"},
                           {2510, "OPTI/HDMI1~3/ARC 输入增益", "OPTI/HDMI1~3/ARC input gain"},
                           {1412, "无保存权限", "No Store Allow"}};
     for (bool inChinese : {true, false}) {
@@ -371,7 +386,7 @@ TEST_F(SystemPageTest, TheLanguageSwitchedTwiceGivesBackEveryText) {
             QWidget* widget = Page().findChild<QWidget*>(QString::number(c.id));
             ASSERT_TRUE(widget) << c.id;
             const QString shown = qobject_cast<CBitButton*>(widget) ? qobject_cast<CBitButton*>(widget)->text()
-                                                                     : qobject_cast<CFontStatic*>(widget)->Text();
+                                                                    : qobject_cast<CFontStatic*>(widget)->Text();
             EXPECT_EQ(shown, QString::fromUtf8(inChinese ? c.chinese : c.english)) << c.id;
         }
         EXPECT_EQ(Page().InputSelect()->itemText(8), "ARC") << "the same in both languages";
@@ -383,7 +398,8 @@ TEST_F(SystemPageTest, TheLanguageSwitchedTwiceGivesBackEveryText) {
 TEST_F(SystemPageTest, RecallOffLineTakesTheModeFromTheLoadedBankAndSendsNothing) {
     OpenOffLine();
     Model& m = TheModel();
-    for (int slot = 1; slot <= kSlotCount; ++slot) m.bank.slots[std::size_t(slot - 1)].echoA.volume = std::uint8_t(slot);
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        m.bank.slots[std::size_t(slot - 1)].echoA.volume = std::uint8_t(slot);
     NameTheBank();
     Pretend(false, true, false, 1);
     Pick(Page().ModeList(), 2);
@@ -450,7 +466,9 @@ TEST_F(SystemPageTest, SavingOverAnExistingFileAsksFirst) {
         std::optional<BoxAnswer> answer;  // none: not asked
         std::size_t sizeAfter;
     };
-    const Case cases[] = {{"set1", BoxAnswer::No, 10}, {"set1.dia", BoxAnswer::No, 10}, {"set1", BoxAnswer::Yes, 2778},
+    const Case cases[] = {{"set1", BoxAnswer::No, 10},
+                          {"set1.dia", BoxAnswer::No, 10},
+                          {"set1", BoxAnswer::Yes, 2778},
                           {"other", std::nullopt, 2778}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -558,7 +576,8 @@ TEST_F(SystemPageTest, ExportAllOffLineNeedsALoadedBank) {
     window_->ExportBank();
     EXPECT_TRUE(requests_.empty()) << "no bank: no dialog";
 
-    for (int slot = 1; slot <= kSlotCount; ++slot) m.bank.slots[std::size_t(slot - 1)].echoB.volume = std::uint8_t(slot);
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        m.bank.slots[std::size_t(slot - 1)].echoB.volume = std::uint8_t(slot);
     m.bank.bankLoaded = true;
     m.system.inputSelect = 5;
     Page().UpdateFromImage();

@@ -9,7 +9,6 @@
 #include <pty.h>
 #include <unistd.h>
 
-
 #include <chrono>
 #include <memory>
 

@@ -104,12 +104,17 @@ TEST(StartLanguageChoice, BuildSettingSystemLocaleAndTheUsersChoice) {
         bool buttonVisible;
     };
     const Case cases[] = {
-        {StartLanguage::EnglishOnly, false, {}, false, false},   {StartLanguage::EnglishOnly, true, {}, false, false},
-        {StartLanguage::ChineseOnly, false, {}, true, false},    {StartLanguage::ChineseOnly, true, {}, true, false},
-        {StartLanguage::FollowSystem, false, {}, false, true},   {StartLanguage::FollowSystem, true, {}, true, true},
+        {StartLanguage::EnglishOnly, false, {}, false, false},
+        {StartLanguage::EnglishOnly, true, {}, false, false},
+        {StartLanguage::ChineseOnly, false, {}, true, false},
+        {StartLanguage::ChineseOnly, true, {}, true, false},
+        {StartLanguage::FollowSystem, false, {}, false, true},
+        {StartLanguage::FollowSystem, true, {}, true, true},
         // The button's last choice wins over the system, only where there is a button.
-        {StartLanguage::FollowSystem, true, false, false, true}, {StartLanguage::FollowSystem, false, true, true, true},
-        {StartLanguage::EnglishOnly, false, true, false, false}, {StartLanguage::ChineseOnly, true, false, true, false},
+        {StartLanguage::FollowSystem, true, false, false, true},
+        {StartLanguage::FollowSystem, false, true, true, true},
+        {StartLanguage::EnglishOnly, false, true, false, false},
+        {StartLanguage::ChineseOnly, true, false, true, false},
     };
     for (const Case& c : cases) {
         const LanguageChoice choice = ChooseStartLanguage(c.setting, c.systemChinese, c.chosen);
@@ -124,7 +129,7 @@ TEST(SmallScreen, BelowEitherDesignedDimension) {
         int width, height;
         bool small;
     };
-    const Case cases[] = {{1280, 1024, true}, {1366, 768, false}, {1365, 768, true},
+    const Case cases[] = {{1280, 1024, true}, {1366, 768, false},  {1365, 768, true},
                           {1366, 767, true},  {1920, 1080, false}, {800, 600, true}};
     for (const Case& c : cases) EXPECT_EQ(IsSmallScreen(c.width, c.height), c.small) << c.width << "x" << c.height;
 }

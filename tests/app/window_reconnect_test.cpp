@@ -201,7 +201,8 @@ TEST_F(WindowReconnectTest, AUnitThatHangsUpMidEditAndComesBackIsAskedAboutThePe
         BoxAnswer answer;
         bool sends;
     };
-    for (const Case& c : {Case{"send my changes", BoxAnswer::Yes, true}, Case{"take the unit's settings", BoxAnswer::No, false}}) {
+    for (const Case& c :
+         {Case{"send my changes", BoxAnswer::Yes, true}, Case{"take the unit's settings", BoxAnswer::No, false}}) {
         SCOPED_TRACE(c.what);
         StartModelAfresh();
         boxes_.clear();
@@ -256,7 +257,8 @@ TEST_F(WindowReconnectTest, AUnitThatHangsUpMidEditAndComesBackIsAskedAboutThePe
         ASSERT_TRUE(QTest::qWaitFor([&] { return Question() != nullptr; }, 2000)) << "asked within 2 s";
         const auto asked = std::chrono::steady_clock::now() - back;
         EXPECT_LE(asked, 2s);
-        RecordProperty("back_to_question_ms", int(std::chrono::duration_cast<std::chrono::milliseconds>(asked).count()));
+        RecordProperty("back_to_question_ms",
+                       int(std::chrono::duration_cast<std::chrono::milliseconds>(asked).count()));
         EXPECT_EQ(Question()->text, "The unit is connected, but 2 of your changes have not reached it.");
         EXPECT_EQ(Question()->yesText, "Send my 2 changes to the unit");
         EXPECT_EQ(Question()->noText, "Take the unit's settings");
@@ -279,7 +281,8 @@ TEST_F(WindowReconnectTest, AUnitThatHangsUpMidEditAndComesBackIsAskedAboutThePe
         }
         ASSERT_TRUE(WaitForUnit([](const sim::UnitState& s) { return SameState(s); }))
             << "the unit's image and system record equal the window's";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.WaitingMarker().text() == "All changes on the unit"; }, kSyncMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window.WaitingMarker().text() == "All changes on the unit"; }, kSyncMs));
         EXPECT_EQ(window.Phase(), LinkPhase::Online);
 
         // The watch opened the lost path only; the silent line was never opened.
@@ -397,7 +400,8 @@ TEST_F(WindowReconnectTest, TheRememberedPortIsTriedFirstAtTheNextStart) {
     SilentLine silent;
     StartUnitAtLink(Factory());
     // The first run remembers where the unit answered.
-    CNodraDlg& first = Open({LoggedSerial({linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, {}, MemoryFile()});
+    CNodraDlg& first =
+        Open({LoggedSerial({linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, {}, MemoryFile()});
     ASSERT_TRUE(WaitOnline(first));
     EXPECT_EQ(PortMemory(MemoryFile()).Load(), (LinkTarget{Link::Serial, linkPath_}));
     window_.reset();
@@ -406,8 +410,12 @@ TEST_F(WindowReconnectTest, TheRememberedPortIsTriedFirstAtTheNextStart) {
 
     // The next one lists a silent line first, yet goes to the remembered port.
     StartModelAfresh();
-    CNodraDlg& next =
-        Open({LoggedSerial({silent.Path(), linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, {}, MemoryFile()});
+    CNodraDlg& next = Open({LoggedSerial({silent.Path(), linkPath_}, opens_),
+                            StartLanguage::EnglishOnly,
+                            false,
+                            {1920, 1080},
+                            {},
+                            MemoryFile()});
     ASSERT_TRUE(WaitOnline(next));
     EXPECT_EQ(opens_.Copy(), (std::vector<std::string>{linkPath_}));
     EXPECT_EQ(silent.OpensSinceLastLook(), 0);
@@ -428,7 +436,6 @@ TEST_F(WindowReconnectTest, ARememberedPortThatIsGoneCostsOnlyItsOwnFailedOpen) 
     EXPECT_EQ(PortMemory(MemoryFile()).Load(), (LinkTarget{Link::Serial, linkPath_}));
 }
 
-
 // The line is cut during the start-up read, after `k` of its 24 counted
 // frames; the unit comes back on the same path. The program had nothing of
 // the user's: it asks nothing and sends the unit nothing but the reads.
@@ -441,7 +448,8 @@ TEST_P(StartUpReadCutTest, AReadCutAtAnyFrameLeavesNoChangesOfTheUsers) {
     faults.hangUpAfter = 1 + k;  // the device information, then k of the read
     StartUnitAtLink(used, faults);
     CNodraDlg& window = Open({LoggedSerial({linkPath_}, opens_)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return unit_->Counters().hungUp && window.Phase() == LinkPhase::Lost; }, kSyncMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return unit_->Counters().hungUp && window.Phase() == LinkPhase::Lost; }, kSyncMs));
     ASSERT_TRUE(unit_->WaitStopped(std::chrono::milliseconds(kSyncMs)));
     EXPECT_TRUE(SettingsTo(*unit_).empty());
     const sim::UnitState held = unit_->State();
@@ -506,8 +514,8 @@ TEST_F(WindowReconnectTest, EditsMadeOffLineBeforeAnyReadAreAllThatGoesOut) {
             send->trigger();
         }
         if (c.answer == BoxAnswer::No) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return TheModel().system.masterVolume[2] == used.system.masterVolume[2]; },
-                                        kSyncMs));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return TheModel().system.masterVolume[2] == used.system.masterVolume[2]; }, kSyncMs));
             ASSERT_TRUE(QTest::qWaitFor([&] { return PollsTo(*unit_) >= 3; }, kSyncMs));
             EXPECT_EQ(SettingsTo(*unit_), std::vector<int>{});
         } else {
@@ -518,7 +526,8 @@ TEST_F(WindowReconnectTest, EditsMadeOffLineBeforeAnyReadAreAllThatGoesOut) {
         EXPECT_TRUE(SameState(unit_->State()));
         EXPECT_EQ(unit_->State().image.echoA.volume, 40);
         EXPECT_EQ(unit_->State().system.maxVolume[0], 50);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.WaitingMarker().text() == "All changes on the unit"; }, kSyncMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window.WaitingMarker().text() == "All changes on the unit"; }, kSyncMs));
         EXPECT_EQ(boxes_.size(), 1u);
         window_.reset();
         unit_->Stop();
@@ -563,12 +572,12 @@ TEST_F(WindowReconnectTest, AnAnswerAfterTheUnitWentAndCameBackIsForTheUnitThatI
     EXPECT_EQ(window.Phase(), LinkPhase::Online);
 }
 
-
 // The program's own question box: a lost link closes it, the watch finds the
 // unit again meanwhile, and the question asked anew is for that unit.
 TEST_F(WindowReconnectTest, ALostLinkClosesTheOpenQuestionAndTheUnitThatComesBackIsAskedAgain) {
     StartUnitAtLink(Factory());
-    CNodraDlg& window = Open({LoggedSerial({linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, {}, {}, true});
+    CNodraDlg& window =
+        Open({LoggedSerial({linkPath_}, opens_), StartLanguage::EnglishOnly, false, {1920, 1080}, {}, {}, true});
     ASSERT_TRUE(WaitOnline(window));
     unit_->Stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Phase() == LinkPhase::Lost; }, kSyncMs));
@@ -604,8 +613,7 @@ TEST_F(WindowReconnectTest, ALostLinkClosesTheOpenQuestionAndTheUnitThatComesBac
                 }
                 ++step;
                 return;
-            default:
-                return;
+            default: return;
         }
     });
     steps.start(20);

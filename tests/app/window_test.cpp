@@ -38,7 +38,8 @@ std::map<std::string, QString> AllTexts(CNodraDlg& window) {
     texts["connect"] = window.ConnectButton().text();
     texts["status"] = window.StatusLabel().Text();
     texts["caption"] = window.windowTitle();
-    for (int i = 0; i < window.ModeList().count(); ++i) texts["mode" + std::to_string(i)] = window.ModeList().itemText(i);
+    for (int i = 0; i < window.ModeList().count(); ++i)
+        texts["mode" + std::to_string(i)] = window.ModeList().itemText(i);
     texts["modeSelection"] = QString::number(window.ModeList().currentIndex());
     return texts;
 }
@@ -93,7 +94,7 @@ TEST_F(WindowTest, StartLanguageSettingsDecideTheTextsAndTheButton) {
         EXPECT_EQ(window.LanguageButton().isVisible(), c.buttonVisible);
         EXPECT_EQ(window.LanguageButton().text(), QString::fromUtf8(c.button));
         EXPECT_EQ(BoxesSaying(c.systemChinese || c.setting == StartLanguage::ChineseOnly ? "不能打开设备!"
-                                                                                           : "Unable to Open Device!"),
+                                                                                         : "Unable to Open Device!"),
                   1);
         window_.reset();
     }
@@ -326,8 +327,8 @@ TEST_F(WindowTest, ChannelButtonsStayOffWhileTheMusicLinkIsSetAcrossPageSwitches
 // Each tab shows its own page; the five output tabs share one.
 TEST_F(WindowTest, EveryTabHasItsPage) {
     CNodraDlg& window = OpenOffline();
-    const std::map<int, int> dialogs = {{kTabMusic, 135}, {kTabDeq, 144}, {kTabMic, 145},
-                                        {kTabEffect, 146}, {kTabSystem, 164}};
+    const std::map<int, int> dialogs = {
+        {kTabMusic, 135}, {kTabDeq, 144}, {kTabMic, 145}, {kTabEffect, 146}, {kTabSystem, 164}};
     for (int tab = 0; tab < kTabCount; ++tab) {
         const int expected = IsOutputTab(tab) ? 149 : dialogs.at(tab);
         EXPECT_EQ(window.Page(tab).DialogId(), expected) << tab;

@@ -220,8 +220,8 @@ TEST_F(WindowUndoTest, AbSwitchSendsOnlyTheDifferencesOrEverythingInBulk) {
     for (const FieldInfo& field : AllFields()) {
         const std::string& name = field.name;
         bool fixed = false;
-        for (const char* part : {"Link", "Password", "outputMode", "presetNumber", "presetName", "imageSum", "unused",
-                                 "spare"})
+        for (const char* part :
+             {"Link", "Password", "outputMode", "presetNumber", "presetName", "imageSum", "unused", "spare"})
             fixed |= name.find(part) != std::string::npos;
         if (!fixed) WriteField(field, ReadField(field, p.image, p.system) ^ 1u, p.image, p.system);
     }
@@ -261,7 +261,8 @@ TEST_F(WindowUndoTest, AfterUndoRedoOrAbOfAPresetLoadTheStatusLineTheSystemPageA
     party.image.imageSum = ImageSum(party.image);
     {
         const auto bytes = SerialisePreset(party);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     CNodraDlg& window = OpenOnUnit(Unit(), std::chrono::milliseconds(1),
@@ -366,12 +367,16 @@ namespace {
 TEST_F(WindowUndoTest, AnEqImportIsOneStepThatUndoTakesBack) {
     CNodraDlg& window = OpenOffline();
     ShowTab(window, kMusicTab);
-    const std::string text = "Filter 1: ON PK Fc 1000 Hz Gain -6 dB Q 2\nFilter 2: ON LSC Fc 80 Hz Gain 4 dB Q 0.7\n"
-                             "Filter 3: ON HP Fc 30 Hz\n";
-    const auto path = std::filesystem::temp_directory_path() / ("t6-undo-import-" + std::to_string(::getpid()) + ".txt");
+    const std::string text =
+        "Filter 1: ON PK Fc 1000 Hz Gain -6 dB Q 2\nFilter 2: ON LSC Fc 80 Hz Gain 4 dB Q 0.7\n"
+        "Filter 3: ON HP Fc 30 Hz\n";
+    const auto path =
+        std::filesystem::temp_directory_path() / ("t6-undo-import-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(path) << text;
     pages::ExchangePrompts& prompts = pages::TheExchangePrompts();
-    prompts.chooseOpen = [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(path.string()); };
+    prompts.chooseOpen = [&](QWidget*, const QString&, const QString&) {
+        return QString::fromStdString(path.string());
+    };
     prompts.review = [](QWidget*, const QString&, const QString&, bool) { return true; };
 
     const EditableState before = Live();
@@ -389,7 +394,6 @@ TEST_F(WindowUndoTest, AnEqImportIsOneStepThatUndoTakesBack) {
     EXPECT_TRUE(Same(Live(), before));
     EXPECT_EQ(TheCurveSets().eqMusicL.GetAt(0)->GetKind(), FilterKind::Bypass) << "the curves follow the undo";
 }
-
 
 // The A/B label counts what a switch sends: the change detector's frames,
 // not the fields that differ (the two nibbles of one byte go as two frames,
@@ -416,7 +420,9 @@ TEST_F(WindowUndoTest, TheAbLabelCountsTheFramesASwitchSends) {
     ASSERT_EQ(window.Edits().LiveAb(), AbMemories::Slot::B);
     EXPECT_EQ(window.AbButton().text(), "B live · 3 differ");
     ASSERT_TRUE(UnitHolds(Live()));
-    EXPECT_EQ(FramesTo(from, kCmdInputLevel).size() + FramesTo(from, kCmdMusicKey).size() + FramesTo(from, kCmdLevel).size(), 3u);
+    EXPECT_EQ(
+        FramesTo(from, kCmdInputLevel).size() + FramesTo(from, kCmdMusicKey).size() + FramesTo(from, kCmdLevel).size(),
+        3u);
 }
 
 }  // namespace

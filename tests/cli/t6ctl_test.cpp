@@ -101,7 +101,8 @@ TEST_F(T6ctl, UsageErrorsExitTwoWithOneUsageLine) {
         {{"get", "echoA.volume", "--port=/dev/null"},
          "usage: t6ctl get [--shown] FIELD  (--port goes before the command)\n"},
         // The reason stands on the usage line itself.
-        {{"curve", "good.dia", "18"}, "usage: t6ctl curve FILE.dia EQ [--section N] [--csv]  (EQ is a number 0..17 or a name t6ctl --help lists)\n"},
+        {{"curve", "good.dia", "18"},
+         "usage: t6ctl curve FILE.dia EQ [--section N] [--csv]  (EQ is a number 0..17 or a name t6ctl --help lists)\n"},
         {{"curve", "good.dia", "0", "--section", "17"},
          "usage: t6ctl curve FILE.dia EQ [--section N] [--csv]  (equaliser 0 has sections 0..16)\n"},
         {{"curve", "good.dia", "0", "--part", "1"},
@@ -169,7 +170,7 @@ TEST_F(T6ctl, FramesPrintsTheChangesUpToTheFirstMeterPoll) {
     WriteDefaultsWith("defaults.dia", [](PresetRecords&) {});
     WriteDefaultsWith("repeat5.dia", [](PresetRecords& r) { r.image.echoA.repeat = 5; });
     WriteDefaultsWith("linked.dia", [](PresetRecords& r) {
-        r.image.micLink = 1;  // sent as a flag; the link itself is not applied
+        r.image.micLink = 1;      // sent as a flag; the link itself is not applied
         r.image.imageSum = 0x77;  // never compared
     });
     struct Case {
@@ -204,8 +205,10 @@ TEST_F(T6ctl, AnUnreadableFileGivesTheReadErrorAndNothingElse) {
     const Case cases[] = {
         {{"frames", "missing.dia", "good.dia"}, "t6ctl: missing.dia: File read Error: no such file\n"},
         {{"frames", "good.dia", "missing.dia"}, "t6ctl: missing.dia: File read Error: no such file\n"},
-        {{"frames", "short.dia", "good.dia"}, "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
-        {{"frames", "good.dia", "short.dia"}, "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
+        {{"frames", "short.dia", "good.dia"},
+         "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
+        {{"frames", "good.dia", "short.dia"},
+         "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
         {{"frames", "folder.dia", "good.dia"}, "t6ctl: folder.dia: File read Error: a folder, not a file\n"},
         {{"curve", "missing.dia", "0"}, "t6ctl: missing.dia: File read Error: no such file\n"},
         {{"curve", "short.dia", "3"}, "t6ctl: short.dia: MusicFile read Error: 2777 bytes; a preset file has 2778\n"},
@@ -263,21 +266,29 @@ TEST_F(T6ctl, DiffListsTheDifferingSettingsByName) {
         {{"diff", "--codes", "a.dia", "delay.dia"}, 1, "echoA.delay: 0 \u2192 2400\n", ""},
         // Both sides linked: the right channel follows the left, one line.
         {{"diff", "linked.dia", "linked-gain.dia"}, 1, "musicLeft.bands[2].gainCode: 0.0 dB \u2192 -4.0 dB\n", ""},
-        {{"diff", "a.dia", "linked-gain.dia"}, 1,
+        {{"diff", "a.dia", "linked-gain.dia"},
+         1,
          "musicLeft.bands[2].gainCode: 0.0 dB \u2192 -4.0 dB\nmusicRight.bands[2].gainCode: 0.0 dB \u2192 -4.0 dB\n"
          "musicLink: off \u2192 on\n",
          ""},
-        {{"diff", "a.dia", "named.dia"}, 1,
+        {{"diff", "a.dia", "named.dia"},
+         1,
          "presetName: \"\" \u2192 \"Stage\"\n"
          "outputSets[0].channels[3].bands[9].qIndex: 0.710 \u2192 128.000\n"
          "system.inputSelect: Auto \u2192 HDMI1\n"
          "system.sensitivityAndKey: 7 L \u2192 1 H\n",
          ""},
         // Codes a page shows alike, or cannot show, are told by their codes.
-        {{"diff", "odd2.dia", "odd.dia"}, 1,
-         "echoA.volume: 0 % \u2192 code 101\necho" "A.delay: 4980 \u2192 4990\n", ""},
+        {{"diff", "odd2.dia", "odd.dia"},
+         1,
+         "echoA.volume: 0 % \u2192 code 101\necho"
+         "A.delay: 4980 \u2192 4990\n",
+         ""},
         {{"diff", "a.dia", "missing.dia"}, 2, "", "t6ctl: missing.dia: File read Error: no such file\n"},
-        {{"diff", "short.dia", "a.dia"}, 2, "", "t6ctl: short.dia: MusicFile read Error: 100 bytes; a preset file has 2778\n"},
+        {{"diff", "short.dia", "a.dia"},
+         2,
+         "",
+         "t6ctl: short.dia: MusicFile read Error: 100 bytes; a preset file has 2778\n"},
         {{"diff", "a.dia", "bank.dat"}, 2, "", "t6ctl: bank.dat: a bank file; diff compares single presets\n"},
     };
     for (const Case& c : cases) {
@@ -290,7 +301,8 @@ TEST_F(T6ctl, DiffListsTheDifferingSettingsByName) {
     // Every field changed: one line per setting, passwords and the checksum left out.
     const auto every = Run({"diff", "a.dia", "every.dia"});
     EXPECT_EQ(every.status, 1);
-    EXPECT_EQ(LineCount(every.out), 2234 - 20 + 1 - 1) << "the fields list less the name's characters, plus the name, less imageSum";
+    EXPECT_EQ(LineCount(every.out), 2234 - 20 + 1 - 1)
+        << "the fields list less the name's characters, plus the name, less imageSum";
     EXPECT_EQ(every.out.find("Password"), std::string::npos);
     EXPECT_EQ(every.out.find("imageSum"), std::string::npos);
 }
@@ -308,19 +320,32 @@ TEST_F(T6ctl, ApplyRefusesABadScriptLineByLine) {
         std::string err;
     };
     const Case cases[] = {
-        {"unknown field", {"apply"}, "echoA.volume 5\nechoA.volum 5\n",
+        {"unknown field",
+         {"apply"},
+         "echoA.volume 5\nechoA.volum 5\n",
          "t6ctl: stdin:2: no field \"echoA.volum\"; close names: echoA.volume echoB.volume echoA.delay; t6ctl fields "
          "lists them all\n"},
-        {"out of range", {"apply", "-"}, "# levels\n\nechoA.volume 101\n",
+        {"out of range",
+         {"apply", "-"},
+         "# levels\n\nechoA.volume 101\n",
          "t6ctl: stdin:3: echoA.volume takes a whole number 0..100\n"},
-        {"out of range, shown", {"apply", "--shown"}, "echoA.delay 250ms\r\necho" "A.delay 502ms\r\n",
+        {"out of range, shown",
+         {"apply", "--shown"},
+         "echoA.delay 250ms\r\necho"
+         "A.delay 502ms\r\n",
          "t6ctl: stdin:2: echoA.delay takes 0..500ms in steps of 2\n"},
-        {"password field", {"apply"}, "system.systemPassword[0] 49\n",
+        {"password field",
+         {"apply"},
+         "system.systemPassword[0] 49\n",
          "t6ctl: stdin:1: system.systemPassword[0] is a password; t6ctl passwd changes passwords\n"},
-        {"never sent", {"apply"}, "musicRight.noiseGate.attack 3\n",
+        {"never sent",
+         {"apply"},
+         "musicRight.noiseGate.attack 3\n",
          "t6ctl: stdin:1: musicRight.noiseGate.attack is not one of the settings the unit is sent\n"},
         {"no value", {"apply"}, "echoA.volume   # to be decided\n", "t6ctl: stdin:1: no value for echoA.volume\n"},
-        {"every bad line", {"apply", "script.txt"}, "echoA.volume x\nechoA.volume 7\nmicLeft.level 41\n",
+        {"every bad line",
+         {"apply", "script.txt"},
+         "echoA.volume x\nechoA.volume 7\nmicLeft.level 41\n",
          "t6ctl: script.txt:1: echoA.volume takes a whole number 0..100\n"
          "t6ctl: script.txt:3: micLeft.level takes a whole number 0..40\n"},
         {"10 000 lines", {"apply"}, longScript, "t6ctl: stdin:10000: echoA.volume takes a whole number 0..100\n"},

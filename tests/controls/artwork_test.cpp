@@ -13,12 +13,24 @@ TEST(ArtworkTest, EveryBitmapHasOneLogicalSizeAtBothResolutions) {
         int id;
         QSize size;
     } bitmaps[] = {
-        {kBmpMasterThumb, {14, 22}},   {kBmpMasterChannel, {180, 22}},  {kBmpMasterChannelActive, {180, 22}},
-        {kBmpGainThumb, {16, 12}},     {kBmpGainChannel, {36, 104}},    {kBmpSystemThumb, {12, 20}},
-        {kBmpSystemChannel, {160, 20}}, {kBmpSystemChannelActive, {160, 20}}, {kBmpButton, {64, 24}},
-        {kBmpButtonDown, {64, 24}},    {kBmpSelector, {72, 24}},        {kBmpSelectorDown, {72, 24}},
-        {kBmpPageMute, {30, 22}},      {kBmpPageMuteOn, {30, 22}},      {kBmpMasterMute, {30, 22}},
-        {kBmpMasterMuteOn, {30, 22}},  {kBmpFace, {96, 26}},            {kBmpMainBackground, {1139, 628}},
+        {kBmpMasterThumb, {14, 22}},
+        {kBmpMasterChannel, {180, 22}},
+        {kBmpMasterChannelActive, {180, 22}},
+        {kBmpGainThumb, {16, 12}},
+        {kBmpGainChannel, {36, 104}},
+        {kBmpSystemThumb, {12, 20}},
+        {kBmpSystemChannel, {160, 20}},
+        {kBmpSystemChannelActive, {160, 20}},
+        {kBmpButton, {64, 24}},
+        {kBmpButtonDown, {64, 24}},
+        {kBmpSelector, {72, 24}},
+        {kBmpSelectorDown, {72, 24}},
+        {kBmpPageMute, {30, 22}},
+        {kBmpPageMuteOn, {30, 22}},
+        {kBmpMasterMute, {30, 22}},
+        {kBmpMasterMuteOn, {30, 22}},
+        {kBmpFace, {96, 26}},
+        {kBmpMainBackground, {1139, 628}},
     };
     for (const auto& b : bitmaps) {
         const QImage one = LoadBitmap(b.id, 1.0);

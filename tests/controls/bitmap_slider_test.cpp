@@ -32,10 +32,12 @@ struct Notice {
 class Notices {
 public:
     explicit Notices(CBitmapSlider& slider) {
-        QObject::connect(&slider, &CBitmapSlider::valueChanging, &context_,
-                         [this](int position) { seen_.push_back({kChanging, position}); });
-        QObject::connect(&slider, &CBitmapSlider::valueChanged, &context_,
-                         [this](int position) { seen_.push_back({kChanged, position}); });
+        QObject::connect(&slider, &CBitmapSlider::valueChanging, &context_, [this](int position) {
+            seen_.push_back({kChanging, position});
+        });
+        QObject::connect(&slider, &CBitmapSlider::valueChanged, &context_, [this](int position) {
+            seen_.push_back({kChanged, position});
+        });
     }
     // What has arrived so far (nothing, until the event loop runs).
     int Immediate() const { return static_cast<int>(seen_.size()); }
@@ -171,7 +173,7 @@ TEST_F(GainSliderTest, KeysMoveAndEveryOnePostsChanged) {
         Qt::Key key;
         int expected;
     } cases[] = {
-        {Qt::Key_Left, 90}, {Qt::Key_Right, 90}, {Qt::Key_Up, 89},    {Qt::Key_Down, 91},
+        {Qt::Key_Left, 90},   {Qt::Key_Right, 90},     {Qt::Key_Up, 89},  {Qt::Key_Down, 91},
         {Qt::Key_PageUp, 70}, {Qt::Key_PageDown, 110}, {Qt::Key_Home, 0}, {Qt::Key_End, 180},
     };
     for (const auto& c : cases) {
@@ -220,8 +222,8 @@ protected:
 TEST_F(HorizontalSliderTest, ThreeWheelMessagesOfFortyStepRightOnceAndPostOnce) {
     Notices notices(slider);
     for (int delta : {40, 40, 40, -120}) {
-        QWheelEvent wheel(QPointF(50, 10), QPointF(50, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(50, 10), QPointF(50, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(&slider, &wheel);
     }
     EXPECT_EQ(slider.GetPos(), 40);

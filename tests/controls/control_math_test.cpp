@@ -32,8 +32,8 @@ TEST(SliderAxisTest, PixelsAndPositionsTruncateTowardZero) {
     };
     // 89 pixels of travel for 180 positions: pixel = 7 + trunc(pos * 89 / 180).
     const Case cases[] = {
-        {kGainAxis, 1, 7},     {kGainAxis, 2, 7},    {kGainAxis, 3, 8},      {kGainAxis, 90, 51},
-        {kGainAxis, 179, 95},  {kMasterAxis, 1, 8},  {kMasterAxis, 42, 90},  {kMasterAxis, 83, 171},
+        {kGainAxis, 1, 7},    {kGainAxis, 2, 7},   {kGainAxis, 3, 8},     {kGainAxis, 90, 51},
+        {kGainAxis, 179, 95}, {kMasterAxis, 1, 8}, {kMasterAxis, 42, 90}, {kMasterAxis, 83, 171},
     };
     for (const Case& c : cases) EXPECT_EQ(PixelOfPos(c.axis, c.pos), c.pixel) << "pos " << c.pos;
 
@@ -43,8 +43,8 @@ TEST(SliderAxisTest, PixelsAndPositionsTruncateTowardZero) {
         int pos;
     };
     const Back backs[] = {
-        {kGainAxis, 7, 0},   {kGainAxis, 8, 2},      {kGainAxis, 51, 88},   {kGainAxis, 96, 180},
-        {kMasterAxis, 7, 0}, {kMasterAxis, 8, 0},    {kMasterAxis, 9, 1},   {kMasterAxis, 173, 84},
+        {kGainAxis, 7, 0},   {kGainAxis, 8, 2},   {kGainAxis, 51, 88}, {kGainAxis, 96, 180},
+        {kMasterAxis, 7, 0}, {kMasterAxis, 8, 0}, {kMasterAxis, 9, 1}, {kMasterAxis, 173, 84},
     };
     for (const Back& b : backs) EXPECT_EQ(PosOfPixel(b.axis, b.pixel), b.pos) << "pixel " << b.pixel;
 }
@@ -65,13 +65,11 @@ TEST(SliderClickTest, BesideTheThumbMovesExactlyOneTowardThePointer) {
         std::optional<int> result;
     };
     const Case cases[] = {
-        {0, 90, 1},         // far below the thumb at the top
-        {0, 14, 1},         // just beside it
-        {0, 500, 1},        // outside the control
-        {90, 8, 89},        // above
-        {90, -300, 89},
-        {180, 5, 179},
-        {0, 7, std::nullopt},  // on the centre
+        {0, 90, 1},                                           // far below the thumb at the top
+        {0, 14, 1},                                           // just beside it
+        {0, 500, 1},                                          // outside the control
+        {90, 8, 89},                                          // above
+        {90, -300, 89}, {180, 5, 179}, {0, 7, std::nullopt},  // on the centre
     };
     for (const Case& c : cases) {
         const int grab = GrabOffset(kGainAxis, c.pos, c.pointer);
@@ -110,10 +108,10 @@ TEST(SliderKeyTest, KeysFollowTheScreenDirection) {
         int target;
     };
     const Case cases[] = {
-        {SliderKey::PageUp, true, 30},   {SliderKey::PageDown, true, 70}, {SliderKey::End, true, 180},
-        {SliderKey::Home, true, 0},      {SliderKey::Up, true, 49},       {SliderKey::Down, true, 51},
-        {SliderKey::Left, true, 50},     {SliderKey::Right, true, 50},    {SliderKey::Up, false, 51},
-        {SliderKey::Down, false, 49},    {SliderKey::Left, false, 50},    {SliderKey::Right, false, 50},
+        {SliderKey::PageUp, true, 30}, {SliderKey::PageDown, true, 70}, {SliderKey::End, true, 180},
+        {SliderKey::Home, true, 0},    {SliderKey::Up, true, 49},       {SliderKey::Down, true, 51},
+        {SliderKey::Left, true, 50},   {SliderKey::Right, true, 50},    {SliderKey::Up, false, 51},
+        {SliderKey::Down, false, 49},  {SliderKey::Left, false, 50},    {SliderKey::Right, false, 50},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeyTargetPos(c.key, 50, 20, 0, 180, c.vertical), c.target) << static_cast<int>(c.key);
@@ -126,12 +124,9 @@ TEST(WheelAccumulatorTest, StepsOncePerFullNotch) {
         int rest;
     };
     const Case cases[] = {
-        {{40, 40, 40}, {0, 0, 1}, 0},
-        {{120}, {1}, 0},
-        {{-120, -120}, {-1, -1}, 0},
-        {{240}, {1}, 0},               // a double notch at once is held to one
-        {{80, -40, 80}, {0, 0, 1}, 0},
-        {{60, -120}, {0, 0}, -60},     // direction changes cancel
+        {{40, 40, 40}, {0, 0, 1}, 0},  {{120}, {1}, 0},
+        {{-120, -120}, {-1, -1}, 0},   {{240}, {1}, 0},            // a double notch at once is held to one
+        {{80, -40, 80}, {0, 0, 1}, 0}, {{60, -120}, {0, 0}, -60},  // direction changes cancel
         {{-100, -100}, {0, -1}, 0},
     };
     for (const Case& c : cases) {
@@ -157,9 +152,9 @@ TEST(NumEditTextTest, FormatsByType) {
         const char* text;
     };
     const Case cases[] = {
-        {kGain, 0, "-24.0"},    {kGain, 104, "-3.2"},   {kGain, 120, "0.0"},      {kGain, 180, "12.0"},
-        {kFreq, 0, "19.7Hz"},   {kFreq, 84, "99.0Hz"},  {kFreq, 85, "101Hz"},     {kFreq, 204, "1000Hz"},
-        {kFreq, 361, "20600Hz"}, {kQ, 10, "0.710"},     {kQ, 100, "128.000"},     {kQ, 0, "0.400"},
+        {kGain, 0, "-24.0"},     {kGain, 104, "-3.2"},  {kGain, 120, "0.0"},  {kGain, 180, "12.0"},
+        {kFreq, 0, "19.7Hz"},    {kFreq, 84, "99.0Hz"}, {kFreq, 85, "101Hz"}, {kFreq, 204, "1000Hz"},
+        {kFreq, 361, "20600Hz"}, {kQ, 10, "0.710"},     {kQ, 100, "128.000"}, {kQ, 0, "0.400"},
     };
     for (const Case& c : cases) EXPECT_EQ(NumEditText(c.format, c.code), c.text) << c.code;
 }
@@ -171,17 +166,18 @@ TEST(NumEditCommitTest, TypedValuesTurnIntoTheNearestCodeWithinTheRange) {
         int code;
     };
     const Case cases[] = {
-        {kGain, "-3.1", 104},     {kGain, "-3.2", 104},  {kGain, "20", 180},    {kGain, "-40", 0},
-        {kGain, "OFF", 0},        {kGain, "abc", 120},   {kGain, "6dB", 150},   {kGainNarrow, "-20", 60},
-        {kGainNarrow, "OFF", 60}, {kGainNarrow, "-12", 60},
-        {kFreq, "1000", 204},     {kFreq, "5", 0},       {kFreq, "30000", 361}, {kFreq, "94.5", 82},
-        {kFreq, "", 0},
-        {kQ, "0.7", 10},          {kQ, "500", 100},      {kQ, "0", 0},
+        {kGain, "-3.1", 104},     {kGain, "-3.2", 104},     {kGain, "20", 180},
+        {kGain, "-40", 0},        {kGain, "OFF", 0},        {kGain, "abc", 120},
+        {kGain, "6dB", 150},      {kGainNarrow, "-20", 60}, {kGainNarrow, "OFF", 60},
+        {kGainNarrow, "-12", 60}, {kFreq, "1000", 204},     {kFreq, "5", 0},
+        {kFreq, "30000", 361},    {kFreq, "94.5", 82},      {kFreq, "", 0},
+        {kQ, "0.7", 10},          {kQ, "500", 100},         {kQ, "0", 0},
     };
     for (const Case& c : cases) {
         const int code = CommitCode(c.format, c.typed, 77, true);
         EXPECT_EQ(code, c.code) << c.typed;
-        EXPECT_EQ(NumEditText(c.format, code), NumEditText(c.format, CommitCode(c.format, NumEditText(c.format, code), 77, true)))
+        EXPECT_EQ(NumEditText(c.format, code),
+                  NumEditText(c.format, CommitCode(c.format, NumEditText(c.format, code), 77, true)))
             << "the rewritten text of " << c.typed << " reads back as itself";
     }
 }
@@ -199,9 +195,8 @@ TEST(NumEditQuietTest, OutOfRangeNumbersLeaveTheCode) {
         int code;
     };
     const Case cases[] = {
-        {kGain, "-3.1", 104}, {kGain, "20", 77},   {kGain, "OFF", 77},    {kGainNarrow, "-20", 77},
-        {kFreq, "1000", 204}, {kFreq, "5", 77},    {kFreq, "30000", 77},
-        {kQ, "0.7", 10},      {kQ, "500", 100},    // a Q is always taken
+        {kGain, "-3.1", 104}, {kGain, "20", 77},    {kGain, "OFF", 77}, {kGainNarrow, "-20", 77}, {kFreq, "1000", 204},
+        {kFreq, "5", 77},     {kFreq, "30000", 77}, {kQ, "0.7", 10},    {kQ, "500", 100},  // a Q is always taken
     };
     for (const Case& c : cases) EXPECT_EQ(QuietCode(c.format, c.typed, 77), c.code) << c.typed;
 }
@@ -233,10 +228,10 @@ TEST(TabColoursTest, FlagsChooseBetweenFaceAndBackground) {
     };
     constexpr Rgb kFace = 0x808080;
     const Case cases[] = {
-        {0, kNoColour, kFace, 0x737373, 0x404040},                   // plain: face, darker face
-        {kTabSelection, kNoColour, 0xB3B3B3, 0x737373, 0x404040},    // highlight: lighter(face, 1.4)
+        {0, kNoColour, kFace, 0x737373, 0x404040},                 // plain: face, darker face
+        {kTabSelection, kNoColour, 0xB3B3B3, 0x737373, 0x404040},  // highlight: lighter(face, 1.4)
         {kTabSelection | kTabColour, 0x336699, 0xFFFFFF, 0x2D5B89, 0x050A0F},
-        {kTabFlat, 0x336699, kFace, 0x336699, 0x050A0F},             // flat: the background itself
+        {kTabFlat, 0x336699, kFace, 0x336699, 0x050A0F},  // flat: the background itself
         {kTabFlat, kNoColour, kFace, kFace, 0x0C0C0C},
         {kTabFlat | kTabBackTabs, 0x336699, kFace, 0x737373, 0x050A0F},  // no colour flag: darker face
         {kTabColour, kNoColour, kFace, 0x737373, 0x0C0C0C},
@@ -306,8 +301,8 @@ TEST(LampStateTest, ReadingsLightTheLevelSegments) {
         bool clip;
     };
     const Case cases[] = {
-        {0, -1, false},   {109, -1, false}, {110, 0, false},  {115, 0, false}, {116, 1, false},
-        {199, 14, false}, {200, 15, true},  {255, 15, true},
+        {0, -1, false},  {109, -1, false}, {110, 0, false}, {115, 0, false},
+        {116, 1, false}, {199, 14, false}, {200, 15, true}, {255, 15, true},
     };
     for (const Case& c : cases) {
         LampState lamp;

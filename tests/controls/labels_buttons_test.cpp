@@ -64,7 +64,8 @@ TEST(EditStaticTest, ShowsTheCodeByItsKind) {
         CEdit_Static label;
         label.SetRange(c.min, c.max);
         label.SetFormat(1, c.scale, c.offset, QString::fromLatin1(c.suffix));
-        if (c.kind == DisplayKind::Real) label.SetRealFormat(1, c.realStep, c.realOffset, QString::fromLatin1(c.suffix));
+        if (c.kind == DisplayKind::Real)
+            label.SetRealFormat(1, c.realStep, c.realOffset, QString::fromLatin1(c.suffix));
         label.SetKind(c.kind);
         label.SetValue(c.code);
         EXPECT_EQ(label.Text(), QString::fromLatin1(c.text)) << static_cast<int>(c.kind) << " code " << c.code;
@@ -191,7 +192,9 @@ TEST(EnglishEditTest, LightFieldWithBlackText) {
     // Disabled, it sinks into the page, its text still readable.
     const QPalette& p = edit.palette();
     EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Base), controls::colour::kFace);
-    EXPECT_GE(controls::ContrastRatio(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base)), 3.0);
+    EXPECT_GE(controls::ContrastRatio(p.color(QPalette::Disabled, QPalette::Text),
+                                      p.color(QPalette::Disabled, QPalette::Base)),
+              3.0);
 }
 
 // ------------------------------------------------------------ tab control ----
@@ -207,7 +210,8 @@ protected:
         tabs->setPalette(system);
         tabs->SetBkgndColor(Qt::white);
         EXPECT_TRUE(tabs->EnableDraw(2));
-        for (const char* text : {"Music", "DEQ", "Mic", "Effect", "Main", "Center", "SUB", "Rear", "Surround", "System"})
+        for (const char* text :
+             {"Music", "DEQ", "Mic", "Effect", "Main", "Center", "SUB", "Rear", "Surround", "System"})
             tabs->InsertItem(tabs->GetItemCount(), QString::fromLatin1(text));
         tabs->resize(700, 200);
     }

@@ -67,9 +67,9 @@ TEST_F(NumEditTest, TypedValuesAreLimitedRewrittenAndReported) {
         int code;
         const char* text;
     } cases[] = {
-        {kGain, "-3.1", 104, "-3.2"},       {kGain, "20", 180, "12.0"},   {kGain, "-40", 0, "-24.0"},
-        {kGainNarrow, "-20", 60, "-12.0"},  {kFreq, "1000", 204, "1000Hz"}, {kFreq, "5", 0, "19.7Hz"},
-        {kFreq, "99999", 361, "20600Hz"},   {kQ, "0.7", 10, "0.710"},     {kQ, "500", 100, "128.000"},
+        {kGain, "-3.1", 104, "-3.2"},      {kGain, "20", 180, "12.0"},     {kGain, "-40", 0, "-24.0"},
+        {kGainNarrow, "-20", 60, "-12.0"}, {kFreq, "1000", 204, "1000Hz"}, {kFreq, "5", 0, "19.7Hz"},
+        {kFreq, "99999", 361, "20600Hz"},  {kQ, "0.7", 10, "0.710"},       {kQ, "500", 100, "128.000"},
     };
     for (const auto& c : cases) {
         Configure(c.setup, c.setup.min + 1);
@@ -253,7 +253,9 @@ protected:
         ASSERT_TRUE(other.hasFocus());
     }
     // Between the first characters of the text, where a press puts the caret.
-    QPoint InText() const { return QPoint(edit.fontMetrics().horizontalAdvance(QLatin1Char('1')) + 4, edit.height() / 2); }
+    QPoint InText() const {
+        return QPoint(edit.fontMetrics().horizontalAdvance(QLatin1Char('1')) + 4, edit.height() / 2);
+    }
 
     QWidget window;
     QLineEdit other{&window};

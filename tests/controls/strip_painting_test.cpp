@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Placements, StripPaintingTest,
                                          StripCase{2, {20.25, 30.5}, 1000}));
 
 TEST(StripPainting, AnEmptyRectangleGivesANullImage) {
-    StripPainting painting(QRect(5, 5, 0, 10), 2, 4, [](double, double) { return std::vector<StripPainting::Layer>{}; });
+    StripPainting painting(QRect(5, 5, 0, 10), 2, 4,
+                           [](double, double) { return std::vector<StripPainting::Layer>{}; });
     EXPECT_TRUE(painting.Take().isNull());
 }
 
@@ -106,11 +107,11 @@ TEST(StripPainting, SubpathsKeepTheirElementsAndAreFoundByTheirReach) {
         double left, right;
         int elements;  // of the subpaths found
     } cases[] = {
-        {50, 60, 0},                                      // between them
-        {13, 20, subpaths[0].elementCount()},             // the square's right edge within reach
-        {14.5, 20, 0},                                    // beyond it
-        {87, 97, subpaths[1].elementCount()},             // the curve's left end within reach
-        {5, 200, path.elementCount()},                    // both
+        {50, 60, 0},                           // between them
+        {13, 20, subpaths[0].elementCount()},  // the square's right edge within reach
+        {14.5, 20, 0},                         // beyond it
+        {87, 97, subpaths[1].elementCount()},  // the curve's left end within reach
+        {5, 200, path.elementCount()},         // both
     };
     for (const Case& c : cases)
         EXPECT_EQ(SubpathsNear(subpaths, c.left, c.right, 4, Qt::WindingFill).elementCount(), c.elements)

@@ -22,8 +22,8 @@ namespace {
 TEST(ToolUsageTest, HelpListsTheOnlineCommands) {
     const Outcome o = RunTool({"--help"});
     EXPECT_EQ(o.exit, 0);
-    for (const char* name : {"info", "pull", "push", "get", "set", "fields", "recall", "pull-bank", "push-bank",
-                             "meters", "--port"}) {
+    for (const char* name :
+         {"info", "pull", "push", "get", "set", "fields", "recall", "pull-bank", "push-bank", "meters", "--port"}) {
         EXPECT_NE(o.out.find(name), std::string::npos) << name;
     }
 }
@@ -154,8 +154,7 @@ TEST_F(ToolTest, SetChangesTheUnitAndGetReadsItBack) {
 TEST_F(ToolTest, SetOnAnOutputSetNotInUseSaysWhichSetIsSent) {
     const Outcome o = Online({"set", "outputSets[1].channels[4].delay", "700"});
     EXPECT_EQ(o.exit, 2);
-    EXPECT_NE(o.err.find("outputSets[1] is not the output set in use (outputSets[0], outputMode 1)"),
-              std::string::npos)
+    EXPECT_NE(o.err.find("outputSets[1] is not the output set in use (outputSets[0], outputMode 1)"), std::string::npos)
         << o.err;
     EXPECT_EQ(unit_->State().image.outputSets[1].channels[4].delay.get(), 300 + 1) << "the unit keeps its value";
 }
@@ -325,8 +324,10 @@ TEST_F(ToolTest, AWholeBankPulledAndPushedBackArrivesUnchanged) {
     EXPECT_EQ(commands.size(), 22u) << "the 21 modes, then the current image";
     const sim::UnitState after = unit_->State();
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        EXPECT_EQ(std::memcmp(&after.slots[std::size_t(slot - 1)], &before.slots[std::size_t(slot - 1)],
-                              sizeof(ParamImage)), 0) << "slot " << slot;
+        EXPECT_EQ(
+            std::memcmp(&after.slots[std::size_t(slot - 1)], &before.slots[std::size_t(slot - 1)], sizeof(ParamImage)),
+            0)
+            << "slot " << slot;
     }
     // The unit plays the mode the bank made current.
     const int current = BankMode(bank.systemBank[0].presetNumber);

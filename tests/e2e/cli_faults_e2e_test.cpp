@@ -75,8 +75,9 @@ TEST_F(ToolTest, APushLostBetweenTheImageAndTheSystemRecordSaysWhatWasWritten) {
     sim::VirtualUnit& unit = AddUnit(DistinctUnitState(), EndsAt(kCmdWriteSystem, true));
     const Outcome o = RunTool({"--port", unit.SlavePath(), "push", file.string()});
     EXPECT_EQ(o.exit, 1);
-    EXPECT_TRUE(Holds(o.err, "t6ctl: reached the unit: the current settings (132); did not reach the unit: the "
-                             "system settings (131)\n"))
+    EXPECT_TRUE(Holds(o.err,
+                      "t6ctl: reached the unit: the current settings (132); did not reach the unit: the "
+                      "system settings (131)\n"))
         << o.err;
 }
 
@@ -89,7 +90,8 @@ TEST_F(ToolTest, AnApplyThatFailedPartWayRunsAgainAsItIs) {
     std::string script;
     std::vector<std::pair<std::string, unsigned>> expected;
     for (int i = 0; i < 20; ++i) {
-        const std::string name = "outputSets[0].channels[" + std::to_string(i % 8) + "].mix[" + std::to_string(i / 8) + "].level";
+        const std::string name =
+            "outputSets[0].channels[" + std::to_string(i % 8) + "].mix[" + std::to_string(i / 8) + "].level";
         script += name + " " + std::to_string(50 + i) + "\n";
         expected.emplace_back(name, 50 + i);
     }
@@ -124,7 +126,8 @@ TEST_F(ToolTest, AnApplyThatFailedPartWayRunsAgainAsItIs) {
 // More than 20 lines lost are counted, and named with --show-missing.
 TEST_F(ToolTest, ApplyNamesEveryLostLineWithShowMissing) {
     std::string script;
-    for (int i = 0; i < 30; ++i) script += "echoA.volume " + std::to_string(i) + "\nechoB.volume " + std::to_string(i) + "\n";
+    for (int i = 0; i < 30; ++i)
+        script += "echoA.volume " + std::to_string(i) + "\nechoB.volume " + std::to_string(i) + "\n";
     sim::FaultPlan refuseLevels;
     refuseLevels.refuseStatus = 2;
     refuseLevels.commands = {kCmdLevel};
@@ -139,7 +142,8 @@ TEST_F(ToolTest, ApplyNamesEveryLostLineWithShowMissing) {
              at = o.err.find(": did not reach the unit: echo", at + 1))
             ++lines;
         EXPECT_EQ(lines, all ? 60u : 0u) << o.err;
-        EXPECT_EQ(Holds(o.err, "t6ctl: --show-missing names the 60 lines that did not reach the unit\n"), !all) << o.err;
+        EXPECT_EQ(Holds(o.err, "t6ctl: --show-missing names the 60 lines that did not reach the unit\n"), !all)
+            << o.err;
     }
 }
 
@@ -160,7 +164,8 @@ TEST_F(ToolTest, OnlyRegularFilesOfAFileFormsSizeAreRead) {
         {{"push", fifo.string()}, fifo.string() + ": File read Error: a named pipe, not a file"},
         {{"push", "/dev/zero"}, "/dev/zero: File read Error: a device, not a file"},
         {{"push", folder.Path("folder.dia").string()}, "folder.dia: File read Error: a folder, not a file"},
-        {{"push", folder.Path("long.dia").string()}, "long.dia: MusicFile read Error: 2779 bytes; a preset file has 2778"},
+        {{"push", folder.Path("long.dia").string()},
+         "long.dia: MusicFile read Error: 2779 bytes; a preset file has 2778"},
         {{"push-bank", folder.Path("short.dat").string()},
          "short.dat: MusicFile read Error: 100 bytes; a bank file has 58405 (or 57019 in the older form)"},
         {{"frames", fifo.string(), folder.Path("long.dia").string()}, "a named pipe, not a file"},
@@ -193,7 +198,9 @@ TEST_F(ToolTest, APortHeldByAnotherProgramIsSaidToBeInUse) {
     Connection& search = Connect({unit_->SlavePath()});
     EXPECT_FALSE(search.Connected());
     ASSERT_EQ(ui_.Boxes().size(), 1u);
-    EXPECT_EQ(ui_.Boxes()[0].text.rfind("Unable to Open Device!\n\n" + unit_->SlavePath() + " is in use by another program", 0), 0u)
+    EXPECT_EQ(ui_.Boxes()[0].text.rfind(
+                  "Unable to Open Device!\n\n" + unit_->SlavePath() + " is in use by another program", 0),
+              0u)
         << ui_.Boxes()[0].text;
     ::close(held);
     EXPECT_EQ(Online({"info"}).exit, 0) << "free again once the holder let go";
@@ -227,8 +234,9 @@ TEST(ToolReasonTest, EveryFailedPortIsNamedWithTheReason) {
     }
     // All ports tried, one line each.
     const Outcome both = RunTool({"--port", "/dev/null", "--port", "/nonexistent", "info"});
-    EXPECT_EQ(both.err, "t6ctl: Unable to Open Device!\nt6ctl: /dev/null: not a serial device\n"
-                        "t6ctl: /nonexistent: no such device\n");
+    EXPECT_EQ(both.err,
+              "t6ctl: Unable to Open Device!\nt6ctl: /dev/null: not a serial device\n"
+              "t6ctl: /nonexistent: no such device\n");
     quietUnit.Stop();
     refusingUnit.Stop();
 }
@@ -287,10 +295,13 @@ TEST_F(ToolTest, SavesWriteFilesOnlyAndThroughSymbolicLinks) {
         SCOPED_TRACE(c.args.back());
         const Outcome o = RunTool(c.args);
         EXPECT_EQ(o.exit, c.exit) << o.err;
-        if (!c.written.empty()) { EXPECT_EQ(o.out, folder.Path(c.written).string() + "\n"); }
+        if (!c.written.empty()) {
+            EXPECT_EQ(o.out, folder.Path(c.written).string() + "\n");
+        }
     }
     std::vector<std::string> made;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Folder())) made.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Folder()))
+        made.push_back(entry.path().filename());
     std::sort(made.begin(), made.end());
     EXPECT_EQ(made, (std::vector<std::string>{"LOUD.DIA", "current", "kept", "notes.txt", "plain.dia"}));
 }
@@ -395,7 +406,9 @@ TEST_F(ToolTest, EveryCommandsErrorsFollowTheExitTable) {
         const Outcome o = RunTool(args, c.input);
         EXPECT_EQ(o.exit, c.exit) << o.err;
         // Every message is the tool's own (a difference of diff goes to stdout).
-        if (!o.err.empty()) { EXPECT_TRUE(o.err.starts_with("usage: t6ctl ") || o.err.starts_with("t6ctl: ")) << o.err; }
+        if (!o.err.empty()) {
+            EXPECT_TRUE(o.err.starts_with("usage: t6ctl ") || o.err.starts_with("t6ctl: ")) << o.err;
+        }
         covered.insert(c.args[0]);
     }
     const Outcome help = RunTool({"--help"});

@@ -80,7 +80,8 @@ TEST_F(ToolTest, ApplyRunsAGoodScriptAndSendsNothingOfABadOne) {
     std::string tenThousand;
     for (int i = 0; i < 10000; ++i) {
         tenThousand += "echoA.volume " + std::to_string(i % 101) + "\n";
-        tenThousand += "outputSets[0].channels[" + std::to_string(i % 8) + "].mix[2].level " + std::to_string(i % 201) + "\n";
+        tenThousand +=
+            "outputSets[0].channels[" + std::to_string(i % 8) + "].mix[2].level " + std::to_string(i % 201) + "\n";
     }
     tenThousand += "# the end\n";
     struct Case {
@@ -88,13 +89,14 @@ TEST_F(ToolTest, ApplyRunsAGoodScriptAndSendsNothingOfABadOne) {
         std::vector<std::string> words;
         std::string script;
         int exit;
-        std::string err;  // part of stderr
+        std::string err;                       // part of stderr
         std::map<std::string, unsigned> held;  // after the run
     };
     const Case cases[] = {
         {"good, with comments, blank lines and CRLF",
          {"apply", "-"},
-         "# a quiet echo\r\nechoA.volume 12\r\n\r\n   \r\nmusicLeft.bands[3].gainCode 100  # -4 dB\r\nsystem.inputSelect 2\r\n",
+         "# a quiet echo\r\nechoA.volume 12\r\n\r\n   \r\nmusicLeft.bands[3].gainCode 100  # -4 "
+         "dB\r\nsystem.inputSelect 2\r\n",
          0,
          "",
          {{"echoA.volume", 12}, {"musicLeft.bands[3].gainCode", 100}, {"system.inputSelect", 2}}},
@@ -104,15 +106,35 @@ TEST_F(ToolTest, ApplyRunsAGoodScriptAndSendsNothingOfABadOne) {
          0,
          "",
          {{"outputMode", 1}, {"outputSets[1].channels[3].delay", 125}, {"reverb.reverbTime", 15000}}},
-        {"unknown field", {"apply"}, "echoA.volume 13\nechoA.volumes 13\n", 2, "stdin:2: no field \"echoA.volumes\"",
+        {"unknown field",
+         {"apply"},
+         "echoA.volume 13\nechoA.volumes 13\n",
+         2,
+         "stdin:2: no field \"echoA.volumes\"",
          {{"echoA.volume", 12}}},
-        {"out of range", {"apply"}, "echoA.volume 13\nmicLeft.level 41\n", 2,
-         "stdin:2: micLeft.level takes a whole number 0..40", {{"echoA.volume", 12}}},
-        {"password field", {"apply"}, "echoA.volume 13\nsystem.panelPassword[1] 50\n", 2,
-         "stdin:2: system.panelPassword[1] is a password", {{"echoA.volume", 12}}},
-        {"an output set not in use", {"apply"}, "echoA.volume 13\noutputSets[2].channels[0].mute 1\n", 2,
-         "stdin:2: outputSets[2] is not the output set in use (outputSets[0], outputMode 1)", {{"echoA.volume", 12}}},
-        {"10 000 lines and more", {"apply"}, tenThousand, 0, "",
+        {"out of range",
+         {"apply"},
+         "echoA.volume 13\nmicLeft.level 41\n",
+         2,
+         "stdin:2: micLeft.level takes a whole number 0..40",
+         {{"echoA.volume", 12}}},
+        {"password field",
+         {"apply"},
+         "echoA.volume 13\nsystem.panelPassword[1] 50\n",
+         2,
+         "stdin:2: system.panelPassword[1] is a password",
+         {{"echoA.volume", 12}}},
+        {"an output set not in use",
+         {"apply"},
+         "echoA.volume 13\noutputSets[2].channels[0].mute 1\n",
+         2,
+         "stdin:2: outputSets[2] is not the output set in use (outputSets[0], outputMode 1)",
+         {{"echoA.volume", 12}}},
+        {"10 000 lines and more",
+         {"apply"},
+         tenThousand,
+         0,
+         "",
          {{"echoA.volume", 9999 % 101}, {"outputSets[0].channels[7].mix[2].level", 9999 % 201}}},
     };
     for (const Case& c : cases) {
@@ -121,10 +143,14 @@ TEST_F(ToolTest, ApplyRunsAGoodScriptAndSendsNothingOfABadOne) {
         const Outcome o = Online(c.words, c.script);
         EXPECT_EQ(o.exit, c.exit) << o.err;
         EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
-        if (c.err.empty()) { EXPECT_TRUE(o.err.empty()) << o.err; }
+        if (c.err.empty()) {
+            EXPECT_TRUE(o.err.empty()) << o.err;
+        }
         EXPECT_TRUE(o.out.empty()) << o.out;
         for (const auto& [field, value] : c.held) EXPECT_EQ(Held(*unit_, field.c_str()), value) << field;
-        if (c.exit != 0) { EXPECT_EQ(SettingsReceived(*unit_).size(), settingsBefore) << "a bad script sends nothing"; }
+        if (c.exit != 0) {
+            EXPECT_EQ(SettingsReceived(*unit_).size(), settingsBefore) << "a bad script sends nothing";
+        }
     }
 }
 
@@ -169,8 +195,8 @@ TEST_F(ToolTest, ApplySaysHowManyLinesReachedTheUnitWhenTheLinkFails) {
     refuseLevels.refuseStatus = 2;
     refuseLevels.commands = {kCmdLevel};
     sim::VirtualUnit& unit = AddUnit(DistinctUnitState(), refuseLevels);
-    const Outcome o = RunTool({"--port", unit.SlavePath(), "apply"},
-                              "micLeft.bands[0].gainCode 99\noutputMode 1\nechoA.volume 40\n");
+    const Outcome o =
+        RunTool({"--port", unit.SlavePath(), "apply"}, "micLeft.bands[0].gainCode 99\noutputMode 1\nechoA.volume 40\n");
     EXPECT_EQ(o.exit, 1);
     EXPECT_NE(o.err.find("t6ctl: the link failed; 2 lines of 3 reached the unit\n"), std::string::npos) << o.err;
     EXPECT_EQ(unit.State().image.micLeft.bands[0].gainCode, 99);

@@ -83,10 +83,12 @@ TEST_F(EndToEndTest, AReplyWithAWrongChecksumIsResentAndTheLinkGoesOn) {
     Connection& c = Connect({unit.SlavePath()});
     ASSERT_TRUE(RunUntil([&] { return Synced(); }, 5000ms));
     TheModel().image.echoA.repeat = std::uint8_t(unit.State().image.echoA.repeat + 1);
-    ASSERT_TRUE(RunUntil([&] {
-        const auto commands = CommandsReceived(unit);
-        return std::count(commands.begin(), commands.end(), "2:0") == 2;
-    }, 3000ms));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const auto commands = CommandsReceived(unit);
+            return std::count(commands.begin(), commands.end(), "2:0") == 2;
+        },
+        3000ms));
     EXPECT_EQ(unit.Counters().session.corrupted, 1u);
     const std::size_t seen = CommandsReceived(unit).size();
     ASSERT_TRUE(RunUntil([&] { return CommandsReceived(unit).size() >= seen + 3; }, 2000ms)) << "polling goes on";
@@ -118,10 +120,12 @@ TEST_F(EndToEndTest, WithTwoPortsTheUnitOnTheSecondIsFound) {
     Connection& c = Connect({deaf.SlavePath(), unit.SlavePath()});
     EXPECT_EQ(c.Target(Link::Serial), deaf.SlavePath());
     std::vector<ByteVector> toDeaf;
-    ASSERT_TRUE(RunUntil([&] {
-        while (auto frame = deaf.ReadFrame(0ms)) toDeaf.push_back(*frame);
-        return Synced();
-    }, 8000ms));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            while (auto frame = deaf.ReadFrame(0ms)) toDeaf.push_back(*frame);
+            return Synced();
+        },
+        8000ms));
     EXPECT_EQ(toDeaf, std::vector<ByteVector>(3, WireFrame(127, 0)));
     EXPECT_EQ(c.Target(Link::Serial), unit.SlavePath());
     EXPECT_EQ(ui_.Positions().size(), 24u);
@@ -181,10 +185,12 @@ TEST_F(EndToEndTest, APushedPresetGoesOutAs132Then131WithArgumentZero) {
         c.DeviceCommand(131, 0);
     }
     EXPECT_TRUE(c.TransferBusy());
-    ASSERT_TRUE(RunUntil([&] {
-        const sim::UnitState held = unit.State();
-        return held.image.micLeft.level == 33 && held.system.maxVolume[0] == 44;
-    }, 15000ms));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const sim::UnitState held = unit.State();
+            return held.image.micLeft.level == 33 && held.system.maxVolume[0] == 44;
+        },
+        15000ms));
     ASSERT_TRUE(RunUntil([&] { return !TheSendQueue().HasItems() && !c.TransferBusy(); }, 10000ms));
     auto commands = CommandsReceived(unit);
     std::erase_if(commands, [](const std::string& s) { return !s.starts_with("13"); });

@@ -35,7 +35,8 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(out[1], STDOUT_FILENO);
-            if (const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); err >= 0) ::dup2(err, STDERR_FILENO);
+            if (const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); err >= 0)
+                ::dup2(err, STDERR_FILENO);
             ::close(out[0]);
             ::close(out[1]);
             std::vector<char*> argv{const_cast<char*>(T6CTL_PATH)};
@@ -117,8 +118,9 @@ TEST_F(ToolTest, ServePrintsItsUrlKeepsTheTokenPrivateAndStopsCleanly) {
         std::filesystem::remove(tokenFile);
         if (c.given) std::ofstream(tokenFile) << c.given;
         const auto errors = Temp(std::string("errors_") + std::to_string(c.signal));
-        Server server({"--port", unit_->SlavePath(), "serve", "--listen", "127.0.0.1:0", "--token-file", tokenFile.string()},
-                      errors);
+        Server server(
+            {"--port", unit_->SlavePath(), "serve", "--listen", "127.0.0.1:0", "--token-file", tokenFile.string()},
+            errors);
         const std::string url = server.FirstLine();
         const std::string prefix = "http://127.0.0.1:";
         ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
@@ -137,12 +139,12 @@ TEST_F(ToolTest, ServePrintsItsUrlKeepsTheTokenPrivateAndStopsCleanly) {
             EXPECT_EQ(info.st_mode & 0777, 0600u);
             EXPECT_EQ(ReadAll(tokenFile), token + "\n");
         }
-        const std::string answer = Ask(port, "GET /api/v1/status HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
-                                                 token + "\r\n\r\n");
+        const std::string answer =
+            Ask(port, "GET /api/v1/status HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n");
         EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
         EXPECT_NE(answer.find("\"connected\":true"), std::string::npos) << answer;
-        Ask(port, "GET /api/v1/status?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
-                      "x\r\n\r\n");
+        Ask(port, "GET /api/v1/status?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                      token + "x\r\n\r\n");
         EXPECT_EQ(server.StopWith(c.signal), 0);
         EXPECT_EQ(ReadAll(errors).find(token), std::string::npos) << "no log line holds the token: " << ReadAll(errors);
     }

@@ -38,21 +38,21 @@ using Sections = std::vector<BiquadCoeffs>;
 // The text's filter as the cookbook designs it.
 Sections TextSections(const TextFilter& f) {
     switch (f.type) {
-    case TextFilterType::Peaking: return {DesignBiquad(SectionType::Peaking, f.hz, f.q, f.gainDb)};
-    case TextFilterType::LowShelf: return {DesignBiquad(SectionType::LowShelf, f.hz, f.q, f.gainDb)};
-    case TextFilterType::HighShelf: return {DesignBiquad(SectionType::HighShelf, f.hz, f.q, f.gainDb)};
-    case TextFilterType::LowPass:
-    case TextFilterType::HighPass: {
-        const bool high = f.type == TextFilterType::HighPass;
-        if (f.firstOrder) return {DesignFirstOrder(high ? CrossoverSide::HighPass : CrossoverSide::LowPass, f.hz)};
-        return {DesignBiquad(high ? SectionType::HighPass : SectionType::LowPass, f.hz, f.q, 0.0)};
-    }
-    case TextFilterType::Notch: {
-        const double w0 = 2.0 * std::numbers::pi * f.hz / kSampleRate, alpha = std::sin(w0) / (2.0 * f.q);
-        const double a0 = 1.0 + alpha;
-        return {{1.0 / a0, -2.0 * std::cos(w0) / a0, 1.0 / a0, -2.0 * std::cos(w0) / a0, (1.0 - alpha) / a0}};
-    }
-    default: ADD_FAILURE() << "no such filter in the data files"; return {};
+        case TextFilterType::Peaking: return {DesignBiquad(SectionType::Peaking, f.hz, f.q, f.gainDb)};
+        case TextFilterType::LowShelf: return {DesignBiquad(SectionType::LowShelf, f.hz, f.q, f.gainDb)};
+        case TextFilterType::HighShelf: return {DesignBiquad(SectionType::HighShelf, f.hz, f.q, f.gainDb)};
+        case TextFilterType::LowPass:
+        case TextFilterType::HighPass: {
+            const bool high = f.type == TextFilterType::HighPass;
+            if (f.firstOrder) return {DesignFirstOrder(high ? CrossoverSide::HighPass : CrossoverSide::LowPass, f.hz)};
+            return {DesignBiquad(high ? SectionType::HighPass : SectionType::LowPass, f.hz, f.q, 0.0)};
+        }
+        case TextFilterType::Notch: {
+            const double w0 = 2.0 * std::numbers::pi * f.hz / kSampleRate, alpha = std::sin(w0) / (2.0 * f.q);
+            const double a0 = 1.0 + alpha;
+            return {{1.0 / a0, -2.0 * std::cos(w0) / a0, 1.0 / a0, -2.0 * std::cos(w0) / a0, (1.0 - alpha) / a0}};
+        }
+        default: ADD_FAILURE() << "no such filter in the data files"; return {};
     }
 }
 

@@ -48,28 +48,32 @@ TEST(FieldDiffTest, PairsOfStatesGiveTheirDifferingFieldsInTableOrder) {
     const Case cases[] = {
         {"identical", none, none, {}},
         {"one field", none, [](State& s) { s.image.echoA.delay.set(4800); }, {"echoA.delay"}},
-        {"fields of both records, in table order", none,
+        {"fields of both records, in table order",
+         none,
          [](State& s) {
              s.system.inputSelect = 3;
              s.image.outputMode = 2;
              s.image.micLeft.level = 7;
          },
          {"micLeft.level", "outputMode", "system.inputSelect"}},
-        {"a linked pair changed alike shows once", musicLinked,
+        {"a linked pair changed alike shows once",
+         musicLinked,
          [](State& s) {
              s.image.musicLink = 1;
              s.image.musicLeft.bands[3].gainCode = 130;
              s.image.musicRight.bands[3].gainCode = 130;
          },
          {"musicLeft.bands[3].gainCode"}},
-        {"a pair linked on one side only shows both", none,
+        {"a pair linked on one side only shows both",
+         none,
          [](State& s) {
              s.image.musicLink = 1;
              s.image.musicLeft.bands[3].gainCode = 130;
              s.image.musicRight.bands[3].gainCode = 130;
          },
          {"musicLeft.bands[3].gainCode", "musicRight.bands[3].gainCode", "musicLink"}},
-        {"a linked right side that changed otherwise shows", musicLinked,
+        {"a linked right side that changed otherwise shows",
+         musicLinked,
          [](State& s) {
              s.image.musicLink = 1;
              s.image.musicLeft.bands[3].gainCode = 130;
@@ -89,7 +93,8 @@ TEST(FieldDiffTest, PairsOfStatesGiveTheirDifferingFieldsInTableOrder) {
          },
          {"outputSets[2].channels[0].mute", "outputSets[2].channels[0].mix[0].level", "outputSets[2].channels[0].delay",
           "outputSets[2].channels[1].mute", "outputSets[2].channels[1].delay"}},
-        {"passwords and the checksum are not compared", none,
+        {"passwords and the checksum are not compared",
+         none,
          [](State& s) {
              s.system.systemPassword[2] = '9';
              s.system.panelPassword[0] = '9';
@@ -101,7 +106,8 @@ TEST(FieldDiffTest, PairsOfStatesGiveTheirDifferingFieldsInTableOrder) {
         State before = Defaults(), after = Defaults();
         c.before(before);
         c.after(after);
-        EXPECT_EQ(Names(DifferingFields(before.image, before.system, after.image, after.system)), c.differing) << c.name;
+        EXPECT_EQ(Names(DifferingFields(before.image, before.system, after.image, after.system)), c.differing)
+            << c.name;
     }
 }
 

@@ -108,7 +108,8 @@ TEST(FieldValuesTest, EveryShownValueReadsBackAsItsCode) {
                 for (const bool spaced : {false, true}) {
                     const std::string shown = ShownText(field, value, spaced);
                     const ParsedValue parsed = ParseShown(field, shown);
-                    ASSERT_TRUE(std::holds_alternative<unsigned>(parsed)) << field.name << " " << shown << ": " << ReasonOf(parsed);
+                    ASSERT_TRUE(std::holds_alternative<unsigned>(parsed))
+                        << field.name << " " << shown << ": " << ReasonOf(parsed);
                     ASSERT_EQ(std::get<unsigned>(parsed), value) << field.name << " " << shown;
                 }
             }
@@ -120,7 +121,7 @@ TEST(FieldValuesTest, TypedShownValuesGiveTheirCodesOrTheReason) {
     struct Case {
         const char* field;
         const char* typed;
-        int code;              // -1: refused
+        int code;                 // -1: refused
         const char* reason = "";  // part of the reason
     };
     const Case cases[] = {
@@ -141,7 +142,7 @@ TEST(FieldValuesTest, TypedShownValuesGiveTheirCodesOrTheReason) {
         {"musicLeft.extraBands[0].gainCode", "24dB", 240},
         {"musicRight.dynBands[0].band.gainCode", "-20", -1, "-12.0..12.0dB"},
         {"musicLeft.bands[0].freqCode", "1000Hz", 204},
-        {"musicLeft.bands[0].freqCode", "1001", 204},   // the nearest list frequency
+        {"musicLeft.bands[0].freqCode", "1001", 204},    // the nearest list frequency
         {"musicLeft.bands[0].freqCode", "94.5 Hz", 82},  // a tie goes up
         {"musicLeft.bands[0].freqCode", "5Hz", -1, "19.7..20600Hz"},
         {"musicLeft.bands[0].freqCode", "1kHz", -1, "19.7..20600Hz"},
@@ -179,7 +180,8 @@ TEST(FieldValuesTest, TypedShownValuesGiveTheirCodesOrTheReason) {
     for (const Case& c : cases) {
         const ParsedValue parsed = ParseShown(Field(c.field), c.typed);
         if (c.code >= 0) {
-            ASSERT_TRUE(std::holds_alternative<unsigned>(parsed)) << c.field << " '" << c.typed << "': " << ReasonOf(parsed);
+            ASSERT_TRUE(std::holds_alternative<unsigned>(parsed))
+                << c.field << " '" << c.typed << "': " << ReasonOf(parsed);
             EXPECT_EQ(std::get<unsigned>(parsed), unsigned(c.code)) << c.field << " '" << c.typed << "'";
         } else {
             EXPECT_NE(ReasonOf(parsed).find(c.reason), std::string::npos)
@@ -195,10 +197,17 @@ TEST(FieldValuesTest, CodesAreWholeNumbersWithinTheFieldsRange) {
         int code;  // -1: refused
     };
     const Case cases[] = {
-        {"echoA.volume", "100", 100},      {"echoA.volume", "101", -1},   {"echoA.volume", "-1", -1},
-        {"echoA.volume", "5.0", -1},       {"echoA.volume", "", -1},      {"echoA.delay", "4990", 4990},
-        {"echoA.delay", "5001", -1},       {"reverb.reverbTime", "50000", 50000},
-        {"system.spare", "65535", 65535},  {"system.spare", "65536", -1}, {"system.masterVolume[2]", "212", 212},
+        {"echoA.volume", "100", 100},
+        {"echoA.volume", "101", -1},
+        {"echoA.volume", "-1", -1},
+        {"echoA.volume", "5.0", -1},
+        {"echoA.volume", "", -1},
+        {"echoA.delay", "4990", 4990},
+        {"echoA.delay", "5001", -1},
+        {"reverb.reverbTime", "50000", 50000},
+        {"system.spare", "65535", 65535},
+        {"system.spare", "65536", -1},
+        {"system.masterVolume[2]", "212", 212},
         {"system.masterVolume[2]", "85", -1},
     };
     for (const Case& c : cases) {
@@ -231,7 +240,8 @@ TEST(FieldValuesTest, TheFactoryDefaultsLieInEveryRange) {
 TEST(FieldValuesTest, OnlyThePasswordsArePasswordFields) {
     int passwords = 0;
     for (const FieldInfo& field : AllFields()) {
-        const bool password = field.name.starts_with("system.panelPassword[") || field.name.starts_with("system.systemPassword[");
+        const bool password =
+            field.name.starts_with("system.panelPassword[") || field.name.starts_with("system.systemPassword[");
         EXPECT_EQ(field.IsPassword(), password) << field.name;
         passwords += password;
     }

@@ -17,8 +17,8 @@ namespace {
 using namespace t6::test;
 
 const std::vector<std::string> kAllGroups = {
-    "Bind MusicLeft", "Bind MusicRight", "Bind MicLeft",      "Bind MicRight", "Bind EchoA",
-    "Bind EchoB",     "Bind Reverb",     "Bind ReverbSpare",  "Bind Outputs",
+    "Bind MusicLeft", "Bind MusicRight", "Bind MicLeft",     "Bind MicRight", "Bind EchoA",
+    "Bind EchoB",     "Bind Reverb",     "Bind ReverbSpare", "Bind Outputs",
 };
 
 std::vector<std::string> BandCalls(int eqNumber, int count) {
@@ -45,10 +45,14 @@ TEST_F(BinderTest, LoadDefaultsBindsEachGroupOnceItsRecordsAreFilled) {
     m.curves = &binder;
 
     const std::map<std::string, std::pair<std::size_t, std::size_t>> records = {
-        {"Bind MusicLeft", {kMusicLeftAt, 164}}, {"Bind MusicRight", {kMusicRightAt, 164}},
-        {"Bind MicLeft", {kMicLeftAt, 157}},     {"Bind MicRight", {kMicRightAt, 157}},
-        {"Bind EchoA", {kEchoAAt, 57}},          {"Bind EchoB", {kEchoBAt, 57}},
-        {"Bind Reverb", {kReverbAt, 52}},        {"Bind ReverbSpare", {kReverbSpareAt, 52}},
+        {"Bind MusicLeft", {kMusicLeftAt, 164}},
+        {"Bind MusicRight", {kMusicRightAt, 164}},
+        {"Bind MicLeft", {kMicLeftAt, 157}},
+        {"Bind MicRight", {kMicRightAt, 157}},
+        {"Bind EchoA", {kEchoAAt, 57}},
+        {"Bind EchoB", {kEchoBAt, 57}},
+        {"Bind Reverb", {kReverbAt, 52}},
+        {"Bind ReverbSpare", {kReverbSpareAt, 52}},
         {"Bind Outputs", {kOutputSetsAt, 3 * kOutputSetSize}},
     };
     std::vector<std::string> notReady;
@@ -92,16 +96,23 @@ TEST_F(BinderTest, OperationsBindAtTheirPoints) {
         {"ResetEq(12)", none, [] { ResetEq(12); }, BandCalls(12, 10)},
         {"ResetEq(16)", none, [] { ResetEq(16); }, BandCalls(16, 3)},
         {"ApplyLinks, every flag",
-         [](Model& m) { m.image.musicLink = m.image.micLink = m.image.mainLink = m.image.rearLink =
-                            m.image.surroundLink = m.image.spareLink = 1; },
+         [](Model& m) {
+             m.image.musicLink = m.image.micLink = m.image.mainLink = m.image.rearLink = m.image.surroundLink =
+                 m.image.spareLink = 1;
+         },
          [] { ApplyLinks(); },
          {"Bind MicRight", "Bind MusicRight", "Output 1", "Output 5", "Output 7"}},
         {"ApplyLinks, music and surround",
-         [](Model& m) { m.image.musicLink = m.image.surroundLink = 1; }, [] { ApplyLinks(); },
+         [](Model& m) { m.image.musicLink = m.image.surroundLink = 1; },
+         [] { ApplyLinks(); },
          {"Bind MusicRight", "Output 7"}},
         {"ApplyLinks, no flag", none, [] { ApplyLinks(); }, {}},
-        {"ApplyBankLinks", [](Model& m) { for (ParamImage& s : m.bank.slots) s.musicLink = s.mainLink = 1; },
-         [] { ApplyBankLinks(); }, {}},
+        {"ApplyBankLinks",
+         [](Model& m) {
+             for (ParamImage& s : m.bank.slots) s.musicLink = s.mainLink = 1;
+         },
+         [] { ApplyBankLinks(); },
+         {}},
     };
     for (const BindCase& c : cases) {
         SCOPED_TRACE(c.name);

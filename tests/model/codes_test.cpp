@@ -19,9 +19,9 @@ struct CodeHz {
 
 TEST(FrequencyList, TellingRows) {
     const CodeHz rows[] = {
-        {0, 19.7},   {1, 20.1},  {2, 20.5},  {24, 31.3},  // 31.25 exactly: the half goes up
-        {60, 62.5},  {80, 91.9}, {81, 94},   {82, 95},   {83, 97},     {84, 99},
-        {85, 101},   {204, 1000}, {240, 2000}, {360, 20200}, {361, 20600},
+        {0, 19.7},  {1, 20.1},   {2, 20.5},   {24, 31.3},  // 31.25 exactly: the half goes up
+        {60, 62.5}, {80, 91.9},  {81, 94},    {82, 95},     {83, 97},     {84, 99},
+        {85, 101},  {204, 1000}, {240, 2000}, {360, 20200}, {361, 20600},
     };
     for (const auto& [code, hz] : rows) {
         EXPECT_DOUBLE_EQ(EqFreqOfCode(code), hz) << "code " << code;
@@ -56,12 +56,11 @@ struct NearestCase {
 
 TEST(FrequencyList, NearestCode) {
     const NearestCase cases[] = {
-        {19.0, 0},     {19.7, 0},     {20.0, 1},     // 20.1 is 0.1 away, 19.7 is 0.3
-        {94.5, 82},                                 // 94 and 95 tie: the higher code wins
-        {96.0, 83},    {98.0, 84},    {100.0, 85},  // ties around the whole-hertz rows
-        {94.4, 81},    {91.9, 80},
-        {1000.0, 204}, {4230.0, 279}, {20600.0, 361}, {22000.0, 361}, {25000.0, 361},
-        {0.0, 0},      {-5.0, 0},
+        {19.0, 0},      {19.7, 0},      {20.0, 1},    // 20.1 is 0.1 away, 19.7 is 0.3
+        {94.5, 82},                                   // 94 and 95 tie: the higher code wins
+        {96.0, 83},     {98.0, 84},     {100.0, 85},  // ties around the whole-hertz rows
+        {94.4, 81},     {91.9, 80},     {1000.0, 204}, {4230.0, 279}, {20600.0, 361},
+        {22000.0, 361}, {25000.0, 361}, {0.0, 0},      {-5.0, 0},
     };
     for (const auto& [hz, code] : cases) {
         EXPECT_EQ(NearestEqFreqCode(hz), code) << hz << " Hz";
@@ -85,10 +84,9 @@ TEST(QList, NearestIndex) {
         double q;
         int index;
     } cases[] = {
-        {0.7, 10},    // 0.71 is nearer than 0.67
-        {0.71, 10},   {0.4, 0},    {0.1, 0},    {0.0, 0},
-        {13.75, 62},  // 13.5 and 14 tie: the higher index
-        {128, 100},   {500, 100},  {124, 99},   {125, 100},
+        {0.7, 10},                                                   // 0.71 is nearer than 0.67
+        {0.71, 10}, {0.4, 0},   {0.1, 0},  {0.0, 0},   {13.75, 62},  // 13.5 and 14 tie: the higher index
+        {128, 100}, {500, 100}, {124, 99}, {125, 100},
     };
     for (const auto& [q, index] : cases) EXPECT_EQ(NearestQIndex(q), index) << "Q " << q;
     EXPECT_DOUBLE_EQ(QOfIndex(kQIndexDefault), 0.71);
@@ -109,8 +107,8 @@ TEST(Gain, DbToCode) {
     const struct {
         double db;
         int code;
-    } cases[] = {{-24, 0}, {0, 120}, {6, 150}, {24, 240}, {0.2, 121}, {-0.2, 119},
-                 {0.09, 120}, {0.11, 121}, {-23.95, 0}, {23.95, 240}};
+    } cases[] = {{-24, 0},    {0, 120},    {6, 150},    {24, 240},   {0.2, 121},
+                 {-0.2, 119}, {0.09, 120}, {0.11, 121}, {-23.95, 0}, {23.95, 240}};
     for (const auto& [db, code] : cases) EXPECT_EQ(GainCodeOfDb(db), code) << db << " dB";
 }
 
@@ -149,7 +147,9 @@ struct FormatCase {
     const char* expected;
 };
 // A case prints as what it tests, so that test names stay short and the same from run to run.
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << "kind " << int(c.kind) << ", code " << c.code << " -> \"" << c.expected << "\""; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << "kind " << int(c.kind) << ", code " << c.code << " -> \"" << c.expected << "\"";
+}
 
 class FormatValueTest : public ::testing::TestWithParam<FormatCase> {};
 
@@ -168,8 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{K::TimeList, 19, 0, 1, 0, 0, 0, "ms", "400ms"},
         FormatCase{K::AttackListB, 0, 0, 1, 0, 0, 0, "", "Atk X2"},
         FormatCase{K::AttackListA, 7, 0, 1, 0, 0, 0, "", "Atk X32"},
-        FormatCase{K::RatioList, 0, 0, 1, 0, 0, 0, "", "1.0"},
-        FormatCase{K::RatioList, 40, 0, 1, 0, 0, 0, "", "100"},
+        FormatCase{K::RatioList, 0, 0, 1, 0, 0, 0, "", "1.0"}, FormatCase{K::RatioList, 40, 0, 1, 0, 0, 0, "", "100"},
         // Crossover frequency: tenths below code 82, whole hertz from 82; code 0 is OFF.
         FormatCase{K::XoverFreq, 0, 0, 1, 0, 0, 0, "Hz", "OFF"},
         FormatCase{K::XoverFreq, 1, 0, 1, 0, 0, 0, "Hz", "20.1Hz"},
@@ -184,14 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{K::Real, 15, 0, 1, 0, 0.1, 0, "ms", "1.5ms"},
         FormatCase{K::Real, 1500, 0, 1, 0, 0.1, 0, "ms", "150.0ms"},
         // Integer: code * step - offset; the unit follows without a blank.
-        FormatCase{K::Integer, 0, 0, 1, 7, 0, 0, "", "-7"},
-        FormatCase{K::Integer, 14, 0, 1, 7, 0, 0, "", "7"},
+        FormatCase{K::Integer, 0, 0, 1, 7, 0, 0, "", "-7"}, FormatCase{K::Integer, 14, 0, 1, 7, 0, 0, "", "7"},
         FormatCase{K::Integer, 250, 0, 2, 0, 0, 0, "ms", "500ms"},
         FormatCase{K::Integer, 100, 0, 50, 0, 0, 0, "ms", "5000ms"},
         FormatCase{K::Integer, 0, 0, 1, 0, 0, 0, "%", "0%"},
         // Q with two decimals.
-        FormatCase{K::Q, 0, 0, 1, 0, 0, 0, "", "0.40"},
-        FormatCase{K::Q, 10, 0, 1, 0, 0, 0, "", "0.71"},
+        FormatCase{K::Q, 0, 0, 1, 0, 0, 0, "", "0.40"}, FormatCase{K::Q, 10, 0, 1, 0, 0, 0, "", "0.71"},
         FormatCase{K::Q, 100, 0, 1, 0, 0, 0, "", "128.00"},
         // Integer or OFF at the range minimum (OFF carries no unit).
         FormatCase{K::IntegerOrOff, 0, 0, 1, 78, 0, 0, "dBV", "OFF"},
@@ -215,8 +212,8 @@ TEST(FormatValue, MaximumDoesNotLimit) {
 // and show a value beyond the range by the form; reports set the unit apart
 // and name such a value by its code.
 TEST(FormText, TheStyleDecidesSpacingAndValuesOutsideTheRange) {
-    const FieldForm delay{.minimum = 0, .maximum = 5000, .shown = Shown::Number, .factor = 20, .step = 2.0,
-                          .unit = "ms"};
+    const FieldForm delay{
+        .minimum = 0, .maximum = 5000, .shown = Shown::Number, .factor = 20, .step = 2.0, .unit = "ms"};
     const FieldForm attack{.minimum = 0, .maximum = 19, .shown = Shown::List, .unit = "ms", .texts = kTimeTexts};
     const FieldForm gate{.minimum = 0, .maximum = 60, .shown = Shown::OffOrNumber, .offset = 78.0, .unit = "dBV"};
     const TextStyle label{};
@@ -227,14 +224,11 @@ TEST(FormText, TheStyleDecidesSpacingAndValuesOutsideTheRange) {
         const char* label;
         const char* report;
     } cases[] = {
-        {delay, 2000, "200ms", "200 ms"},
-        {delay, 2010, "200ms", "200 ms"},  // the remainder below the factor is dropped, as the row loads it
-        {delay, 6000, "600ms", "code 6000"},  // beyond the slider
-        {attack, 19, "400ms", "400 ms"},
-        {attack, 25, "400ms", "code 25"},
-        {gate, 0, "OFF", "OFF"},
-        {gate, 1, "-77dBV", "-77 dBV"},
-        {kMusicKeyForm, 0, "-7", "-7"},
+        {delay, 2000, "200ms", "200 ms"},    {delay, 2010, "200ms", "200 ms"},  // the remainder below the factor is
+                                                                                // dropped, as the row loads it
+        {delay, 6000, "600ms", "code 6000"},                                    // beyond the slider
+        {attack, 19, "400ms", "400 ms"},     {attack, 25, "400ms", "code 25"}, {gate, 0, "OFF", "OFF"},
+        {gate, 1, "-77dBV", "-77 dBV"},      {kMusicKeyForm, 0, "-7", "-7"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormText(c.form, c.value, label), c.label) << c.value;

@@ -87,14 +87,13 @@ TEST_F(DefaultsTest, SystemBytesWithoutStartValueKeepTheirValue) {
         std::uint8_t before;
         std::uint8_t after;
     } cases[] = {
-        {0, 5, 0},        // preset number
-        {1, 99, 0},       // effect master volume
-        {2, 33, 33},      // microphone master volume has no start value
-        {3, 77, 0},       // music master volume
-        {4, 1, 70},  {5, 1, 84}, {6, 1, 84},
-        {7, 1, 0},   {8, 4, 0},
-        {9, 0x5B, 0xEB},  // sensitivity (low nibble) kept, key := 14
-        {10, 7, 0},  {13, 7, 0}, {14, 1, 0},
+        {0, 5, 0},    // preset number
+        {1, 99, 0},   // effect master volume
+        {2, 33, 33},  // microphone master volume has no start value
+        {3, 77, 0},   // music master volume
+        {4, 1, 70},  {5, 1, 84},       {6, 1, 84},
+        {7, 1, 0},   {8, 4, 0},        {9, 0x5B, 0xEB},  // sensitivity (low nibble) kept, key := 14
+        {10, 7, 0},  {13, 7, 0},       {14, 1, 0},
         {30, 9, 9},  {64, 0x12, 0x12}, {65, 0x34, 0x34},
     };
     auto sys = Bytes(m.system);
@@ -134,9 +133,9 @@ TEST_F(DefaultsTest, FlagsSelectionsAndNameAreReset) {
     EXPECT_FALSE(m.bank.bankLoaded);
 
     const ViewState v = m.view;
-    const int got[] = {v.currentPage,    v.deqChannel,      v.musicEqChannel, v.musicFirstBand,
-                       v.musicLastBand,  v.micEqChannel,    v.micFirstBand,   v.micLastBand,
-                       v.effectEqChannel, v.mainEqChannel,  v.rearEqChannel,  v.surroundEqChannel};
+    const int got[] = {v.currentPage,     v.deqChannel,    v.musicEqChannel, v.musicFirstBand,
+                       v.musicLastBand,   v.micEqChannel,  v.micFirstBand,   v.micLastBand,
+                       v.effectEqChannel, v.mainEqChannel, v.rearEqChannel,  v.surroundEqChannel};
     const int want[] = {8, 16, 0, 0, 9, 2, 0, 9, 4, 8, 12, 14};
     for (std::size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(got[i], want[i]) << "selection " << i;
 }

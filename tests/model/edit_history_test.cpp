@@ -23,13 +23,13 @@ bool SameBytes(const EditableState& a, const EditableState& b) {
 TEST(DiffEditable, RunsJoinCloseChangesAndStopAtRecordEdgesAndPasswords) {
     EditableState a = Filled(0);
     EditableState b = a;
-    b.image.echoA.delay.set(0x1234);              // two bytes side by side: one run
-    b.image.echoA.repeat = 9;                     // 3 bytes further on: joined into the same run
-    b.image.imageSum = 1;                         // last image byte
-    b.system.presetNumber = 5;                    // first system byte: its own run
-    b.system.panelPassword[0] = 'x';              // never part of a step
+    b.image.echoA.delay.set(0x1234);  // two bytes side by side: one run
+    b.image.echoA.repeat = 9;         // 3 bytes further on: joined into the same run
+    b.image.imageSum = 1;             // last image byte
+    b.system.presetNumber = 5;        // first system byte: its own run
+    b.system.panelPassword[0] = 'x';  // never part of a step
     b.system.systemPassword[5] = 'y';
-    b.system.unused[0] = 7;                       // right after the passwords
+    b.system.unused[0] = 7;  // right after the passwords
 
     const auto runs = DiffEditable(a, b);
     ASSERT_EQ(runs.size(), 4u);

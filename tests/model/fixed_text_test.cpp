@@ -19,7 +19,7 @@ TEST(FixedText, Read) {
         {std::string_view("\0BCDE", 5), ""},
         {std::string_view("     ", 5), ""},
         {std::string_view("\0\0\0\0", 4), ""},
-        {std::string_view(" a b ", 5), "a b"},                                   // inner blanks stay
+        {std::string_view(" a b ", 5), "a b"},  // inner blanks stay
         {std::string_view("", 0), ""},
     };
     for (const auto& [field, text] : cases) {

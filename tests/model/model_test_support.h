@@ -94,7 +94,7 @@ public:
     std::function<void(const std::string&)> onCall;
 
     static std::string Name(Group g) {
-        static const char* const names[] = {"MusicLeft", "MusicRight", "MicLeft", "MicRight", "EchoA",
+        static const char* const names[] = {"MusicLeft", "MusicRight", "MicLeft",     "MicRight", "EchoA",
                                             "EchoB",     "Reverb",     "ReverbSpare", "Outputs"};
         return names[int(g)];
     }

@@ -60,7 +60,9 @@ struct ResetCase {
     const std::vector<int>* codes;
 };
 // A case prints as what it tests, so that test names stay short and the same from run to run.
-void PrintTo(const ResetCase& c, std::ostream* os) { *os << "EqChannel " << c.number << ", outputMode " << int(c.outputMode); }
+void PrintTo(const ResetCase& c, std::ostream* os) {
+    *os << "EqChannel " << c.number << ", outputMode " << int(c.outputMode);
+}
 
 class ResetEqTest : public OperationsTest, public ::testing::WithParamInterface<ResetCase> {};
 
@@ -82,12 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResetCase{0, 1, 1, kMusicLeftAt + 15, 5, &kMusicBandCodes},
         ResetCase{1, 1, 1, kMusicRightAt + 15, 5, &kMusicBandCodes},
-        ResetCase{2, 1, 1, kMicLeftAt + 17, 5, &kMicBandCodes},
-        ResetCase{3, 1, 1, kMicRightAt + 17, 5, &kMicBandCodes},
-        ResetCase{4, 1, 1, kEchoAAt, 5, &kEffectBandCodes},
-        ResetCase{5, 1, 1, kEchoBAt, 5, &kEffectBandCodes},
-        ResetCase{6, 1, 1, kReverbAt, 5, &kEffectBandCodes},
-        ResetCase{7, 1, 1, 0, 0, nullptr},  // names no equaliser
+        ResetCase{2, 1, 1, kMicLeftAt + 17, 5, &kMicBandCodes}, ResetCase{3, 1, 1, kMicRightAt + 17, 5, &kMicBandCodes},
+        ResetCase{4, 1, 1, kEchoAAt, 5, &kEffectBandCodes}, ResetCase{5, 1, 1, kEchoBAt, 5, &kEffectBandCodes},
+        ResetCase{6, 1, 1, kReverbAt, 5, &kEffectBandCodes}, ResetCase{7, 1, 1, 0, 0, nullptr},  // names no equaliser
         ResetCase{8, 2, 1, OutputChannelAt(1, 0) + 11, 5, &kOutputBandCodes},
         ResetCase{12, 0, 1, OutputChannelAt(0, 4) + 11, 5, &kOutputBandCodes},  // Auto edits Sing
         ResetCase{12, 0, 2, OutputChannelAt(1, 4) + 11, 5, &kOutputBandCodes},  // ... or the remembered set
@@ -96,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResetCase{15, 1, 1, OutputChannelAt(0, 7) + 11, 5, &kOutputBandCodes},
         // Dynamic bands: only the EqBand part; the dynamics and `active` stay.
         ResetCase{16, 1, 1, kMusicLeftAt + 121, 10, &kDynBandCodes},
-        ResetCase{17, 1, 1, kMusicRightAt + 121, 10, &kDynBandCodes},
-        ResetCase{18, 1, 1, 0, 0, nullptr},
+        ResetCase{17, 1, 1, kMusicRightAt + 121, 10, &kDynBandCodes}, ResetCase{18, 1, 1, 0, 0, nullptr},
         ResetCase{-1, 1, 1, 0, 0, nullptr}));
 
 // --- LinkMusic / LinkMic ------------------------------------------------------------
@@ -187,8 +185,7 @@ TEST_F(OperationsTest, ApplyLinksCopiesEveryLinkedPair) {
         std::uint8_t music, mic, main, rear, surround;
     } cases[] = {{1, 1, 1, 1, 1}, {0, 1, 0, 1, 0}, {1, 0, 1, 0, 1}, {0, 0, 0, 0, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.music) << int(c.mic) << int(c.main) << int(c.rear)
-                                        << int(c.surround));
+        SCOPED_TRACE(testing::Message() << int(c.music) << int(c.mic) << int(c.main) << int(c.rear) << int(c.surround));
         FillPattern(Bytes(m.image), 1);
         FillPattern(Bytes(m.sentImage), 2);
         m.image.outputMode = kOutputSing;

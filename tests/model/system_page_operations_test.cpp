@@ -25,8 +25,8 @@ protected:
 };
 
 TEST_F(SystemPageOperations, ANumberOutsideTheBankCountsAsModeOne) {
-    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {5, 5}, {16, 16}, {17, 17}, {21, 21}, {22, 1}, {30, 1},
-                                         {255, 1}, {-1, 1}};
+    const std::pair<int, int> cases[] = {{0, 1},   {1, 1},  {5, 5},  {16, 16}, {17, 17},
+                                         {21, 21}, {22, 1}, {30, 1}, {255, 1}, {-1, 1}};
     for (const auto& [number, mode] : cases) EXPECT_EQ(BankMode(number), mode) << number;
 }
 

@@ -58,11 +58,13 @@ TEST_P(DeqColumnControlTest, WithTheRightChannelShownWritesOnlyItsOwnByteOfItsBa
         const std::size_t bandAt = bandsAt + sizeof(DynEqBand) * std::size_t(j);
         bool changed = false;
         for (std::size_t i = 0; i < sizeof(ParamImage); ++i) {
-            const bool own = i >= bandAt && i < bandAt + sizeof(DynEqBand) &&
-                             std::find(GetParam().bytes.begin(), GetParam().bytes.end(), i - bandAt) !=
-                                 GetParam().bytes.end();
-            if (own) changed |= was[i] != now[i];
-            else EXPECT_EQ(was[i], now[i]) << "column " << j << " byte " << i;
+            const bool own =
+                i >= bandAt && i < bandAt + sizeof(DynEqBand) &&
+                std::find(GetParam().bytes.begin(), GetParam().bytes.end(), i - bandAt) != GetParam().bytes.end();
+            if (own)
+                changed |= was[i] != now[i];
+            else
+                EXPECT_EQ(was[i], now[i]) << "column " << j << " byte " << i;
         }
         EXPECT_TRUE(changed) << "column " << j;
     }
@@ -72,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryColumnControl, DeqColumnControlTest,
     testing::Values(
         ColumnControl{"kind", [](CDEQ_Dlg& p, int j) { Choose(p.Column(j).Strip().TypeList(), 3); }, {4}},
-        ColumnControl{"frequency", [](CDEQ_Dlg& p, int j) { TypeInto(*p.Column(j).Strip().FreqEdit(), "1000"); }, {0, 1}},
+        ColumnControl{
+            "frequency", [](CDEQ_Dlg& p, int j) { TypeInto(*p.Column(j).Strip().FreqEdit(), "1000"); }, {0, 1}},
         ColumnControl{"gain_edit", [](CDEQ_Dlg& p, int j) { TypeInto(*p.Column(j).Strip().GainEdit(), "5"); }, {2}},
         ColumnControl{"gain_slider", [](CDEQ_Dlg& p, int j) { Nudge(p.Column(j).Strip().GainSlider()); }, {2}},
         ColumnControl{"q", [](CDEQ_Dlg& p, int j) { TypeInto(*p.Column(j).Strip().QEdit(), "3"); }, {3}},
@@ -239,7 +242,9 @@ TEST_F(DeqPageTest, ResetOfTheRightChannelResetsItsThreeBandsAndNothingElse) {
     for (std::size_t i = 0; i < sizeof(ParamImage); ++i) {
         const std::size_t inBands = i - bandsAt;
         const bool bandBytes = i >= bandsAt && inBands < 3 * sizeof(DynEqBand) && inBands % sizeof(DynEqBand) < 5;
-        if (!bandBytes) { EXPECT_EQ(was[i], now[i]) << i; }
+        if (!bandBytes) {
+            EXPECT_EQ(was[i], now[i]) << i;
+        }
     }
     EXPECT_EQ(Graph().ShownSet(), &Right());
 }

@@ -89,10 +89,10 @@ TEST_F(EffectPageTest, DelayAndTimeRowsLoadTheTruncatedCodeAndStoreItsMultiple) 
     const Case cases[] = {
         {"delay", 0, echoA(&EchoRecord::delay), [this]() -> pages::CValueRow& { return Echo().Delay(); }, 4990, 249,
          "498ms", 249, 4980, "498ms"},
-        {"echo B delay", 1, echoB(&EchoRecord::delay), [this]() -> pages::CValueRow& { return Echo().Delay(); }, 100,
-         5, "10ms", 250, 5000, "500ms"},
-        {"pre-delay", 0, echoA(&EchoRecord::preDelay),
-         [this]() -> pages::CValueRow& { return Echo().PreDelay(); }, 1505, 150, "150ms", 3, 30, "3ms"},
+        {"echo B delay", 1, echoB(&EchoRecord::delay), [this]() -> pages::CValueRow& { return Echo().Delay(); }, 100, 5,
+         "10ms", 250, 5000, "500ms"},
+        {"pre-delay", 0, echoA(&EchoRecord::preDelay), [this]() -> pages::CValueRow& { return Echo().PreDelay(); },
+         1505, 150, "150ms", 3, 30, "3ms"},
         {"right pre-delay", 0, echoA(&EchoRecord::rightPreDelay),
          [this]() -> pages::CValueRow& { return Echo().RightPreDelay(); }, 50, 50, "50%", 20, 20, "20%"},
         {"right delay centre", 0, echoA(&EchoRecord::rightDelay),
@@ -121,8 +121,10 @@ TEST_F(EffectPageTest, DelayAndTimeRowsLoadTheTruncatedCodeAndStoreItsMultiple) 
         EXPECT_EQ(row.Value()->Text(), QString::fromUtf8(c.shown)) << c.name;
         EXPECT_EQ(c.value().get(), c.stored) << c.name << ": loading writes nothing";
         row.Slider()->SetPos(c.movedTo);
-        if (changing) Q_EMIT row.Slider()->valueChanging(c.movedTo);
-        else Q_EMIT row.Slider()->valueChanged(c.movedTo);
+        if (changing)
+            Q_EMIT row.Slider()->valueChanging(c.movedTo);
+        else
+            Q_EMIT row.Slider()->valueChanged(c.movedTo);
         EXPECT_EQ(c.value().get(), c.storedAfter) << c.name << (changing ? " while changing" : " when changed");
         EXPECT_EQ(row.Value()->Text(), QString::fromUtf8(c.shownAfter)) << c.name;
         changing = !changing;
@@ -327,11 +329,11 @@ TEST_F(EffectPageTest, ResetAndBypassActOnTheShownEffectOnly) {
 
 TEST_F(EffectPageTest, EasyModeDisablesTheAdvancedRowsOnly) {
     const std::set<int> echoAdvanced = {3604, 3605, 3608, 3601, 3514, 3517, 3526, 3504};
-    const std::set<int> echoAlways = {3600, 3501, 3607, 3523, 3606, 3520, 1064, 1065, 1025, 3508,
-                                      3602, 3506, 3511, 3603, 3550, 3551};
+    const std::set<int> echoAlways = {3600, 3501, 3607, 3523, 3606, 3520, 1064, 1065,
+                                      1025, 3508, 3602, 3506, 3511, 3603, 3550, 3551};
     const std::set<int> reverbAdvanced = {3623, 3533};
-    const std::set<int> reverbAlways = {3622, 3529, 3624, 3545, 3625, 3548, 3531, 3534, 3537, 3538,
-                                        3620, 3541, 3542, 3621, 1066, 1067};
+    const std::set<int> reverbAlways = {3622, 3529, 3624, 3545, 3625, 3548, 3531, 3534,
+                                        3537, 3538, 3620, 3541, 3542, 3621, 1066, 1067};
     for (int fullMode : {0, 1}) {
         TheModel().fullMode = fullMode;
         page->UpdateEnables();
@@ -368,15 +370,15 @@ TEST_F(EffectPageTest, TextsInBothLanguages) {
         {&Reverb(), 3547, "混响时间", "Reverb Time"},
     };
     const Case buttons[] = {
-        {page.get(), 1064, "回声A", "EchoA"},     {page.get(), 1065, "回声B", "EchoB"},
-        {page.get(), 1066, "混响", "Reverb"},     {&Echo(), 3550, "EQ重置", "EQ Reset"},
-        {&Reverb(), 1066, "EQ重置", "EQ Reset"},  {&Echo(), 3551, "EQ pass", "EQ pass"},
+        {page.get(), 1064, "回声A", "EchoA"},    {page.get(), 1065, "回声B", "EchoB"},
+        {page.get(), 1066, "混响", "Reverb"},    {&Echo(), 3550, "EQ重置", "EQ Reset"},
+        {&Reverb(), 1066, "EQ重置", "EQ Reset"}, {&Echo(), 3551, "EQ pass", "EQ pass"},
         {&Reverb(), 1067, "EQ pass", "EQ pass"},
     };
     const Case rowLabels[] = {
-        {&Echo(), 1398, "类型", "Type"},    {&Echo(), 1399, "增益(dB)", "Gain(dB)"},
-        {&Echo(), 1400, "频率(Hz)", "Freq(Hz)"}, {&Echo(), 1401, "Q值", "Q"},
-        {&Reverb(), 1402, "类型", "Type"},  {&Reverb(), 1403, "增益(dB)", "Gain(dB)"},
+        {&Echo(), 1398, "类型", "Type"},           {&Echo(), 1399, "增益(dB)", "Gain(dB)"},
+        {&Echo(), 1400, "频率(Hz)", "Freq(Hz)"},   {&Echo(), 1401, "Q值", "Q"},
+        {&Reverb(), 1402, "类型", "Type"},         {&Reverb(), 1403, "增益(dB)", "Gain(dB)"},
         {&Reverb(), 1404, "频率(Hz)", "Freq(Hz)"}, {&Reverb(), 1405, "Q值", "Q"},
     };
     for (bool chinese : {true, false}) {
@@ -385,7 +387,8 @@ TEST_F(EffectPageTest, TextsInBothLanguages) {
         auto expected = [chinese](const Case& c) { return QString::fromUtf8(chinese ? c.chinese : c.english); };
         for (const Case& c : captions)
             EXPECT_EQ(In<controls::CFontStatic>(*c.dialog, c.id)->Text(), expected(c)) << c.id << chinese;
-        for (const Case& c : buttons) EXPECT_EQ(In<CBitButton>(*c.dialog, c.id)->text(), expected(c)) << c.id << chinese;
+        for (const Case& c : buttons)
+            EXPECT_EQ(In<CBitButton>(*c.dialog, c.id)->text(), expected(c)) << c.id << chinese;
         for (const Case& c : rowLabels) EXPECT_EQ(In<QLabel>(*c.dialog, c.id)->text(), expected(c)) << c.id << chinese;
     }
 }

@@ -204,7 +204,8 @@ TEST_F(FitDialogTest, TheReportSaysWhatToDoNext) {
         std::function<void()> change;
         const char* report;
     } steps[] = {
-        {"measurement", [&] { dialog.MeasurementEdit().setText(File("m.txt")); }, "The measurement is read: press Fit."},
+        {"measurement", [&] { dialog.MeasurementEdit().setText(File("m.txt")); },
+         "The measurement is read: press Fit."},
         {"target_file_wanted", [&] { dialog.TargetKind().setCurrentIndex(1); }, "Choose a target file."},
         {"flat_again", [&] { dialog.TargetKind().setCurrentIndex(0); }, "The measurement is read: press Fit."},
         {"range_upside_down",

@@ -30,9 +30,8 @@ inline void StartModel() {
     InstallCurveSets();
     LoadDefaults();
     CurveSets& sets = TheCurveSets();
-    std::vector<CKTVEQ*> all = {&sets.eqMusicL, &sets.eqMusicR, &sets.deqMusicL, &sets.deqMusicR,
-                                &sets.eqMicL,   &sets.eqMicR,   &sets.eqEchoA,   &sets.eqEchoB,
-                                &sets.eqReverb, &sets.eqReverbSpare};
+    std::vector<CKTVEQ*> all = {&sets.eqMusicL, &sets.eqMusicR, &sets.deqMusicL, &sets.deqMusicR, &sets.eqMicL,
+                                &sets.eqMicR,   &sets.eqEchoA,  &sets.eqEchoB,   &sets.eqReverb,  &sets.eqReverbSpare};
     for (auto& outputSet : sets.eqOut)
         for (CKTVEQ& set : outputSet) all.push_back(&set);
     for (CKTVEQ* set : all)

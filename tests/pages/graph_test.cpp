@@ -74,10 +74,8 @@ TEST(GraphGeometry, MarkerNameAlignment) {
         eg::NameAlignment expected;
     } cases[] = {
         {{619, 50, 635, 66}, 1000, eg::NameAlignment::Left},  // pinned at the right edge wins
-        {{27, 50, 43, 66}, 19.7, eg::NameAlignment::Right},
-        {{27, 50, 43, 66}, 20.0, eg::NameAlignment::Right},
-        {{80, 50, 96, 66}, 20.4, eg::NameAlignment::Centre},
-        {{300, 50, 316, 66}, 20500, eg::NameAlignment::Centre},
+        {{27, 50, 43, 66}, 19.7, eg::NameAlignment::Right},   {{27, 50, 43, 66}, 20.0, eg::NameAlignment::Right},
+        {{80, 50, 96, 66}, 20.4, eg::NameAlignment::Centre},  {{300, 50, 316, 66}, 20500, eg::NameAlignment::Centre},
         {{600, 50, 616, 66}, 20600, eg::NameAlignment::Left},
     };
     for (const Case& c : cases) EXPECT_EQ(eg::MarkerNameAlignment(c.marker, plot, c.hz), c.expected) << c.hz;
@@ -96,12 +94,12 @@ TEST(GraphGeometry, WhichEqualiserShowsTheBypassBanner) {
         bool banner;
         bool ignoresMoves;
     } cases[] = {
-        {0, 0, false, false}, {0, 1, true, false},  {0, 7, true, false},
+        {0, 0, false, false},  {0, 1, true, false},   {0, 7, true, false},
         {0, 11, false, true},  // Auto: no output record is the shown one, and moves are ignored
-        {1, 11, false, false}, {2, 11, true, false}, {2, 10, false, false}, {3, 11, false, false},
-        {2, 16, false, false}, {2, 17, false, false},  // the dynamic EQ has no bypass byte
-        {0, 18, false, false}, {0, -1, false, false},
-        {4, 11, false, true}, {255, 8, false, true},  // a mode byte beyond Decode locks the outputs as Auto does
+        {1, 11, false, false}, {2, 11, true, false},  {2, 10, false, false},
+        {3, 11, false, false}, {2, 16, false, false}, {2, 17, false, false},  // the dynamic EQ has no bypass byte
+        {0, 18, false, false}, {0, -1, false, false}, {4, 11, false, true},
+        {255, 8, false, true},  // a mode byte beyond Decode locks the outputs as Auto does
         {4, 1, true, false},
     };
     for (const Case& c : cases) {
@@ -237,8 +235,8 @@ TEST_F(GraphTest, TheBannerKeptAcrossResizesIsTheOneAFreshGraphDraws) {
         other.Init();
         other.SetupSets(0);
         other.SelectSet(0);
-        EXPECT_EQ(Render(other, step.ratio), drawn) << step.size.width() << "x" << step.size.height() << " at "
-                                                    << step.ratio << ", the banner taken";
+        EXPECT_EQ(Render(other, step.ratio), drawn)
+            << step.size.width() << "x" << step.size.height() << " at " << step.ratio << ", the banner taken";
         EXPECT_GT(CountColour(kept, kBannerFill), 500 * step.ratio * step.ratio);
     }
 }
@@ -354,10 +352,10 @@ TEST_F(GraphTest, TheCursorShowsWhatAPressOverTheMarkerWouldDrag) {
         Qt::CursorShape shape;
         bool overMarker;
     } cases[] = {
-        {CentreOf(Band(8)), Qt::SizeAllCursor, true},   // a band: frequency and gain
-        {QPoint(500, 250), Qt::ArrowCursor, false},     // empty plot
-        {OnlyIn(highPass), Qt::SizeHorCursor, true},    // a crossover side: frequency only
-        {QPoint(5, 5), Qt::ArrowCursor, false},         // the frame
+        {CentreOf(Band(8)), Qt::SizeAllCursor, true},  // a band: frequency and gain
+        {QPoint(500, 250), Qt::ArrowCursor, false},    // empty plot
+        {OnlyIn(highPass), Qt::SizeHorCursor, true},   // a crossover side: frequency only
+        {QPoint(5, 5), Qt::ArrowCursor, false},        // the frame
     };
     for (const Case& c : cases) {
         MoveTo(graph, c.at);

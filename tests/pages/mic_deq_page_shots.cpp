@@ -60,9 +60,8 @@ void ShapeTheMicrophone() {
 
 // A bass tamer, a mid scoop and a de-esser.
 void ShapeTheDynamicEq() {
-    Shape(TheCurveSets().deqMusicL, {{0, FilterKind::LowShelf, 150, 10},
-                                      {1, FilterKind::Peaking, 90, 20},
-                                      {2, FilterKind::Peaking, 80, 40}});
+    Shape(TheCurveSets().deqMusicL,
+          {{0, FilterKind::LowShelf, 150, 10}, {1, FilterKind::Peaking, 90, 20}, {2, FilterKind::Peaking, 80, 40}});
     for (DynEqBand& band : TheModel().image.musicLeft.dynBands) {
         band.threshold = 40;
         band.ratio = 12;
@@ -90,9 +89,14 @@ int main(int argc, char** argv) {
 
     pages::CMic_Dlg mic;
     pages::CDEQ_Dlg deq;
-    const bool ok = Shoot(mic, "mic", [&] {
-        mic.Strips().OnBandEdited(7);
-        mic.Graph().Redraw(7);
-    }, out) && Shoot(deq, "deq", [&] { deq.Graph().Redraw(1); }, out);
+    const bool ok = Shoot(
+                        mic, "mic",
+                        [&] {
+                            mic.Strips().OnBandEdited(7);
+                            mic.Graph().Redraw(7);
+                        },
+                        out) &&
+                    Shoot(
+                        deq, "deq", [&] { deq.Graph().Redraw(1); }, out);
     return ok ? 0 : 1;
 }

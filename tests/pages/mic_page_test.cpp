@@ -79,38 +79,38 @@ TEST_P(MicChannelControlTest, WithMic2ShownWritesMic2AndLeavesMic1ByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryControl, MicChannelControlTest,
-    testing::Values(
-        ControlAction{"level", [](auto& t, auto& p) { Slide(t, p, 3003); }},
-        ControlAction{"feedback", [](auto&, auto& p) { Next(p, 1053); }},
-        ControlAction{"high_pass_slider", [](auto& t, auto& p) { Slide(t, p, 3001); }},
-        ControlAction{"high_pass_edit", [](auto&, auto& p) { Type(p, 3031, "150"); }},
-        ControlAction{"high_pass_slope", [](auto&, auto& p) { Next(p, 3025); }},
-        ControlAction{"low_pass_slider", [](auto& t, auto& p) { Slide(t, p, 3002); }},
-        ControlAction{"low_pass_edit", [](auto&, auto& p) { Type(p, 3030, "9000"); }},
-        ControlAction{"low_pass_slope", [](auto&, auto& p) { Next(p, 3024); }},
-        ControlAction{"gate_threshold", [](auto& t, auto& p) { Slide(t, p, 3004); }},
-        ControlAction{"gate_attack", [](auto& t, auto& p) { Slide(t, p, 3005); }},
-        ControlAction{"gate_release", [](auto& t, auto& p) { Slide(t, p, 3006); }},
-        ControlAction{"limit_threshold", [](auto& t, auto& p) { Slide(t, p, 3007); }},
-        ControlAction{"limit_attack", [](auto& t, auto& p) { Slide(t, p, 3008); }},
-        ControlAction{"limit_release", [](auto& t, auto& p) { Slide(t, p, 3009); }},
-        ControlAction{"limit_ratio", [](auto& t, auto& p) { Slide(t, p, 3010); }},
-        ControlAction{"treble_frequency_slider", [](auto& t, auto& p) { Slide(t, p, 3011); }},
-        ControlAction{"bass_frequency_slider", [](auto& t, auto& p) { Slide(t, p, 3012); }},
-        ControlAction{"bass_frequency_edit", [](auto&, auto& p) { Type(p, 1022, "80"); }},
-        ControlAction{"treble_frequency_edit", [](auto&, auto& p) { Type(p, 1023, "8000"); }},
-        ControlAction{"bass_amount", [](auto&, auto& p) { Next(p, 3023); }},
-        ControlAction{"bass_timbre", [](auto&, auto& p) { Next(p, 3020); }},
-        ControlAction{"treble_amount", [](auto&, auto& p) { Next(p, 3022); }},
-        ControlAction{"treble_timbre", [](auto&, auto& p) { Next(p, 3021); }},
-        ControlAction{"bypass", [](auto&, auto& p) { p.Eq().BypassButton().click(); }},
-        ControlAction{"strip_gain", [](auto&, auto& p) { TypeInto(*p.Strips().Strip(3)->GainEdit(), "6"); }},
-        ControlAction{"strip_type", [](auto&, auto& p) { Choose(p.Strips().Strip(5)->TypeList(), 2); }},
-        ControlAction{"reset", [](auto&, auto& p) { p.Eq().ResetButton().click(); },
-                      [] {
-                          TheCurveSets().eqMicR.GetAt(11)->SetGainCode(150);
-                          TheCurveSets().eqMicL.GetAt(11)->SetGainCode(150);
-                      }}),
+    testing::Values(ControlAction{"level", [](auto& t, auto& p) { Slide(t, p, 3003); }},
+                    ControlAction{"feedback", [](auto&, auto& p) { Next(p, 1053); }},
+                    ControlAction{"high_pass_slider", [](auto& t, auto& p) { Slide(t, p, 3001); }},
+                    ControlAction{"high_pass_edit", [](auto&, auto& p) { Type(p, 3031, "150"); }},
+                    ControlAction{"high_pass_slope", [](auto&, auto& p) { Next(p, 3025); }},
+                    ControlAction{"low_pass_slider", [](auto& t, auto& p) { Slide(t, p, 3002); }},
+                    ControlAction{"low_pass_edit", [](auto&, auto& p) { Type(p, 3030, "9000"); }},
+                    ControlAction{"low_pass_slope", [](auto&, auto& p) { Next(p, 3024); }},
+                    ControlAction{"gate_threshold", [](auto& t, auto& p) { Slide(t, p, 3004); }},
+                    ControlAction{"gate_attack", [](auto& t, auto& p) { Slide(t, p, 3005); }},
+                    ControlAction{"gate_release", [](auto& t, auto& p) { Slide(t, p, 3006); }},
+                    ControlAction{"limit_threshold", [](auto& t, auto& p) { Slide(t, p, 3007); }},
+                    ControlAction{"limit_attack", [](auto& t, auto& p) { Slide(t, p, 3008); }},
+                    ControlAction{"limit_release", [](auto& t, auto& p) { Slide(t, p, 3009); }},
+                    ControlAction{"limit_ratio", [](auto& t, auto& p) { Slide(t, p, 3010); }},
+                    ControlAction{"treble_frequency_slider", [](auto& t, auto& p) { Slide(t, p, 3011); }},
+                    ControlAction{"bass_frequency_slider", [](auto& t, auto& p) { Slide(t, p, 3012); }},
+                    ControlAction{"bass_frequency_edit", [](auto&, auto& p) { Type(p, 1022, "80"); }},
+                    ControlAction{"treble_frequency_edit", [](auto&, auto& p) { Type(p, 1023, "8000"); }},
+                    ControlAction{"bass_amount", [](auto&, auto& p) { Next(p, 3023); }},
+                    ControlAction{"bass_timbre", [](auto&, auto& p) { Next(p, 3020); }},
+                    ControlAction{"treble_amount", [](auto&, auto& p) { Next(p, 3022); }},
+                    ControlAction{"treble_timbre", [](auto&, auto& p) { Next(p, 3021); }},
+                    ControlAction{"bypass", [](auto&, auto& p) { p.Eq().BypassButton().click(); }},
+                    ControlAction{"strip_gain",
+                                  [](auto&, auto& p) { TypeInto(*p.Strips().Strip(3)->GainEdit(), "6"); }},
+                    ControlAction{"strip_type", [](auto&, auto& p) { Choose(p.Strips().Strip(5)->TypeList(), 2); }},
+                    ControlAction{"reset", [](auto&, auto& p) { p.Eq().ResetButton().click(); },
+                                  [] {
+                                      TheCurveSets().eqMicR.GetAt(11)->SetGainCode(150);
+                                      TheCurveSets().eqMicL.GetAt(11)->SetGainCode(150);
+                                  }}),
     [](const testing::TestParamInfo<ControlAction>& info) { return std::string(info.param.name); });
 
 TEST_F(MicPageTest, SyncOnWhileMic2IsShownGoesToMic1) {
@@ -143,9 +143,9 @@ TEST_F(MicPageTest, SyncOnAndOffBeforeTheFlagWentOutSendsMic2TheCopyOfMic1) {
     Image().micRight.level = 33;
     Image().micRight.feedback = 4;
     Image().micRight.compressor.ratio = 9;
-    page->Channels().Sync()->click();  // on
+    page->Channels().Sync()->click();         // on
     Image().micLeft.bands[2].gainCode = 100;  // an edit while linked
-    page->Channels().Sync()->click();  // off
+    page->Channels().Sync()->click();         // off
     EXPECT_EQ(Image().micLink, 0);
     EXPECT_EQ(std::memcmp(&Image().micRight, &Image().micLeft, sizeof(MicChannel)), 0);
     EXPECT_EQ(std::memcmp(&TheModel().sentImage.micRight, &unitRight, sizeof(MicChannel)), 0)
@@ -214,8 +214,7 @@ TEST_F(MicPageTest, TheLevelShowsHalfDecibelsAroundZero) {
 TEST_F(MicPageTest, FeedbackListsTheModelsNames) {
     QComboBox* list = Control<QComboBox>(1053);
     ASSERT_EQ(list->count(), int(kFeedbackNames.size()));
-    for (int i = 0; i < list->count(); ++i)
-        EXPECT_EQ(list->itemText(i).toStdString(), kFeedbackNames[std::size_t(i)]);
+    for (int i = 0; i < list->count(); ++i) EXPECT_EQ(list->itemText(i).toStdString(), kFeedbackNames[std::size_t(i)]);
     Image().micLeft.feedback = 3;
     page->UpdateFromImage();
     EXPECT_EQ(list->currentText(), QStringLiteral("FB.EX3"));

@@ -28,7 +28,7 @@ void ShapeTheLeftChannel() {
         int gainCode;
         int qIndex;
     } bands[] = {
-        {0, FilterKind::LowShelf, 150, 10}, {3, FilterKind::Peaking, 95, 16},  {6, FilterKind::Peaking, 140, 22},
+        {0, FilterKind::LowShelf, 150, 10}, {3, FilterKind::Peaking, 95, 16},     {6, FilterKind::Peaking, 140, 22},
         {9, FilterKind::Peaking, 110, 30},  {12, FilterKind::HighShelf, 135, 10},
     };
     for (const Band& b : bands) {

@@ -130,9 +130,9 @@ TEST_F(MusicPageTest, SyncOnAndOffBeforeTheFlagWentOutSendsTheRightChannelTheCop
     Right().GetAt(3)->SetGainCode(150);
     Right().GetHighPass()->SetXoverFreqCode(80);
     Image().musicRight.bassExciter.amount = 7;
-    page->Channels().Sync()->click();  // on
+    page->Channels().Sync()->click();           // on
     Image().musicLeft.bands[5].gainCode = 100;  // an edit while linked
-    page->Channels().Sync()->click();  // off
+    page->Channels().Sync()->click();           // off
     EXPECT_EQ(Image().musicLink, 0);
     EXPECT_EQ(std::memcmp(&Image().musicRight, &Image().musicLeft, sizeof(MusicChannel)), 0);
     EXPECT_EQ(std::memcmp(&TheModel().sentImage.musicRight, &unitRight, sizeof(MusicChannel)), 0)
@@ -244,8 +244,8 @@ TEST_F(MusicPageTest, TheAmountCaptionsFollowModeAndLanguage) {
 TEST_F(MusicPageTest, EasyModeDisablesTheAdvancedControlsOnly) {
     const std::set<int> advanced = {1064, 1069, 1055, 1022, 1050, 1080, 1049, 1052, 1042, 1041, 1038,
                                     1081, 1037, 1039, 1040, 1043, 1293, 1294, 1084, 1085, 1030, 1031};
-    const std::set<int> always = {1047, 1046, 1053, 1023, 1076, 1054, 1024, 1079, 1387, 1386, 1025, 1026,
-                                  1065, 1066, 1067, 1068};
+    const std::set<int> always = {1047, 1046, 1053, 1023, 1076, 1054, 1024, 1079,
+                                  1387, 1386, 1025, 1026, 1065, 1066, 1067, 1068};
     for (int fullMode : {0, 1}) {
         TheModel().fullMode = fullMode;
         page->UpdateEnables();

@@ -38,7 +38,7 @@ void FitTheRoom() {
         FilterKind kind;
         int gainCode, qIndex;
     } bands[] = {
-        {kMainL, 0, FilterKind::LowShelf, 140, 10}, {kMainL, 4, FilterKind::Peaking, 100, 18},
+        {kMainL, 0, FilterKind::LowShelf, 140, 10},  {kMainL, 4, FilterKind::Peaking, 100, 18},
         {kMainL, 8, FilterKind::HighShelf, 130, 10}, {kMainR, 2, FilterKind::Peaking, 150, 25},
         {kCenter, 5, FilterKind::Peaking, 145, 20},  {kSub, 1, FilterKind::Peaking, 160, 12},
         {kRearL, 7, FilterKind::Peaking, 95, 30},    {kSurroundL, 3, FilterKind::LowShelf, 110, 10},
@@ -72,12 +72,18 @@ int main(int argc, char** argv) {
         int outputMode;
         const char* name;
     } shots[] = {
-        {kTabMain, kOutputSing, "main-sing"},         {kTabMain, kOutputAuto, "main-auto"},
-        {kTabCenter, kOutputSing, "center-sing"},     {kTabCenter, kOutputAuto, "center-auto"},
-        {kTabCenter, kOutputDecode, "center-decode"}, {kTabSub, kOutputSing, "sub-sing"},
-        {kTabSub, kOutputAuto, "sub-auto"},           {kTabRear, kOutputSing, "rear-sing"},
-        {kTabRear, kOutputAuto, "rear-auto"},         {kTabRear, kOutputDecode, "rear-decode"},
-        {kTabSurround, kOutputDisco, "surround-disco"}, {kTabSurround, kOutputAuto, "surround-auto"},
+        {kTabMain, kOutputSing, "main-sing"},
+        {kTabMain, kOutputAuto, "main-auto"},
+        {kTabCenter, kOutputSing, "center-sing"},
+        {kTabCenter, kOutputAuto, "center-auto"},
+        {kTabCenter, kOutputDecode, "center-decode"},
+        {kTabSub, kOutputSing, "sub-sing"},
+        {kTabSub, kOutputAuto, "sub-auto"},
+        {kTabRear, kOutputSing, "rear-sing"},
+        {kTabRear, kOutputAuto, "rear-auto"},
+        {kTabRear, kOutputDecode, "rear-decode"},
+        {kTabSurround, kOutputDisco, "surround-disco"},
+        {kTabSurround, kOutputAuto, "surround-auto"},
     };
     for (const auto& shot : shots) {
         const auto prepare = [&] {

@@ -36,11 +36,9 @@ TEST(OutputPageRules, DelayLabelsShowTenthsOfAMillisecondAndTheDistanceSoundTrav
         const char* time;
         const char* distance;
     } cases[] = {
-        {1500, "150.0ms", "51.000m"},
-        {0, "0.0ms", "0.000m"},
-        {1, "0.1ms", "0.034m"},
-        {295, "29.5ms", "10.030m"},
-        {2000, "200.0ms", "68.000m"},  // beyond the slider (a file or a unit): shown as it is
+        {1500, "150.0ms", "51.000m"}, {0, "0.0ms", "0.000m"},       {1, "0.1ms", "0.034m"},
+        {295, "29.5ms", "10.030m"},   {2000, "200.0ms", "68.000m"},  // beyond the slider (a file or a unit): shown as
+                                                                     // it is
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pages::DelayText(c.code), c.time) << c.code;
@@ -84,8 +82,8 @@ TEST(OutputPageRules, OneEnableRuleForEveryControlButTheModes) {
     } cases[] = {
         {kOutputAuto, true, false, false},  {kOutputAuto, true, true, false},  {kOutputAuto, false, false, false},
         {kOutputSing, false, false, true},  {kOutputSing, false, true, false}, {kOutputSing, true, true, true},
-        {kOutputDisco, false, false, true}, {kOutputDecode, true, true, true},
-        {4, true, false, false},            {255, true, true, false},  // beyond Decode: locked as in Auto
+        {kOutputDisco, false, false, true}, {kOutputDecode, true, true, true}, {4, true, false, false},
+        {255, true, true, false},  // beyond Decode: locked as in Auto
     };
     for (const Case& c : cases)
         EXPECT_EQ(pages::OutputControlEnabled(c.outputMode, c.full, c.fullOnly), c.enabled)
@@ -127,7 +125,6 @@ protected:
         for (int id : {1025, 1026, 1287, 1290}) controls.push_back(Control<QWidget>(id));
         return controls;
     }
-
 };
 
 TEST_F(OutputPageTest, TheDelayRowShowsTimeAndDistanceAndStoresTheCode) {
@@ -217,7 +214,8 @@ TEST_F(OutputPageTest, SingleTabsHideThePairControlsAndEditTheirOwnChannel) {
         Record(0, c.channel) = Record(0, kMainL);  // back, for the next tab
     }
     ShowTab(kTabRear);
-    for (int id : {3700, 3701, 3702, 3706, 1283, 1284, 1416, 3730}) EXPECT_TRUE(Control<QWidget>(id)->isVisible()) << id;
+    for (int id : {3700, 3701, 3702, 3706, 1283, 1284, 1416, 3730})
+        EXPECT_TRUE(Control<QWidget>(id)->isVisible()) << id;
     EXPECT_EQ(Button(3705)->text(), QStringLiteral("L Mute"));
 }
 
@@ -274,7 +272,8 @@ TEST_F(OutputPageTest, AutoLocksEverythingButTheModeButtonsInBothModesAndOnEvery
         for (int tab = kTabMain; tab <= kTabSurround; ++tab) {
             ShowTab(tab);
             for (QWidget* w : LockedControls())
-                EXPECT_FALSE(w->isEnabled()) << "full " << full << " tab " << tab << ": " << w->objectName().toStdString();
+                EXPECT_FALSE(w->isEnabled())
+                    << "full " << full << " tab " << tab << ": " << w->objectName().toStdString();
             for (int id = 3707; id <= 3710; ++id) EXPECT_TRUE(Button(id)->isEnabled()) << id;
             EXPECT_EQ(Button(3707)->GetCheck(), 1);
             // Auto edits nothing, and the graph shows Sing's curves.
@@ -376,7 +375,8 @@ TEST_F(OutputPageTest, SyncOffOnSurroundCopiesLeftOverRightInEverySetKeepingTheR
             OutputChannel expected = im->outputSets[std::size_t(s)].channels[kSurroundL];
             expected.mute = 0;
             expected.delay.set(std::uint16_t(900 + s));
-            EXPECT_EQ(std::memcmp(&im->outputSets[std::size_t(s)].channels[kSurroundR], &expected, sizeof(OutputChannel)), 0)
+            EXPECT_EQ(
+                std::memcmp(&im->outputSets[std::size_t(s)].channels[kSurroundR], &expected, sizeof(OutputChannel)), 0)
                 << "set " << s << (im == &Image() ? " image" : " sent");
         }
         EXPECT_EQ(Curves(s, kSurroundR).GetAt(5)->Band()->gainCode, 150 + s) << "re-bound";
@@ -464,7 +464,8 @@ TEST_F(OutputPageTest, NoTwoControlsOverlapAndAllLieInsideThePage) {
         for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (w->isVisible()) shown.push_back(w);
         for (std::size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_TRUE(page->rect().contains(shown[i]->geometry())) << tab << ": " << shown[i]->objectName().toStdString();
+            EXPECT_TRUE(page->rect().contains(shown[i]->geometry()))
+                << tab << ": " << shown[i]->objectName().toStdString();
             for (std::size_t j = i + 1; j < shown.size(); ++j) {
                 // A value label may run under its neighbour's empty margin;
                 // buttons, sliders, lists and edits never share pixels.
@@ -518,7 +519,7 @@ TEST_F(OutputPageTest, TabTextsInBothLanguagesAndSingleTabsKeepThePairTexts) {
         int id;
         const char *chinese, *english;
     } common[] = {
-        {3700, "同步", "SYNC"},  {3703, "EQ重置", "EQ Reset"}, {3707, "自动", "Auto"},   {3708, "唱歌", "Sing"},
+        {3700, "同步", "SYNC"},  {3703, "EQ重置", "EQ Reset"}, {3707, "自动", "Auto"},       {3708, "唱歌", "Sing"},
         {3709, "热舞", "Disco"}, {3710, "解码", "Decode"},     {3704, "EQ Pass", "EQ Pass"},
     };
     for (bool chinese : {false, true}) {

@@ -70,7 +70,7 @@ TEST_F(OutputPageOnUnitTest, MixAndDelayEditsOnRearInTheDecodeSetArriveInTheUnit
 
     const std::size_t from = unit_->FrameLog().size();
     Key(3722, Qt::Key_Up, 30);  // echo A into Rear L, step by step
-    Button(3702)->click();         // Rear R for the delay
+    Button(3702)->click();      // Rear R for the delay
     Key(3730, Qt::Key_End);
     ASSERT_TRUE(Pump([&] { return UnitHoldsTheImage(); }, 3000ms));
 
@@ -109,8 +109,9 @@ TEST_F(OutputPageOnUnitTest, AModeChangeWithEverySetInStepIsOneCommand142) {
     EXPECT_EQ(frames[0].command, kCmdOutputMode);
     EXPECT_EQ(frames[0].index, kOutputDisco);
     // The page shows the Disco set.
-    EXPECT_EQ(Control<controls::CEdit_Static>(1281)->Text(),
-              QString::fromStdString(pages::DelayText(TheModel().image.outputSets[kDiscoSet].channels[kRearL].delay.get())));
+    EXPECT_EQ(
+        Control<controls::CEdit_Static>(1281)->Text(),
+        QString::fromStdString(pages::DelayText(TheModel().image.outputSets[kDiscoSet].channels[kRearL].delay.get())));
 }
 
 TEST_F(OutputPageOnUnitTest, ChangesOfTheNewSetMadeWithTheModeChangeReachTheNewSet) {

@@ -23,14 +23,13 @@ TEST(PageParts, TheFirstBandThatShowsADraggedBand) {
     struct Case {
         int band, first, strips, expected;
     } cases[] = {
-        {12, 0, 10, 3},   // music: scrolls so that band 12 is in the last strip
-        {14, 0, 10, 5},   // the last music band
-        {9, 0, 10, 0},    // shown: no scroll
-        {3, 5, 10, 0},    // within the first screen: back to the start
-        {9, 5, 10, 5},    // shown
-        {10, 0, 10, 1},
-        {19, 0, 10, 10},  // microphone: band 19 scrolls to first band 10
-        {4, 0, 7, 0},     // effects: all seven shown
+        {12, 0, 10, 3},                   // music: scrolls so that band 12 is in the last strip
+        {14, 0, 10, 5},                   // the last music band
+        {9, 0, 10, 0},                    // shown: no scroll
+        {3, 5, 10, 0},                    // within the first screen: back to the start
+        {9, 5, 10, 5},                    // shown
+        {10, 0, 10, 1}, {19, 0, 10, 10},  // microphone: band 19 scrolls to first band 10
+        {4, 0, 7, 0},                     // effects: all seven shown
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FirstBandShowing(c.band, c.first, c.strips), c.expected) << c.band << " from " << c.first;
@@ -64,12 +63,11 @@ TEST(PageParts, SixteenBitFieldsLoadTheTruncatedCodeAndStoreAMultiple) {
         int code;
         std::uint16_t written;
     } cases[] = {
-        {20, 4990, 249, 249, 4980},    // an echo delay that is no multiple of 20
-        {20, 5000, 250, 0, 0},
-        {10, 1500, 150, 3, 30},        // echo pre-delay
-        {500, 50000, 100, 10, 5000},   // reverb time
-        {1, 50, 50, 100, 100},         // right delay: the code itself
-        {1, 0xFFFF, 0xFFFF, 7, 7},     // beyond any range: loaded as it is (the slider clamps)
+        {20, 4990, 249, 249, 4980},                               // an echo delay that is no multiple of 20
+        {20, 5000, 250, 0, 0},           {10, 1500, 150, 3, 30},  // echo pre-delay
+        {500, 50000, 100, 10, 5000},                              // reverb time
+        {1, 50, 50, 100, 100},                                    // right delay: the code itself
+        {1, 0xFFFF, 0xFFFF, 7, 7},        // beyond any range: loaded as it is (the slider clamps)
         {500, 0xFFFF, 131, 200, 0xFFFF},  // a code whose multiple passes 16 bits stays at the top
     };
     for (const Case& c : cases) {
@@ -127,14 +125,15 @@ TEST_F(PagePartsWidgets, ValueRowsShowEveryPagesFormats) {
 TEST_F(PagePartsWidgets, ALimiterColumnWritesTheChosenRecordWithItsOwnCaptions) {
     CompressorRecord left{}, right{};
     CompressorRecord* shown = &left;
-    CValueColumn limiter(&page, 1267, {"主输出压限", "Main Limit"}, {10, 10},
-                         CompressorRows({{{1268, 3725, 1269}, {1271, 3726, 1272}, {1274, 3727, 1275}, {1277, 3728, 1278}}},
-                                        {{{"压限启动电平", "Limit Level"},
-                                          {"压限启动时间", "Attack Time"},
-                                          {"压限释放时间", "Release Time"},
-                                          {"压缩比例", "Ratio"}}},
-                                        "outputSets[0].channels[0].limiter",
-                                        CompressorBytes([&]() -> CompressorRecord& { return *shown; })));
+    CValueColumn limiter(
+        &page, 1267, {"主输出压限", "Main Limit"}, {10, 10},
+        CompressorRows({{{1268, 3725, 1269}, {1271, 3726, 1272}, {1274, 3727, 1275}, {1277, 3728, 1278}}},
+                       {{{"压限启动电平", "Limit Level"},
+                         {"压限启动时间", "Attack Time"},
+                         {"压限释放时间", "Release Time"},
+                         {"压缩比例", "Ratio"}}},
+                       "outputSets[0].channels[0].limiter",
+                       CompressorBytes([&]() -> CompressorRecord& { return *shown; })));
     TheModel().uiChinese = false;
     limiter.UpdateTexts();
     EXPECT_EQ(limiter.Title()->Text(), QStringLiteral("Main Limit"));
@@ -152,7 +151,9 @@ TEST_F(PagePartsWidgets, ALimiterColumnWritesTheChosenRecordWithItsOwnCaptions) 
     // Without a title the rows start at the top (the dynamic-EQ columns).
     std::uint8_t threshold = 0;
     CValueColumn bare(&page, 0, {}, {300, 40},
-                      {{{2080, 2100, 2090}, {"压限启动电平", "Limit Level"}, FormOf("musicLeft.dynBands[0].threshold"),
+                      {{{2080, 2100, 2090},
+                        {"压限启动电平", "Limit Level"},
+                        FormOf("musicLeft.dynBands[0].threshold"),
                         ByteField([&]() -> std::uint8_t& { return threshold; })}});
     EXPECT_EQ(bare.Title(), nullptr);
     EXPECT_EQ(bare.At(0).Caption()->y(), 40);
@@ -161,8 +162,9 @@ TEST_F(PagePartsWidgets, ALimiterColumnWritesTheChosenRecordWithItsOwnCaptions) 
 TEST_F(PagePartsWidgets, FlagButtonsToggleTheirByteAndShowIt) {
     std::uint8_t mute = 0;
     int redraws = 0;
-    CFlagButton button(&page, 3750, {0, 0, 60, 24}, CFlagButton::Skin::Mute,
-                       [&]() -> std::uint8_t& { return mute; }, [&] { ++redraws; });
+    CFlagButton button(
+        &page, 3750, {0, 0, 60, 24}, CFlagButton::Skin::Mute, [&]() -> std::uint8_t& { return mute; },
+        [&] { ++redraws; });
     button.Button()->click();
     EXPECT_EQ(mute, 1);
     EXPECT_EQ(button.Button()->GetCheck(), 1);
@@ -191,17 +193,18 @@ TEST_F(PagePartsWidgets, AValueBeyondTheSliderPutsItAtTheEndAndShowsTheCode) {
 }
 
 TEST_F(PagePartsWidgets, ChoiceButtonsReportOnlyANewChoice) {
-    constexpr std::array<CChoiceButtons::Choice, 3> kChoices{{
-        {1064, 4, {"回声A", "EchoA"}}, {1065, 5, {"回声B", "EchoB"}}, {1066, 6, {"混响", "Reverb"}}}};
+    constexpr std::array<CChoiceButtons::Choice, 3> kChoices{
+        {{1064, 4, {"回声A", "EchoA"}}, {1065, 5, {"回声B", "EchoB"}}, {1066, 6, {"混响", "Reverb"}}}};
     int chosen = 5;
     std::vector<int> reported;
     std::vector<int> shownWhenReported;
-    CChoiceButtons buttons(&page, kChoices, {0, 10, 90, 30}, {0, 36},
-                           {[&] { return chosen; }, [&](int code) { chosen = code; }}, [&](int code) {
-                               reported.push_back(code);
-                               shownWhenReported.push_back(buttons.Button(2)->GetCheck());
-                           },
-                           SkinSelectorButton);
+    CChoiceButtons buttons(
+        &page, kChoices, {0, 10, 90, 30}, {0, 36}, {[&] { return chosen; }, [&](int code) { chosen = code; }},
+        [&](int code) {
+            reported.push_back(code);
+            shownWhenReported.push_back(buttons.Button(2)->GetCheck());
+        },
+        SkinSelectorButton);
     ASSERT_EQ(buttons.Count(), 3);
     EXPECT_EQ(buttons.Button(1)->geometry(), QRect(0, 46, 90, 30));
     EXPECT_EQ(buttons.Button(2)->objectName(), QStringLiteral("1066"));
@@ -248,8 +251,12 @@ TEST_F(PagePartsWidgets, AnOutputStylePairReloadsAfterSyncAndFollowsTheTabsPair)
     std::vector<int> copied;
     int reloads = 0;
     auto config = [&](std::uint8_t& flag, int& channel, EqChannel left) {
-        return CChannelPair::Config{[&flag]() -> std::uint8_t& { return flag; }, &channel, left, left + 1,
-                                    [&copied, left] { copied.push_back(left + 1); }, [&reloads] { ++reloads; }};
+        return CChannelPair::Config{[&flag]() -> std::uint8_t& { return flag; },
+                                    &channel,
+                                    left,
+                                    left + 1,
+                                    [&copied, left] { copied.push_back(left + 1); },
+                                    [&reloads] { ++reloads; }};
     };
     std::vector<EqChannel> switches;
     CChannelPair pair(&page, {3700, 3701, 3702}, {0, 0}, 80, config(mainLink, mainChannel, 8),
@@ -358,8 +365,7 @@ TEST_F(PagePartsWidgets, APageDrivesItsDeclaredPartsInOrderAndOnlyTheShownOnesLo
     std::vector<std::string> log;
     bool secondShown = false;
     for (std::string name : {"a", "b", "c"}) {
-        PagePart part{[&log, name] { log.push_back("load " + name); },
-                      [&log, name] { log.push_back("text " + name); },
+        PagePart part{[&log, name] { log.push_back("load " + name); }, [&log, name] { log.push_back("text " + name); },
                       [&log, name](bool full) { log.push_back("mode " + name + (full ? " full" : " easy")); }};
         if (name == "b") {
             part.shown = [&secondShown] { return secondShown; };

@@ -87,7 +87,8 @@ TEST_F(PageOnUnitTest, ACrossoverDragArrivesAsCrossoverFramesOfItsPairAndSide) {
         EXPECT_GE(crossoverFrames, 1) << c.lowPass;
         const ParamImage held = unit_->State().image;
         const CrossoverRecord& record = c.lowPass ? held.musicLeft.lowPass : held.musicLeft.highPass;
-        const CrossoverRecord& program = c.lowPass ? TheModel().image.musicLeft.lowPass : TheModel().image.musicLeft.highPass;
+        const CrossoverRecord& program =
+            c.lowPass ? TheModel().image.musicLeft.lowPass : TheModel().image.musicLeft.highPass;
         EXPECT_EQ(record.freqCode.get(), program.freqCode.get());
     }
 }

@@ -56,8 +56,8 @@ TEST_F(PagesOnUnitTest, LoadingAnyPageSendsNoSettingFrame) {
     const std::size_t before = unit_->FrameLog().size();
     const std::function<std::unique_ptr<pages::CPageDlg>()> pages[] = {
         [this] { return Open<pages::CMusicDlg>(); }, [this] { return Open<pages::CDEQ_Dlg>(); },
-        [this] { return Open<pages::CMic_Dlg>(); },   [this] { return Open<pages::CEffect_Dlg>(); },
-        [this] { return Open<pages::CMainDlg>(); },   [this] { return Open<pages::CSysDlg>(); },
+        [this] { return Open<pages::CMic_Dlg>(); },  [this] { return Open<pages::CEffect_Dlg>(); },
+        [this] { return Open<pages::CMainDlg>(); },  [this] { return Open<pages::CSysDlg>(); },
     };
     TheModel().view.micEqChannel = kEqMicR;
     TheModel().view.deqChannel = kEqDynMusicR;

@@ -79,8 +79,8 @@ protected:
             }
         }
         for (const CValueRow* row : rows)
-            EXPECT_TRUE(moved.contains(row)) << "row " << row->Value()->objectName().toStdString()
-                                             << " shows no field of the table";
+            EXPECT_TRUE(moved.contains(row))
+                << "row " << row->Value()->objectName().toStdString() << " shows no field of the table";
     }
 
 private:

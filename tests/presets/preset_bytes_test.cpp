@@ -30,10 +30,10 @@ TEST(PresetLayout, SinglePresetIsSystemRecordThenImage) {
     ASSERT_EQ(bytes.size(), 2778u);
     EXPECT_EQ(Slice(bytes, 0, 66), ToVector(records.system));
     EXPECT_EQ(Slice(bytes, 66, 2712), ToVector(records.image));
-    EXPECT_EQ(bytes[0], 7);                        // presetNumber
-    EXPECT_EQ(bytes[66], 'S');                     // presetName starts the image
+    EXPECT_EQ(bytes[0], 7);     // presetNumber
+    EXPECT_EQ(bytes[66], 'S');  // presetName starts the image
     EXPECT_EQ(bytes[66 + 5], '1');
-    EXPECT_EQ(bytes[66 + 2711], 0x5A);             // imageSum is the last byte
+    EXPECT_EQ(bytes[66 + 2711], 0x5A);  // imageSum is the last byte
 }
 
 TEST(PresetLayout, BankRecordsSitAtTheirOffsets) {
@@ -81,8 +81,8 @@ TEST(PresetParse, BankLengths) {
         bool hasSystemBank;
     };
     const Case cases[] = {
-        {0, false, false},     {66, false, false},   {57018, false, false}, {57019, true, false},
-        {57020, false, false}, {58404, false, false}, {58405, true, true},  {60000, true, true},
+        {0, false, false},     {66, false, false},    {57018, false, false}, {57019, true, false},
+        {57020, false, false}, {58404, false, false}, {58405, true, true},   {60000, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -176,7 +176,8 @@ TEST(PresetErrorText, EachOutcomeHasItsMessageInBothLanguages) {
     const Case cases[] = {
         {PresetError::None, "", ""},
         {PresetError::NotBankPath, "", ""},
-        {PresetError::BankFile, "这是全部模式的文件 (.dat)，请用“导入所有”载入", "A bank file (.dat): load it with Import all"},
+        {PresetError::BankFile, "这是全部模式的文件 (.dat)，请用“导入所有”载入",
+         "A bank file (.dat): load it with Import all"},
         {PresetError::OpenFailed, "File read Error", "File read Error"},
         {PresetError::Incomplete, "音乐文件读错误", "MusicFile read Error"},
         {PresetError::CreateFailed, "MusicFile Write Error", "MusicFile Write Error"},

@@ -16,14 +16,14 @@
 namespace t6 {
 namespace {
 
+using test::AsSaved;
 using test::ModelState;
 using test::PatternedBank;
 using test::PatternedImage;
-using test::AsSaved;
 using test::PatternedSystem;
-using test::WithPasswordsOf;
 using test::ReadAll;
 using test::ToVector;
+using test::WithPasswordsOf;
 using test::WriteAll;
 
 class PresetFiles : public test::PresetFixture {
@@ -221,8 +221,8 @@ TEST_F(PresetFiles, FilesNeverCarryThePasswordsAndLoadsNeverTakeThem) {
             EXPECT_EQ(PanelOf(*record), "WXYZ");
             EXPECT_EQ(SystemOf(*record), "PQRSTU");
         }
-        EXPECT_EQ(model.system.inputSelect, isBank ? PatternedBank(4).systemBank[3].inputSelect
-                                                   : presetFile.system.inputSelect)
+        EXPECT_EQ(model.system.inputSelect,
+                  isBank ? PatternedBank(4).systemBank[3].inputSelect : presetFile.system.inputSelect)
             << "every other setting comes from the file";
         ASSERT_EQ(seenAtWrite.size(), 22u);
         for (const std::string& password : seenAtWrite) EXPECT_EQ(password, "PQRSTU");
@@ -238,7 +238,10 @@ TEST_F(PresetFiles, LoadWritesToTheUnitOnlyWhileConnected) {
         std::vector<int> writes;
     };
     const Case cases[] = {
-        {false, false, {}}, {true, false, {0}}, {false, true, {}}, {true, true, {1}},
+        {false, false, {}},
+        {true, false, {0}},
+        {false, true, {}},
+        {true, true, {1}},
     };
     WriteAll(Path("p.dia"), SerialisePreset({PatternedSystem(1, 1), PatternedImage(1)}));
     WriteBank(Path("b.dat"), PatternedBank(2));
@@ -434,9 +437,9 @@ enum class Operation { LoadPreset, LoadBank, SavePreset, SaveBank };
 struct FailureCase {
     const char* name;
     Operation operation;
-    const char* path;           // inside the test folder
+    const char* path;                       // inside the test folder
     std::optional<std::size_t> fileLength;  // a file of this length is there first
-    bool folderAtPath;          // a folder is there instead of a file
+    bool folderAtPath;                      // a folder is there instead of a file
     PresetError expected;
 };
 // A case prints as what it tests, so that test names stay short and the same from run to run.
@@ -553,7 +556,8 @@ TEST_F(PresetFiles, SaveReplacesTheFileWholeInsteadOfRewritingIt) {
         ASSERT_EQ(c.save(Path(c.name), {}), PresetError::None);
 
         EXPECT_EQ(ReadAll(Path(c.name)).size(), c.size);
-        const std::vector<std::uint8_t> seen{std::istreambuf_iterator<char>(heldOpen), std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> seen{std::istreambuf_iterator<char>(heldOpen),
+                                             std::istreambuf_iterator<char>()};
         EXPECT_EQ(seen, old);
     }
 }

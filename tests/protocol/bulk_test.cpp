@@ -28,9 +28,8 @@ struct Queued {
 };
 
 std::ostream& operator<<(std::ostream& os, const Queued& q) {
-    return os << "{cmd " << q.command << ", index " << q.index << ", length " << q.length << ", info "
-              << q.flags.info << " slow " << q.flags.slow << " ends " << q.flags.ends << " pause " << q.flags.pause
-              << '}';
+    return os << "{cmd " << q.command << ", index " << q.index << ", length " << q.length << ", info " << q.flags.info
+              << " slow " << q.flags.slow << " ends " << q.flags.ends << " pause " << q.flags.pause << '}';
 }
 
 class BulkTest : public ProtocolTest {
@@ -41,7 +40,9 @@ protected:
             const FrameRecord& f = *TheSendQueue().ItemFrame(i);
             EXPECT_EQ(ToVector(FrameBytes(f)), WireFrame(FrameCommand(f), FrameIndex(f), ToVector(FramePayload(f))));
             EXPECT_EQ(f.progressStep, 0);
-            frames.push_back({FrameCommand(f), FrameIndex(f), FrameLength(f),
+            frames.push_back({FrameCommand(f),
+                              FrameIndex(f),
+                              FrameLength(f),
                               {f.infoRequest != 0, f.slowReply != 0, f.endsTransfer != 0, f.longPause != 0}});
         }
         return frames;
@@ -192,7 +193,8 @@ TEST_F(BulkTest, WriteSystemRecordsFollowsTheBankAndTheUnit) {
         {false, false, 5, {{5, From::System, 0, true}}},
     };
     for (const WriteSystemCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "bank " << c.systemBankLoaded << ", unit " << c.unitSlotRecords << ", a " << c.a);
+        SCOPED_TRACE(::testing::Message()
+                     << "bank " << c.systemBankLoaded << ", unit " << c.unitSlotRecords << ", a " << c.a);
         SetUp();
         m.systemBankLoaded = c.systemBankLoaded;
         TheProtocolState().unitSlotRecords = c.unitSlotRecords ? 1 : 0;

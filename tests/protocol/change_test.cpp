@@ -95,21 +95,23 @@ const ModeCase kModes[] = {{1, 0}, {2, 1}, {3, 2}, {0, 0}};
 
 std::vector<Expect> ListA(int set) {
     std::vector<Expect> list = {
-        {Rec::Image, kEchoAAt + echo::repeat, 1, 2, 0},      {Rec::Image, kEchoAAt + echo::volume, 1, 2, 1},
-        {Rec::Image, kEchoAAt + echo::volumeMute, 1, 11, 1}, {Rec::Image, kEchoAAt + echo::direct, 1, 2, 2},
-        {Rec::Image, kEchoAAt + echo::directMute, 1, 11, 2}, {Rec::Image, kEchoBAt + echo::repeat, 1, 2, 3},
-        {Rec::Image, kEchoBAt + echo::volume, 1, 2, 4},      {Rec::Image, kEchoBAt + echo::volumeMute, 1, 11, 4},
-        {Rec::Image, kEchoBAt + echo::direct, 1, 2, 5},      {Rec::Image, kEchoBAt + echo::directMute, 1, 11, 5},
-        {Rec::Image, kReverbAt + echo::volume, 1, 2, 6},     {Rec::Image, kReverbAt + echo::direct, 1, 2, 7},
+        {Rec::Image, kEchoAAt + echo::repeat, 1, 2, 0},       {Rec::Image, kEchoAAt + echo::volume, 1, 2, 1},
+        {Rec::Image, kEchoAAt + echo::volumeMute, 1, 11, 1},  {Rec::Image, kEchoAAt + echo::direct, 1, 2, 2},
+        {Rec::Image, kEchoAAt + echo::directMute, 1, 11, 2},  {Rec::Image, kEchoBAt + echo::repeat, 1, 2, 3},
+        {Rec::Image, kEchoBAt + echo::volume, 1, 2, 4},       {Rec::Image, kEchoBAt + echo::volumeMute, 1, 11, 4},
+        {Rec::Image, kEchoBAt + echo::direct, 1, 2, 5},       {Rec::Image, kEchoBAt + echo::directMute, 1, 11, 5},
+        {Rec::Image, kReverbAt + echo::volume, 1, 2, 6},      {Rec::Image, kReverbAt + echo::direct, 1, 2, 7},
         {Rec::Image, kReverbAt + echo::volumeMute, 1, 11, 6}, {Rec::Image, kReverbAt + echo::directMute, 1, 11, 7},
     };
     // Channels in the unit's mix order with the first index of their five sources.
-    const struct { int channel, firstIndex; } mixes[] = {{0, 8},  {2, 13}, {3, 18}, {4, 23},
-                                                         {6, 28}, {1, 43}, {5, 48}, {7, 53}};
+    const struct {
+        int channel, firstIndex;
+    } mixes[] = {{0, 8}, {2, 13}, {3, 18}, {4, 23}, {6, 28}, {1, 43}, {5, 48}, {7, 53}};
     for (const auto& mix : mixes) {
         const std::size_t at = OutputChannelAt(set, mix.channel) + out::mix;
         for (int s = 0; s < 5; ++s) list.push_back({Rec::Image, at + 2 * s, 1, 2, std::uint8_t(mix.firstIndex + s)});
-        for (int s = 0; s < 5; ++s) list.push_back({Rec::Image, at + 2 * s + 1, 1, 11, std::uint8_t(mix.firstIndex + s)});
+        for (int s = 0; s < 5; ++s)
+            list.push_back({Rec::Image, at + 2 * s + 1, 1, 11, std::uint8_t(mix.firstIndex + s)});
     }
     return list;
 }
@@ -117,13 +119,22 @@ std::vector<Expect> ListA(int set) {
 // --- list B: band numbering --------------------------------------------------
 
 std::vector<Expect> ListB(int set) {
-    struct Run { int first; std::size_t at; int count; };
+    struct Run {
+        int first;
+        std::size_t at;
+        int count;
+    };
     std::vector<Run> runs = {
-        {0, kMusicLeftAt + music::bands, 15},   {15, kMusicLeftAt + music::extraBands, 5},
-        {20, kMusicRightAt + music::bands, 15}, {35, kMusicRightAt + music::extraBands, 5},
-        {40, kMicLeftAt + mic::bands, 20},      {60, kMicLeftAt + mic::extraBands, 5},
-        {65, kMicRightAt + mic::bands, 20},     {85, kMicRightAt + mic::extraBands, 5},
-        {90, kEchoAAt, 7},                      {97, kReverbAt, 7},
+        {0, kMusicLeftAt + music::bands, 15},
+        {15, kMusicLeftAt + music::extraBands, 5},
+        {20, kMusicRightAt + music::bands, 15},
+        {35, kMusicRightAt + music::extraBands, 5},
+        {40, kMicLeftAt + mic::bands, 20},
+        {60, kMicLeftAt + mic::extraBands, 5},
+        {65, kMicRightAt + mic::bands, 20},
+        {85, kMicRightAt + mic::extraBands, 5},
+        {90, kEchoAAt, 7},
+        {97, kReverbAt, 7},
         {104, kEchoBAt, 7},
     };
     for (int c = 0; c < 8; ++c) runs.push_back({111 + 10 * c, OutputChannelAt(set, c) + out::bands, 10});
@@ -136,7 +147,9 @@ std::vector<Expect> ListB(int set) {
 // --- list C: pair numbering --------------------------------------------------
 
 std::vector<Expect> ListC(int set) {
-    struct Pair { std::size_t highPass, lowPass; };
+    struct Pair {
+        std::size_t highPass, lowPass;
+    };
     std::vector<Pair> pairs = {
         {kMusicLeftAt + music::highPass, kMusicLeftAt + music::lowPass},
         {kMusicRightAt + music::highPass, kMusicRightAt + music::lowPass},
@@ -146,7 +159,8 @@ std::vector<Expect> ListC(int set) {
         {kReverbAt + echo::highPass, kReverbAt + echo::lowPass},
         {kEchoBAt + echo::highPass, kEchoBAt + echo::lowPass},
     };
-    for (int c = 0; c < 8; ++c) pairs.push_back({OutputChannelAt(set, c) + out::highPass, OutputChannelAt(set, c) + out::lowPass});
+    for (int c = 0; c < 8; ++c)
+        pairs.push_back({OutputChannelAt(set, c) + out::highPass, OutputChannelAt(set, c) + out::lowPass});
     std::vector<Expect> list;
     for (std::size_t n = 0; n < pairs.size(); ++n) {
         list.push_back({Rec::Image, pairs[n].highPass, 4, 4, std::uint8_t(n)});
@@ -161,8 +175,8 @@ std::vector<Expect> ListC(int set) {
 
 std::vector<Expect> ListD(int set) {
     std::vector<std::size_t> times = {
-        kEchoAAt + echo::preDelay, kEchoAAt + echo::rightPreDelay, kEchoAAt + echo::delay, kEchoAAt + echo::rightDelay,
-        kEchoBAt + echo::preDelay, kEchoBAt + echo::rightPreDelay, kEchoBAt + echo::delay, kEchoBAt + echo::rightDelay,
+        kEchoAAt + echo::preDelay,  kEchoAAt + echo::rightPreDelay, kEchoAAt + echo::delay, kEchoAAt + echo::rightDelay,
+        kEchoBAt + echo::preDelay,  kEchoBAt + echo::rightPreDelay, kEchoBAt + echo::delay, kEchoBAt + echo::rightDelay,
         kReverbAt + echo::preDelay, kReverbAt + reverb::reverbTime,
     };
     for (int c = 0; c < 8; ++c) times.push_back(OutputChannelAt(set, c) + out::delay);
@@ -173,28 +187,23 @@ std::vector<Expect> ListD(int set) {
 
 std::vector<Expect> ListE(int set) {
     const std::size_t compressors[] = {
-        kMicLeftAt + mic::compressor,
-        kMicRightAt + mic::compressor,
-        OutputChannelAt(set, 0) + out::limiter,
-        OutputChannelAt(set, 2) + out::limiter,
-        OutputChannelAt(set, 3) + out::limiter,
-        OutputChannelAt(set, 4) + out::limiter,
-        OutputChannelAt(set, 6) + out::limiter,
-        kMusicLeftAt + music::compressor,
+        kMicLeftAt + mic::compressor,           kMicRightAt + mic::compressor,
+        OutputChannelAt(set, 0) + out::limiter, OutputChannelAt(set, 2) + out::limiter,
+        OutputChannelAt(set, 3) + out::limiter, OutputChannelAt(set, 4) + out::limiter,
+        OutputChannelAt(set, 6) + out::limiter, kMusicLeftAt + music::compressor,
     };
     std::vector<Expect> list;
-    for (std::size_t i = 0; i < std::size(compressors); ++i) list.push_back({Rec::Image, compressors[i], 4, 7, std::uint8_t(i)});
+    for (std::size_t i = 0; i < std::size(compressors); ++i)
+        list.push_back({Rec::Image, compressors[i], 4, 7, std::uint8_t(i)});
     return list;
 }
 
 std::vector<Expect> ListF(int set) {
     std::vector<std::size_t> bypasses = {
-        kMusicLeftAt + music::eqBypass,  kMusicLeftAt + music::extraBypass,
-        kMusicRightAt + music::eqBypass, kMusicRightAt + music::extraBypass,
-        kMicLeftAt + mic::eqBypass,      kMicLeftAt + mic::extraBypass,
-        kMicRightAt + mic::eqBypass,     kMicRightAt + mic::extraBypass,
-        kEchoAAt + echo::eqBypass,       kReverbAt + echo::eqBypass,
-        kEchoBAt + echo::eqBypass,
+        kMusicLeftAt + music::eqBypass,     kMusicLeftAt + music::extraBypass, kMusicRightAt + music::eqBypass,
+        kMusicRightAt + music::extraBypass, kMicLeftAt + mic::eqBypass,        kMicLeftAt + mic::extraBypass,
+        kMicRightAt + mic::eqBypass,        kMicRightAt + mic::extraBypass,    kEchoAAt + echo::eqBypass,
+        kReverbAt + echo::eqBypass,         kEchoBAt + echo::eqBypass,
     };
     for (int c = 0; c < 8; ++c) bypasses.push_back(OutputChannelAt(set, c) + out::eqBypass);
     std::vector<Expect> list;
@@ -223,8 +232,8 @@ struct ListCase {
     const char* name;
     std::vector<Expect> (*fields)(int set);
 };
-const ListCase kLists[] = {{"list A", ListA},         {"list B", ListB},     {"list C", ListC},
-                           {"list D", ListD},         {"list E", ListE},     {"list F", ListF},
+const ListCase kLists[] = {{"list A", ListA},         {"list B", ListB},           {"list C", ListC},
+                           {"list D", ListD},         {"list E", ListE},           {"list F", ListF},
                            {"link flags", LinkFlags}, {"dynamic EQ", DynamicBands}};
 
 TEST_F(ChangeTest, EveryListGoesOutInItsOrderForTheEffectiveSet) {
@@ -284,16 +293,42 @@ const EncodingCase kEncodings[] = {
     {"gate mic right", Rec::Image, kMicRightAt + mic::noiseGate, {8, 1, 2}, {10, 1, {8, 1, 2, 1}}},
     {"gate music", Rec::Image, kMusicLeftAt + music::noiseGate, {9, 0, 0}, {10, 2, {9, 0, 0, 1}}},
     {"gate threshold 0", Rec::Image, kMicLeftAt + mic::noiseGate, {0, 6, 7}, {10, 0, {0, 6, 7, 0}}},
-    {"treble music left", Rec::Image, kMusicLeftAt + music::trebleExciter, {0x10, 0x01, 3, 4},
+    {"treble music left",
+     Rec::Image,
+     kMusicLeftAt + music::trebleExciter,
+     {0x10, 0x01, 3, 4},
      {18, 0, {1, 0x10, 0x01, 3, 4, 0, 0, 0, 0, 0}}},
-    {"treble music right", Rec::Image, kMusicRightAt + music::trebleExciter, {1, 0, 0, 2}, {18, 1, {1, 1, 0, 0, 2, 0, 0, 0, 0, 0}}},
-    {"treble mic left", Rec::Image, kMicLeftAt + mic::trebleExciter, {1, 0, 5, 0}, {18, 2, {1, 1, 0, 5, 0, 0, 0, 0, 0, 0}}},
-    {"treble mic right", Rec::Image, kMicRightAt + mic::trebleExciter, {0, 0, 1, 1}, {18, 3, {1, 0, 0, 1, 1, 0, 0, 0, 0, 0}}},
-    {"bass music left, silent", Rec::Image, kMusicLeftAt + music::bassExciter, {0x69, 0x01, 0, 0},
+    {"treble music right",
+     Rec::Image,
+     kMusicRightAt + music::trebleExciter,
+     {1, 0, 0, 2},
+     {18, 1, {1, 1, 0, 0, 2, 0, 0, 0, 0, 0}}},
+    {"treble mic left",
+     Rec::Image,
+     kMicLeftAt + mic::trebleExciter,
+     {1, 0, 5, 0},
+     {18, 2, {1, 1, 0, 5, 0, 0, 0, 0, 0, 0}}},
+    {"treble mic right",
+     Rec::Image,
+     kMicRightAt + mic::trebleExciter,
+     {0, 0, 1, 1},
+     {18, 3, {1, 0, 0, 1, 1, 0, 0, 0, 0, 0}}},
+    {"bass music left, silent",
+     Rec::Image,
+     kMusicLeftAt + music::bassExciter,
+     {0x69, 0x01, 0, 0},
      {18, 4, {0, 0x69, 0x01, 0, 0, 0, 0, 0, 0, 0}}},
-    {"bass music right", Rec::Image, kMusicRightAt + music::bassExciter, {0, 0, 9, 9}, {18, 5, {1, 0, 0, 9, 9, 0, 0, 0, 0, 0}}},
+    {"bass music right",
+     Rec::Image,
+     kMusicRightAt + music::bassExciter,
+     {0, 0, 9, 9},
+     {18, 5, {1, 0, 0, 9, 9, 0, 0, 0, 0, 0}}},
     {"bass mic left", Rec::Image, kMicLeftAt + mic::bassExciter, {0, 0, 2, 0}, {18, 6, {1, 0, 0, 2, 0, 0, 0, 0, 0, 0}}},
-    {"bass mic right", Rec::Image, kMicRightAt + mic::bassExciter, {0, 0, 0, 2}, {18, 7, {1, 0, 0, 0, 2, 0, 0, 0, 0, 0}}},
+    {"bass mic right",
+     Rec::Image,
+     kMicRightAt + mic::bassExciter,
+     {0, 0, 0, 2},
+     {18, 7, {1, 0, 0, 0, 2, 0, 0, 0, 0, 0}}},
     {"max volume music", Rec::System, sys::maxVolume + 2, {84}, {137, 0, {84}}},
     {"max volume microphone", Rec::System, sys::maxVolume + 1, {83}, {137, 1, {83}}},
     {"max volume effect", Rec::System, sys::maxVolume, {70}, {137, 2, {70}}},
@@ -326,15 +361,19 @@ TEST_F(ChangeTest, EncodedStepsSendTheirFieldsInTheirOrder) {
         ByteVector value;
     };
     std::vector<Field> fields = {
-        {Rec::System, sys::masterVolume, {0x11}},     {Rec::System, sys::masterVolume + 1, {0x12}},
+        {Rec::System, sys::masterVolume, {0x11}},
+        {Rec::System, sys::masterVolume + 1, {0x12}},
         {Rec::System, sys::masterVolume + 2, {0x93}},
-        {Rec::System, sys::sensitivityAndKey, {0x01}}, {Rec::Image, kMicLeftAt + mic::level, {0x21}},
+        {Rec::System, sys::sensitivityAndKey, {0x01}},
+        {Rec::Image, kMicLeftAt + mic::level, {0x21}},
         {Rec::Image, kMicRightAt + mic::level, {0x22}},
-        {Rec::Image, kMicLeftAt + mic::feedback, {1}}, {Rec::Image, kMicRightAt + mic::feedback, {2}},
+        {Rec::Image, kMicLeftAt + mic::feedback, {1}},
+        {Rec::Image, kMicRightAt + mic::feedback, {2}},
         {Rec::Image, kMicLeftAt + mic::noiseGate, {3, 4, 5}},
         {Rec::Image, kMicRightAt + mic::noiseGate, {0, 6, 7}},
         {Rec::Image, kMusicLeftAt + music::noiseGate, {8, 0, 0}},
-        {Rec::System, sys::maxVolume, {70}},          {Rec::System, sys::maxVolume + 1, {71}},
+        {Rec::System, sys::maxVolume, {70}},
+        {Rec::System, sys::maxVolume + 1, {71}},
         {Rec::System, sys::maxVolume + 2, {72}},
     };
     for (std::uint8_t c = 0; c < 8; ++c) {
@@ -355,15 +394,14 @@ TEST_F(ChangeTest, EncodedStepsSendTheirFieldsInTheirOrder) {
     for (const SentFrame& f : std::vector<SentFrame>{{19, 0, {0x01}}, {19, 1, {0x21}}, {19, 2, {0x22}}})
         expected.push_back(f);
     for (std::uint8_t g = 0; g < 4; ++g) expected.push_back({19, std::uint8_t(3 + g), {std::uint8_t(0x31 + g)}});
-    for (const SentFrame& f : std::vector<SentFrame>{{6, 0, {0, 1}},
-                                                     {6, 1, {0, 2}},
-                                                     {10, 0, {3, 4, 5, 1}},
-                                                     {10, 1, {0, 6, 7, 0}},
-                                                     {10, 2, {8, 0, 0, 1}}})
+    for (const SentFrame& f : std::vector<SentFrame>{
+             {6, 0, {0, 1}}, {6, 1, {0, 2}}, {10, 0, {3, 4, 5, 1}}, {10, 1, {0, 6, 7, 0}}, {10, 2, {8, 0, 0, 1}}})
         expected.push_back(f);
     for (std::uint8_t e = 0; e < 8; ++e)
-        expected.push_back({18, e, {std::uint8_t(e % 2), std::uint8_t(0x40 + e), 0, 0, std::uint8_t(e % 2), 0, 0, 0, 0, 0}});
-    for (const SentFrame& f : std::vector<SentFrame>{{137, 0, {72}}, {137, 1, {71}}, {137, 2, {70}}}) expected.push_back(f);
+        expected.push_back(
+            {18, e, {std::uint8_t(e % 2), std::uint8_t(0x40 + e), 0, 0, std::uint8_t(e % 2), 0, 0, 0, 0, 0}});
+    for (const SentFrame& f : std::vector<SentFrame>{{137, 0, {72}}, {137, 1, {71}}, {137, 2, {70}}})
+        expected.push_back(f);
 
     std::vector<SentFrame> frames;
     for (SentFrame f = Next(); !IsPoll(f) && frames.size() <= expected.size(); f = Next()) frames.push_back(f);
@@ -374,26 +412,29 @@ TEST_F(ChangeTest, EncodedStepsSendTheirFieldsInTheirOrder) {
 
 // One field of every step, all changed at once: the steps go out in order.
 TEST_F(ChangeTest, StepsRunInTheirOrder) {
-    const struct { Rec rec; std::size_t at; } fields[] = {
-        {Rec::Image, kOutputModeAt},                        // 20
-        {Rec::System, sys::remoteControl},                  // 19
-        {Rec::System, sys::phantomPower},                   // 18
-        {Rec::System, sys::maxVolume},                      // 17
-        {Rec::Image, kMicRightAt + mic::bassExciter + 2},   // 16
-        {Rec::Image, kMusicLeftAt + music::noiseGate},      // 15
-        {Rec::System, sys::inputSelect},                    // 14
-        {Rec::System, sys::sensitivityAndKey},              // 8 and 13 (both nibbles)
-        {Rec::Image, kMicRightAt + mic::feedback},          // 12
-        {Rec::Image, kMusicRightAt + music::dynBands + 25}, // 11
-        {Rec::Image, kSpareLinkAt},  // 10 (a flag that links no pair)
+    const struct {
+        Rec rec;
+        std::size_t at;
+    } fields[] = {
+        {Rec::Image, kOutputModeAt},                          // 20
+        {Rec::System, sys::remoteControl},                    // 19
+        {Rec::System, sys::phantomPower},                     // 18
+        {Rec::System, sys::maxVolume},                        // 17
+        {Rec::Image, kMicRightAt + mic::bassExciter + 2},     // 16
+        {Rec::Image, kMusicLeftAt + music::noiseGate},        // 15
+        {Rec::System, sys::inputSelect},                      // 14
+        {Rec::System, sys::sensitivityAndKey},                // 8 and 13 (both nibbles)
+        {Rec::Image, kMicRightAt + mic::feedback},            // 12
+        {Rec::Image, kMusicRightAt + music::dynBands + 25},   // 11
+        {Rec::Image, kSpareLinkAt},                           // 10 (a flag that links no pair)
         {Rec::Image, OutputChannelAt(1, 7) + out::eqBypass},  // 9 (set 2 becomes effective)
-        {Rec::Image, OutputChannelAt(1, 7) + out::mute},    // 7
-        {Rec::Image, kMusicLeftAt + music::compressor + 3}, // 6
-        {Rec::Image, kReverbAt + reverb::reverbTime + 1},   // 5
-        {Rec::Image, kEchoBAt + echo::lowPass + 1},         // 4
-        {Rec::Image, kMicRightAt + mic::extraBands + 24},   // 3
-        {Rec::Image, OutputChannelAt(1, 7) + out::mix + 8}, // 2 (reverb level)
-        {Rec::System, sys::masterVolume + 2},               // 1
+        {Rec::Image, OutputChannelAt(1, 7) + out::mute},      // 7
+        {Rec::Image, kMusicLeftAt + music::compressor + 3},   // 6
+        {Rec::Image, kReverbAt + reverb::reverbTime + 1},     // 5
+        {Rec::Image, kEchoBAt + echo::lowPass + 1},           // 4
+        {Rec::Image, kMicRightAt + mic::extraBands + 24},     // 3
+        {Rec::Image, OutputChannelAt(1, 7) + out::mix + 8},   // 2 (reverb level)
+        {Rec::System, sys::masterVolume + 2},                 // 1
     };
     for (const auto& f : fields) Now(f.rec)[f.at] = 0x22;
     Image()[kOutputModeAt] = 2;
@@ -474,11 +515,11 @@ TEST_F(ChangeTest, HalfChangedWordGoesOutWhole) {
 
 TEST_F(ChangeTest, OutputModeChangeGoesOutBeforeTheNewSetsDifferences) {
     // Changes before the new mode would reach the unit's old set.
-    Image()[kEchoAAt + echo::volume] = 9;                        // earlier in the order than everything
+    Image()[kEchoAAt + echo::volume] = 9;  // earlier in the order than everything
     Image()[kOutputModeAt] = 2;
-    Image()[OutputChannelAt(1, 6) + out::bands + 3 * 5] = 0x10;   // band 174 of set 2
-    Image()[OutputChannelAt(1, 4) + out::limiter] = 0x07;         // limiter 5 of set 2
-    Image()[OutputChannelAt(0, 6) + out::bands + 3 * 5] = 0x11;   // set 1, no longer effective
+    Image()[OutputChannelAt(1, 6) + out::bands + 3 * 5] = 0x10;  // band 174 of set 2
+    Image()[OutputChannelAt(1, 4) + out::limiter] = 0x07;        // limiter 5 of set 2
+    Image()[OutputChannelAt(0, 6) + out::bands + 3 * 5] = 0x11;  // set 1, no longer effective
     EXPECT_EQ(Next(), (SentFrame{142, 2, {}}));
     EXPECT_EQ(Next().command, 2);
     EXPECT_EQ(Next().index, 174);
@@ -517,7 +558,6 @@ TEST_F(ChangeTest, ChangeBetweenPollsKeepsTheToggle) {
     EXPECT_EQ(Next().command, 2);
     EXPECT_EQ(Next().command, 24);
 }
-
 
 // Every count of changes waiting (the marker, the question, the A/B label)
 // is the number of frames the detector then sends: each row is a state of

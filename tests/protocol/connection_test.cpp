@@ -141,9 +141,9 @@ TEST_F(ConnectionTest, AfterAFailedCandidateTheRestOfItsSourceThenTheLaterSource
     EXPECT_EQ(c.Target(Link::Usb), "u2");
     EXPECT_EQ(UnableBoxes(), 0);
     LinkFails(Link::Usb, true);
-    EXPECT_EQ(world_.log, (std::vector<std::string>{"open a", "start a", "close a", "open b", "start b", "close b",
-                                                    "open u1", "start u1", "close u1", "open u2", "start u2",
-                                                    "close u2"}));
+    EXPECT_EQ(world_.log,
+              (std::vector<std::string>{"open a", "start a", "close a", "open b", "start b", "close b", "open u1",
+                                        "start u1", "close u1", "open u2", "start u2", "close u2"}));
     EXPECT_EQ(UnableBoxes(), 1);
     EXPECT_FALSE(c.Connected());
     EXPECT_FALSE(c.Searching());
@@ -223,9 +223,9 @@ TEST_F(ConnectionTest, DeviceCommandsWhileConnectedQueueTheirFrames) {
     struct Case {
         int command, b;
         std::vector<std::string> queued;
-        int presetNumber;       // -1: unchanged
-        bool waiting;           // the waiting face shows
-        int countedSteps;       // 0: no counted face
+        int presetNumber;  // -1: unchanged
+        bool waiting;      // the waiting face shows
+        int countedSteps;  // 0: no counted face
     };
     std::vector<std::string> allModes;
     for (int i = 1; i <= 21; ++i) allModes.push_back("129:" + std::to_string(i));
@@ -296,7 +296,8 @@ TEST_F(ConnectionTest, WritingALoadQueuesImagesThenSystemRecords) {
 
         std::vector<std::string> expected;
         if (k.argument == 0) expected.push_back("132:0");
-        for (int slot = 1; k.argument != 0 && slot <= kSlotCount; ++slot) expected.push_back("132:" + std::to_string(slot));
+        for (int slot = 1; k.argument != 0 && slot <= kSlotCount; ++slot)
+            expected.push_back("132:" + std::to_string(slot));
         for (std::size_t i = 0; i < k.systemFrames; ++i) {
             const int index = k.argument == 0 ? 0 : k.systemFrames == 1 ? 1 : int(i) + 1;
             expected.push_back("131:" + std::to_string(index));
@@ -389,7 +390,8 @@ TEST_F(ConnectionTest, FilesCarryTheLinkLockTheUnitsRecordsAndTheWrite) {
 TEST_F(ConnectionTest, RecallOffLineTakesTheModeFromALoadedBankAndSendsNothing) {
     Connection& c = Make({}, {});
     Model& m = TheModel();
-    for (int slot = 1; slot <= kSlotCount; ++slot) m.bank.slots[std::size_t(slot - 1)].echoA.volume = std::uint8_t(slot);
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        m.bank.slots[std::size_t(slot - 1)].echoA.volume = std::uint8_t(slot);
     c.DeviceCommand(133, 3);
     EXPECT_NE(m.image.echoA.volume, 3) << "no bank loaded: nothing happens";
 
@@ -429,21 +431,36 @@ TEST_F(ConnectionTest, ModeAndPasswordOperationsQueueTheirSequences) {
     for (int i = 1; i <= 21; ++i) allModes.push_back("129:" + std::to_string(i));
     for (int i = 1; i <= 21; ++i) allModes.push_back("130:" + std::to_string(i));
     const Case cases[] = {
-        {"store", [](Connection& c) { c.StoreMode(7, "Party"); }, {"140/" + sys + sys, "134:7"}, false,
+        {"store",
+         [](Connection& c) { c.StoreMode(7, "Party"); },
+         {"140/" + sys + sys, "134:7"},
+         false,
          [&] {
              EXPECT_EQ(slot(7), "Party");
              EXPECT_EQ(ReadFixedText(m.image.presetName), "Party");
              EXPECT_EQ(m.systemBank[6].maxVolume[0], 0) << "one system record: the slot's stays";
              EXPECT_EQ(system(), sys);
          }},
-        {"store, per-mode records", [](Connection& c) { c.StoreMode(16, "Late"); }, {"140/" + sys + sys, "134:16"},
-         true, [&] { EXPECT_EQ(m.systemBank[15].maxVolume[0], 33) << "the system record goes with the mode"; }},
-        {"store of no mode", [](Connection& c) { c.StoreMode(22, "x"); }, {}, false,
+        {"store, per-mode records",
+         [](Connection& c) { c.StoreMode(16, "Late"); },
+         {"140/" + sys + sys, "134:16"},
+         true,
+         [&] { EXPECT_EQ(m.systemBank[15].maxVolume[0], 33) << "the system record goes with the mode"; }},
+        {"store of no mode",
+         [](Connection& c) { c.StoreMode(22, "x"); },
+         {},
+         false,
          [&] { EXPECT_EQ(ReadFixedText(m.image.presetName), "Now"); }},
         {"authentication", [&](Connection& c) { c.SendSystemPassword(system()); }, {"140/" + sys + sys}},
-        {"system password", [](Connection& c) { c.ChangeSystemPassword("654321"); }, {"140/" + sys + "654321"},
-         false, [&] { EXPECT_EQ(system(), "654321"); }},
-        {"panel password", [](Connection& c) { c.ChangePanelPassword("9753"); }, {"141/" + panel + "9753"}, false,
+        {"system password",
+         [](Connection& c) { c.ChangeSystemPassword("654321"); },
+         {"140/" + sys + "654321"},
+         false,
+         [&] { EXPECT_EQ(system(), "654321"); }},
+        {"panel password",
+         [](Connection& c) { c.ChangePanelPassword("9753"); },
+         {"141/" + panel + "9753"},
+         false,
          [&] { EXPECT_EQ(ReadFixedText(m.system.panelPassword), "9753"); }},
         {"bank read", [](Connection& c) { c.ReadBank(); }, allModes},
         {"recall", [](Connection& c) { c.RecallMode(4); }, {"133:4", "129:0"}},

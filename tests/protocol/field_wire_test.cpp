@@ -29,9 +29,7 @@ std::ostream& operator<<(std::ostream& os, const Frame& f) {
     return os << '}';
 }
 
-Frame FromWire(const SettingFrame& wire) {
-    return {wire.command, wire.index, ToVector(wire.Payload())};
-}
+Frame FromWire(const SettingFrame& wire) { return {wire.command, wire.index, ToVector(wire.Payload())}; }
 
 // The settings no frame carries: the mode's name and number, the spare
 // records, the music right channel's compressor and noise gate (the unit
@@ -94,9 +92,8 @@ std::span<const std::uint8_t> StepBytes(const WireStep& step, const ParamImage& 
 // The frames the table gives for a change of the field from `before` /
 // `systemBefore` to `image` / `system`: one for each of its steps whose
 // compared bits differ, in the table's order.
-std::vector<Frame> FramesOfTable(const FieldInfo& field, int set, const ParamImage& image,
-                                 const SystemRecord& system, const ParamImage& before,
-                                 const SystemRecord& systemBefore) {
+std::vector<Frame> FramesOfTable(const FieldInfo& field, int set, const ParamImage& image, const SystemRecord& system,
+                                 const ParamImage& before, const SystemRecord& systemBefore) {
     std::vector<Frame> frames;
     for (const WireStep* step : StepsOf(field, set)) {
         const auto now = StepBytes(*step, image, system);
@@ -248,13 +245,22 @@ const EncodingCase kEncodings[] = {
     {"micLeft.noiseGate", {5, 6, 7}, {10, 0, {5, 6, 7, 1}}, {0, 0, 0}, {5, 6, 7}},
     {"musicLeft.noiseGate", {0, 6, 7}, {10, 2, {0, 6, 7, 0}}, {1, 1, 1}, {0, 6, 7}},
     // The exciter's enable byte: on while amount or timbre is not 0.
-    {"musicLeft.trebleExciter", {0x10, 0x01, 3, 4}, {18, 0, {1, 0x10, 0x01, 3, 4, 0, 0, 0, 0, 0}}, {0, 0, 0, 0},
+    {"musicLeft.trebleExciter",
+     {0x10, 0x01, 3, 4},
+     {18, 0, {1, 0x10, 0x01, 3, 4, 0, 0, 0, 0, 0}},
+     {0, 0, 0, 0},
      {0x10, 0x01, 3, 4}},
-    {"micRight.bassExciter", {0x69, 0x01, 0, 0}, {18, 7, {0, 0x69, 0x01, 0, 0, 0, 0, 0, 0, 0}}, {1, 1, 1, 1},
+    {"micRight.bassExciter",
+     {0x69, 0x01, 0, 0},
+     {18, 7, {0, 0x69, 0x01, 0, 0, 0, 0, 0, 0, 0}},
+     {1, 1, 1, 1},
      {0x69, 0x01, 0, 0}},
     // A crossover pair under one number, each record with its side byte.
     {"echoB.lowPass", {1, 0x20, 0x01, 5}, {4, 6, {1, 0x20, 0x01, 5}}, {1, 0, 0, 0}, {1, 0x20, 0x01, 5}},
-    {"outputSets[0].channels[3].highPass", {0, 0x20, 0x01, 5}, {4, 10, {0, 0x20, 0x01, 5}}, {0, 0, 0, 0},
+    {"outputSets[0].channels[3].highPass",
+     {0, 0x20, 0x01, 5},
+     {4, 10, {0, 0x20, 0x01, 5}},
+     {0, 0, 0, 0},
      {0, 0x20, 0x01, 5}},
 };
 

@@ -26,8 +26,8 @@ TEST(FrameTest, ChecksumIsLowByteOfSumFromLengthToPayload) {
     const Case cases[] = {
         {kCmdMeterLevels, 1, {}},
         {kCmdEqBand, 174, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // carries past one byte
-        {kCmdWriteImages, 0, Pattern(2712, 3)},              // the longest frame the program builds
-        {0x63, 7, Pattern(kMaxFramePayload, 5)},              // the longest that fits a record
+        {kCmdWriteImages, 0, Pattern(2712, 3)},             // the longest frame the program builds
+        {0x63, 7, Pattern(kMaxFramePayload, 5)},            // the longest that fits a record
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.command));

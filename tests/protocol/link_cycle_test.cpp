@@ -81,9 +81,15 @@ public:
         changed_.notify_all();
     }
     // Waits until the cycle is in a write, in a read, or has made `count` writes.
-    bool WaitInWrite() { return WaitUntil([this] { return inWrite_; }); }
-    bool WaitInRead() { return WaitUntil([this] { return readsWaiting_ > 0; }); }
-    bool WaitForWrites(std::size_t count) { return WaitUntil([&] { return writes_.size() >= count; }); }
+    bool WaitInWrite() {
+        return WaitUntil([this] { return inWrite_; });
+    }
+    bool WaitInRead() {
+        return WaitUntil([this] { return readsWaiting_ > 0; });
+    }
+    bool WaitForWrites(std::size_t count) {
+        return WaitUntil([&] { return writes_.size() >= count; });
+    }
     std::vector<ByteVector> Writes() {
         std::lock_guard lock(mutex_);
         return writes_;
@@ -203,8 +209,8 @@ TEST_P(LinkCycleTest, OneRetryRule) {
                              ByteVector(kInfoAnswer.begin() + 3, kInfoAnswer.begin() + 6),
                              ByteVector(kInfoAnswer.begin() + 6, kInfoAnswer.end())}),
          ChannelStatus::Ok, false, 1, false},
-        {"a write the channel could not complete", answerFirstFrom(0, {kInfoAnswer}), ChannelStatus::Failed, false,
-         1, true},
+        {"a write the channel could not complete", answerFirstFrom(0, {kInfoAnswer}), ChannelStatus::Failed, false, 1,
+         true},
         {"a line lost while the answer is awaited", answerFirstFrom(0, {kInfoAnswer}), ChannelStatus::Ok, true, 1,
          true},
     };
@@ -221,7 +227,8 @@ TEST_P(LinkCycleTest, OneRetryRule) {
             EXPECT_EQ(failed->wparam, std::intptr_t(GetParam()));
             EXPECT_EQ(failed->lparam, 1) << "the device-information request was in flight";
             cycle_->Stop();
-            EXPECT_EQ(channel_->Writes(), std::vector<ByteVector>(c.requestWrites, kInfoRequest)) << "and nothing after";
+            EXPECT_EQ(channel_->Writes(), std::vector<ByteVector>(c.requestWrites, kInfoRequest))
+                << "and nothing after";
             EXPECT_FALSE(cycle_->Running());
         } else {
             // The next frame after the request is a meter poll.

@@ -49,13 +49,15 @@ TEST_F(ParserTest, AnySplitOfTheBytesGivesTheSameResult) {
         const char* name;
         std::uint8_t inFlight;
         ByteVector frame;
-    } cases[] = {{"acknowledgement", kCmdLevel, kAck}, {"system record", kCmdReadSystem, WireFrame(kCmdReadSystem, 0, record)}};
+    } cases[] = {{"acknowledgement", kCmdLevel, kAck},
+                 {"system record", kCmdReadSystem, WireFrame(kCmdReadSystem, 0, record)}};
     for (const auto& c : cases) {
         for (std::size_t split = 0; split <= c.frame.size(); ++split) {
             SCOPED_TRACE(::testing::Message() << c.name << ", split at " << split);
             SetUp();
             InFlight(c.inFlight, 0);
-            const ByteVector head(c.frame.begin(), c.frame.begin() + split), tail(c.frame.begin() + split, c.frame.end());
+            const ByteVector head(c.frame.begin(), c.frame.begin() + split),
+                tail(c.frame.begin() + split, c.frame.end());
             EXPECT_EQ(FeedBytes(head), split == c.frame.size() ? FeedResult::Valid : FeedResult::Incomplete);
             if (split < c.frame.size()) {
                 EXPECT_EQ(FeedBytes(tail), FeedResult::Valid);
@@ -67,14 +69,18 @@ TEST_F(ParserTest, AnySplitOfTheBytesGivesTheSameResult) {
         SCOPED_TRACE(std::string(c.name) + ", byte by byte");
         SetUp();
         InFlight(c.inFlight, 0);
-        for (std::size_t i = 0; i + 1 < c.frame.size(); ++i) ASSERT_EQ(Feed(Link::Serial, &c.frame[i], 1), FeedResult::Incomplete) << i;
+        for (std::size_t i = 0; i + 1 < c.frame.size(); ++i)
+            ASSERT_EQ(Feed(Link::Serial, &c.frame[i], 1), FeedResult::Incomplete) << i;
         EXPECT_EQ(Feed(Link::Serial, &c.frame.back(), 1), FeedResult::Valid);
     }
 }
 
 TEST_F(ParserTest, AcknowledgementStatusRefusesOnlyOneToThree) {
-    const struct { std::uint8_t status; FeedResult result; } cases[] = {
-        {0, FeedResult::Valid}, {1, FeedResult::Bad}, {2, FeedResult::Bad},
+    const struct {
+        std::uint8_t status;
+        FeedResult result;
+    } cases[] = {
+        {0, FeedResult::Valid}, {1, FeedResult::Bad},   {2, FeedResult::Bad},
         {3, FeedResult::Bad},   {4, FeedResult::Valid}, {0xFF, FeedResult::Valid},
     };
     for (const auto& c : cases) {
@@ -132,10 +138,12 @@ TEST_F(ParserTest, AlternativeHeaderAndNoSync) {
 }
 
 TEST_F(ParserTest, LengthsThatCannotFormAFrameAreBad) {
-    const struct { std::uint16_t length; FeedResult result; } cases[] = {
-        {0, FeedResult::Bad},      {1, FeedResult::Bad},      {2, FeedResult::Bad},
-        {4202, FeedResult::Valid}, {4203, FeedResult::Bad},   {0x7FFF, FeedResult::Bad},
-        {0xFFFF, FeedResult::Bad},
+    const struct {
+        std::uint16_t length;
+        FeedResult result;
+    } cases[] = {
+        {0, FeedResult::Bad},    {1, FeedResult::Bad},      {2, FeedResult::Bad},      {4202, FeedResult::Valid},
+        {4203, FeedResult::Bad}, {0x7FFF, FeedResult::Bad}, {0xFFFF, FeedResult::Bad},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -156,14 +164,20 @@ TEST_F(ParserTest, LengthsThatCannotFormAFrameAreBad) {
 }
 
 TEST_F(ParserTest, FloodsNeverReachTheBookkeeping) {
-    const struct { const char* name; ByteVector start; std::uint8_t fill; } cases[] = {
+    const struct {
+        const char* name;
+        ByteVector start;
+        std::uint8_t fill;
+    } cases[] = {
         {"header bytes outside a frame", {}, 0xFF},
         {"frame bytes inside a long frame", {0xFF, 0x55, 0x6A, 0x10}, 0x00},
-        {"a frame opened at the very end of the record", [] {
+        {"a frame opened at the very end of the record",
+         [] {
              ByteVector start(kFrameCapacity - 1, 0xFF);
              start.push_back(0x55);
              return start;
-         }(), 0x03},
+         }(),
+         0x03},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +241,8 @@ TEST_F(ParserTest, OnlyTheActiveLinkIsHeardEachInItsOwnRecords) {
 
 TEST_F(ParserTest, OtherCommandsAreAcceptedAndIgnored) {
     const ByteVector image = ToVector(Image()), system = ToVector(System());
-    for (const ByteVector& frame : {WireFrame(kCmdTime, 0), WireFrame(0x63, 1, Pattern(40, 1)), WireFrame(kCmdLevel, 0, {5})}) {
+    for (const ByteVector& frame :
+         {WireFrame(kCmdTime, 0), WireFrame(0x63, 1, Pattern(40, 1)), WireFrame(kCmdLevel, 0, {5})}) {
         SetUp();
         EXPECT_EQ(FeedBytes(frame), FeedResult::Valid);
     }
@@ -237,8 +252,11 @@ TEST_F(ParserTest, OtherCommandsAreAcceptedAndIgnored) {
 }
 
 TEST_F(ParserTest, AnswersTooShortForTheirCommandAreBadAndChangeNothing) {
-    const struct { std::uint8_t command; std::size_t needs; } cases[] = {
-        {kCmdMeterLevels, 12}, {kCmdMeterLimiters, 12}, {kCmdDeviceInfo, 1}, {kCmdReadNames, 20},
+    const struct {
+        std::uint8_t command;
+        std::size_t needs;
+    } cases[] = {
+        {kCmdMeterLevels, 12}, {kCmdMeterLimiters, 12}, {kCmdDeviceInfo, 1},    {kCmdReadNames, 20},
         {kCmdReadSystem, 66},  {kCmdReadImages, 2712},  {kCmdRecallMode, 2712},
     };
     for (const auto& c : cases) {
@@ -284,8 +302,8 @@ TEST_F(ParserTest, MeterAnswersFillTheirHalfAndPostOnlyOnTheSystemPage) {
             EXPECT_EQ(TheMeterState().meters[first + i].load(), values[i]) << i;
             EXPECT_EQ(TheMeterState().meters[other + i].load(), other == 0 ? 200 : 100) << i;
         }
-        const std::vector<Posted> expected = c.posts ? std::vector<Posted>{{WM_DEV_METERS, c.command, 0}}
-                                                            : std::vector<Posted>{};
+        const std::vector<Posted> expected =
+            c.posts ? std::vector<Posted>{{WM_DEV_METERS, c.command, 0}} : std::vector<Posted>{};
         EXPECT_EQ(messages.All(), expected);
         EXPECT_EQ(TheMeterState().refreshAllowed.load(), c.refreshAllowed && !c.posts);
     }
@@ -313,7 +331,10 @@ TEST_F(ParserTest, DeviceInformation) {
 }
 
 TEST_F(ParserTest, NamesGoWhereTheAnswerSays) {
-    const struct { std::uint8_t index; int slot; } cases[] = {
+    const struct {
+        std::uint8_t index;
+        int slot;
+    } cases[] = {
         {0, 0}, {1, 1}, {13, 13}, {21, 21}, {22, -1}, {255, -1},  // slot 0: the current image, -1: none
     };
     for (const auto& c : cases) {
@@ -341,7 +362,10 @@ TEST_F(ParserTest, SystemRecordGoesWhereTheRequestAsked) {
         std::copy(password.begin(), password.end(), r.begin() + sys::systemPassword);
         return r;
     }();
-    const struct { std::uint8_t requested; int bankMode; } cases[] = {{0, 0}, {1, 1}, {21, 21}, {22, -1}};
+    const struct {
+        std::uint8_t requested;
+        int bankMode;
+    } cases[] = {{0, 0}, {1, 1}, {21, 21}, {22, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.requested));
         SetUp();

@@ -35,35 +35,46 @@ inline constexpr std::size_t kRearLinkAt = 2709, kSurroundLinkAt = 2710;
 inline constexpr std::size_t kImageSize = 2712, kSystemSize = 66;
 
 // Offsets inside the records.
-namespace echo { inline constexpr std::size_t eqBypass = 35, volume = 36, volumeMute = 37, direct = 38,
-                 directMute = 39, highPass = 40, lowPass = 44, preDelay = 48, rightPreDelay = 50, delay = 52,
-                 rightDelay = 54, repeat = 56; }
-namespace reverb { inline constexpr std::size_t reverbTime = 50; }
-namespace mic { inline constexpr std::size_t level = 0, feedback = 1, compressor = 2, noiseGate = 6, highPass = 9,
-                lowPass = 13, bands = 17, eqBypass = 117, extraBands = 118, extraBypass = 143,
-                bassExciter = 144, trebleExciter = 148; }
-namespace music { inline constexpr std::size_t compressor = 0, noiseGate = 4, highPass = 7, lowPass = 11, bands = 15,
-                  eqBypass = 90, extraBands = 91, extraBypass = 116, mainHighPass = 117, dynBands = 121,
-                  bassExciter = 151, trebleExciter = 155; }
-namespace out { inline constexpr std::size_t mute = 0, mix = 1, bands = 11, eqBypass = 61, limiter = 62,
-                highPass = 66, lowPass = 70, delay = 74; }
+namespace echo {
+inline constexpr std::size_t eqBypass = 35, volume = 36, volumeMute = 37, direct = 38, directMute = 39, highPass = 40,
+                             lowPass = 44, preDelay = 48, rightPreDelay = 50, delay = 52, rightDelay = 54, repeat = 56;
+}
+namespace reverb {
+inline constexpr std::size_t reverbTime = 50;
+}
+namespace mic {
+inline constexpr std::size_t level = 0, feedback = 1, compressor = 2, noiseGate = 6, highPass = 9, lowPass = 13,
+                             bands = 17, eqBypass = 117, extraBands = 118, extraBypass = 143, bassExciter = 144,
+                             trebleExciter = 148;
+}
+namespace music {
+inline constexpr std::size_t compressor = 0, noiseGate = 4, highPass = 7, lowPass = 11, bands = 15, eqBypass = 90,
+                             extraBands = 91, extraBypass = 116, mainHighPass = 117, dynBands = 121, bassExciter = 151,
+                             trebleExciter = 155;
+}
+namespace out {
+inline constexpr std::size_t mute = 0, mix = 1, bands = 11, eqBypass = 61, limiter = 62, highPass = 66, lowPass = 70,
+                             delay = 74;
+}
 
 inline constexpr std::size_t OutputChannelAt(int set, int channel) {
     return kOutputSetsAt + std::size_t(set) * kOutputSetSize + std::size_t(channel) * kOutputChannelSize;
 }
 
 // SystemRecord offsets.
-namespace sys { inline constexpr std::size_t presetNumber = 0, masterVolume = 1, maxVolume = 4, phantomPower = 7,
-                inputSelect = 8, sensitivityAndKey = 9, inputGain = 10, remoteControl = 14, panelPassword = 15,
-                systemPassword = 19; }
+namespace sys {
+inline constexpr std::size_t presetNumber = 0, masterVolume = 1, maxVolume = 4, phantomPower = 7, inputSelect = 8,
+                             sensitivityAndKey = 9, inputGain = 10, remoteControl = 14, panelPassword = 15,
+                             systemPassword = 19;
+}
 
 // A frame as the unit sends it: header, length, command, index, payload, checksum.
 inline ByteVector WireFrame(std::uint8_t command, std::uint8_t index, const ByteVector& payload = {}) {
     const std::size_t length = payload.size() + 3;
     ByteVector frame;
     frame.reserve(length + 4);
-    for (std::uint8_t b : {std::uint8_t(0xFF), std::uint8_t(0x55), std::uint8_t(length & 0xFF), std::uint8_t(length >> 8),
-                           command, index})
+    for (std::uint8_t b : {std::uint8_t(0xFF), std::uint8_t(0x55), std::uint8_t(length & 0xFF),
+                           std::uint8_t(length >> 8), command, index})
         frame.push_back(b);
     for (std::uint8_t b : payload) frame.push_back(b);
     unsigned sum = 0;

@@ -26,9 +26,20 @@ TEST_F(RemoteTest, EachRequestGetsItsStatusAndAnErrorAppliesNothing) {
     };
     const Case cases[] = {
         {"no token", "GET", "/api/v1/status", {}, false, {}, 401},
-        {"a wrong token", "PUT", "/api/v1/fields/echoA.volume", R"({"code":5})", false, {{"Authorization", wrong}}, 401},
-        {"the token in the query only", "PUT", QString("/api/v1/fields/echoA.volume?token=") + token_.c_str(),
-         R"({"code":5})", false, {}, 401},
+        {"a wrong token",
+         "PUT",
+         "/api/v1/fields/echoA.volume",
+         R"({"code":5})",
+         false,
+         {{"Authorization", wrong}},
+         401},
+        {"the token in the query only",
+         "PUT",
+         QString("/api/v1/fields/echoA.volume?token=") + token_.c_str(),
+         R"({"code":5})",
+         false,
+         {},
+         401},
         {"another site's page", "PUT", "/api/v1/fields/echoA.volume", R"({"code":5})", true, {{"Origin", evil}}, 403},
         {"unknown field", "PUT", "/api/v1/fields/echoA.volumes", R"({"code":5})", true, {}, 404},
         {"unknown field read", "GET", "/api/v1/fields/echoA.volumes", {}, true, {}, 404},
@@ -40,10 +51,20 @@ TEST_F(RemoteTest, EachRequestGetsItsStatusAndAnErrorAppliesNothing) {
         {"wrong type", "PUT", "/api/v1/fields/echoA.volume", R"({"code":"5"})", true, {}, 400},
         {"a shown value that is none", "PUT", "/api/v1/fields/echoA.delay", R"({"shown":"241ms"})", true, {}, 400},
         {"code and shown", "PUT", "/api/v1/fields/echoA.volume", R"({"code":5,"shown":"5%"})", true, {}, 400},
-        {"an output set not in use", "PUT", "/api/v1/fields/outputSets%5B2%5D.channels%5B0%5D.mute", R"({"code":1})",
-         true, {}, 400},
-        {"a batch with one bad entry", "POST", "/api/v1/batch",
-         R"([{"name":"echoA.volume","code":7},{"name":"micLeft.level","code":99}])", true, {}, 400},
+        {"an output set not in use",
+         "PUT",
+         "/api/v1/fields/outputSets%5B2%5D.channels%5B0%5D.mute",
+         R"({"code":1})",
+         true,
+         {},
+         400},
+        {"a batch with one bad entry",
+         "POST",
+         "/api/v1/batch",
+         R"([{"name":"echoA.volume","code":7},{"name":"micLeft.level","code":99}])",
+         true,
+         {},
+         400},
         {"a batch that is no array", "POST", "/api/v1/batch", R"({"name":"echoA.volume","code":7})", true, {}, 400},
         {"recall 0", "POST", "/api/v1/recall", R"({"mode":0})", true, {}, 400},
         {"recall 22", "POST", "/api/v1/recall", R"({"mode":22})", true, {}, 400},
@@ -60,7 +81,8 @@ TEST_F(RemoteTest, EachRequestGetsItsStatusAndAnErrorAppliesNothing) {
     EXPECT_EQ(SettingFrames(*unit_).size(), before + 1) << "only the marker reached the unit";
     EXPECT_EQ(remoteEdits_, 1);
 
-    const Reply bad = Request("POST", "/api/v1/batch", R"([{"name":"echoA.volume","code":7},{"name":"micLeft.level","code":99}])");
+    const Reply bad =
+        Request("POST", "/api/v1/batch", R"([{"name":"echoA.volume","code":7},{"name":"micLeft.level","code":99}])");
     EXPECT_EQ(bad.Json().object().value("index").toInt(), 1);
     EXPECT_EQ(bad.Json().object().value("name").toString(), "micLeft.level");
 
@@ -86,9 +108,10 @@ TEST_F(RemoteTest, TheGateRefusesBeforeTheBodyIsRead) {
     Serve();
     // The head promises a body over 64 KiB and none of it is ever sent: the
     // answer comes all the same.
-    EXPECT_EQ(RawStatus(Head("PUT", "/api/v1/fields/echoA.volume",
-                             "Authorization: Bearer " + QByteArray::fromStdString(token_) + "\r\nContent-Length: 65537\r\n")),
-              413);
+    EXPECT_EQ(
+        RawStatus(Head("PUT", "/api/v1/fields/echoA.volume",
+                       "Authorization: Bearer " + QByteArray::fromStdString(token_) + "\r\nContent-Length: 65537\r\n")),
+        413);
     EXPECT_EQ(RawStatus(Head("POST", "/api/v1/batch", "Transfer-Encoding: chunked\r\n")), 411);
     EXPECT_EQ(RawStatus("GET /api/v1/status HTTP/1.1\r\nHost: x\r\n" + QByteArray(17000, 'a') + "\r\n\r\n"), 431);
     EXPECT_EQ(RawStatus("NOT AN HTTP REQUEST\r\n\r\n"), 400);
@@ -96,7 +119,8 @@ TEST_F(RemoteTest, TheGateRefusesBeforeTheBodyIsRead) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server_->Port());
     ASSERT_TRUE(Spin([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
-    const QByteArray head = Head("GET", "/api/v1/status", "Authorization: Bearer " + QByteArray::fromStdString(token_) + "\r\n");
+    const QByteArray head =
+        Head("GET", "/api/v1/status", "Authorization: Bearer " + QByteArray::fromStdString(token_) + "\r\n");
     socket.write(head.left(20));
     ASSERT_TRUE(Spin([&] { return socket.bytesToWrite() == 0; }));
     socket.write(head.mid(20));
@@ -110,7 +134,8 @@ TEST_F(RemoteTest, MoreThanFiftyRequestsASecondFromOneAddressGet429) {
     // Sixty connections stand first; then their requests go out at once and
     // all fall within one second.
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
-    const QByteArray head = Head("GET", "/api/v1/status", "Authorization: Bearer " + QByteArray::fromStdString(token_) + "\r\n");
+    const QByteArray head =
+        Head("GET", "/api/v1/status", "Authorization: Bearer " + QByteArray::fromStdString(token_) + "\r\n");
     for (int i = 0; i < 60; ++i) {
         sockets.push_back(std::make_unique<QTcpSocket>());
         sockets.back()->connectToHost(QHostAddress::LocalHost, server_->Port());
@@ -186,8 +211,9 @@ struct EventClient {
     bool closed = false;
 
     EventClient(const QString& url, const QString& origin = {}) : socket(origin) {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived,
-                         [this](const QString& text) { messages.push_back(QJsonDocument::fromJson(text.toUtf8()).object()); });
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            messages.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
+        });
         QObject::connect(&socket, &QWebSocket::disconnected, [this] { closed = true; });
         socket.open(QUrl(url));
     }
@@ -199,12 +225,15 @@ struct EventClient {
 TEST_F(RemoteTest, EventsNeedTheTokenInTheQueryAndTheServedOrigin) {
     Serve();
     const QString ws = "ws://127.0.0.1:" + QString::number(server_->Port()) + "/api/v1/events";
-    const QByteArray upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-                               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+    const QByteArray upgrade =
+        "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
     const QByteArray path = "/api/v1/events?token=" + QByteArray::fromStdString(token_);
     EXPECT_EQ(RawStatus(Head("GET", "/api/v1/events", upgrade)), 401);
     EXPECT_EQ(RawStatus(Head("GET", "/api/v1/events?token=wrong", upgrade)), 401);
-    EXPECT_EQ(RawStatus(Head("GET", "/api/v1/events", upgrade + "Authorization: Bearer " + QByteArray::fromStdString(token_) + "\r\n")), 401)
+    EXPECT_EQ(RawStatus(Head("GET", "/api/v1/events",
+                             upgrade + "Authorization: Bearer " + QByteArray::fromStdString(token_) + "\r\n")),
+              401)
         << "the events take the token from the query only";
     EXPECT_EQ(RawStatus(Head("GET", path, upgrade + "Origin: http://evil.example\r\n")), 403);
     EXPECT_EQ(RawStatus(Head("GET", path, upgrade + "Origin: http://127.0.0.1\r\n")), 403) << "another port";
@@ -217,7 +246,8 @@ TEST_F(RemoteTest, EventsNeedTheTokenInTheQueryAndTheServedOrigin) {
     ASSERT_TRUE(Spin([&] { return server_->EventClients() == remote::kMostEventClients; }));
     EXPECT_EQ(RawStatus(Head("GET", path, upgrade)), 503);
     for (auto& client : clients) {
-        ASSERT_TRUE(Spin([&] { return client->Has([](const QJsonObject& m) { return m.value("type") == "status"; }); }));
+        ASSERT_TRUE(
+            Spin([&] { return client->Has([](const QJsonObject& m) { return m.value("type") == "status"; }); }));
         EXPECT_TRUE(client->Has([](const QJsonObject& m) { return m.value("connected").toBool(); }));
     }
 }
@@ -256,7 +286,8 @@ TEST_F(RemoteTest, EveryChangeWhateverMadeItReachesTheEventClients) {
     // Another client.
     ASSERT_EQ(Request("PUT", "/api/v1/fields/system.masterVolume%5B2%5D", R"({"code":140})").status, 200);
     EXPECT_TRUE(Spin(fieldEvent("system.masterVolume[2]", 140)));
-    EXPECT_TRUE(client.Has([](const QJsonObject& m) { return m.value("shown") == "12 muted" || m.value("code") == 140; }));
+    EXPECT_TRUE(
+        client.Has([](const QJsonObject& m) { return m.value("shown") == "12 muted" || m.value("code") == 140; }));
     // A reload from the unit: the recalled mode's settings.
     ASSERT_EQ(Request("POST", "/api/v1/recall", R"({"mode":4})").status, 200);
     EXPECT_TRUE(Spin(fieldEvent("echoA.volume", 14)));
@@ -265,7 +296,9 @@ TEST_F(RemoteTest, EveryChangeWhateverMadeItReachesTheEventClients) {
     }));
     // The meters move on the unit; their readings come at most ten times a second.
     EXPECT_TRUE(Spin([&] {
-        return client.Has([](const QJsonObject& m) { return m.value("type") == "meters" && m.value("levels").toArray().size() == 12; });
+        return client.Has([](const QJsonObject& m) {
+            return m.value("type") == "meters" && m.value("levels").toArray().size() == 12;
+        });
     }));
 }
 
@@ -275,7 +308,8 @@ TEST_F(RemoteTest, TheStatusSaysWhenTheUnitIsGone) {
     ASSERT_TRUE(Spin([&] { return server_->EventClients() == 1; }));
     unit_->Stop();
     EXPECT_TRUE(Spin([&] {
-        return client.Has([](const QJsonObject& m) { return m.value("type") == "status" && m.value("connected") == false; });
+        return client.Has(
+            [](const QJsonObject& m) { return m.value("type") == "status" && m.value("connected") == false; });
     }));
     EXPECT_EQ(Request("GET", "/api/v1/status").Json().object().value("connected").toBool(true), false);
     EXPECT_EQ(Request("PUT", "/api/v1/fields/echoA.volume", R"({"code":5})").status, 503);

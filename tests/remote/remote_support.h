@@ -62,7 +62,8 @@ inline bool IsReadFrame(std::uint8_t command) {
 inline std::vector<std::string> SettingFrames(const sim::VirtualUnit& unit) {
     std::vector<std::string> frames;
     for (const auto& entry : unit.FrameLog()) {
-        if (entry.direction != sim::Direction::ToUnit || entry.bytes.size() < 6 || IsReadFrame(entry.bytes[4])) continue;
+        if (entry.direction != sim::Direction::ToUnit || entry.bytes.size() < 6 || IsReadFrame(entry.bytes[4]))
+            continue;
         frames.push_back(sim::FormatLogLine(entry).substr(sim::FormatLogLine(entry).find("->") + 3));
     }
     return frames;
@@ -109,8 +110,8 @@ protected:
         Connection& connection = Connect({unit_->SlavePath()});
         ASSERT_TRUE(RunUntil([&] { return Synced(); }, kGenerous));
         connection.SetWakeUp([&connection] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [&connection] { connection.ProcessPending(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [&connection] { connection.ProcessPending(); }, Qt::QueuedConnection);
         });
         server_ = std::make_unique<remote::RemoteServer>(connection);
         server_->onRemoteEdit = [this] { ++remoteEdits_; };
@@ -158,7 +159,8 @@ protected:
     // before it has arrived.
     void Marker(unsigned volume) {
         const std::size_t before = SettingFrames(*unit_).size();
-        ASSERT_EQ(Request("PUT", "/api/v1/fields/echoA.volume", "{\"code\":" + QByteArray::number(volume) + "}").status, 200);
+        ASSERT_EQ(Request("PUT", "/api/v1/fields/echoA.volume", "{\"code\":" + QByteArray::number(volume) + "}").status,
+                  200);
         ASSERT_TRUE(Spin([&] { return SettingFrames(*unit_).size() > before; }));
     }
 

@@ -57,20 +57,26 @@ TEST(AllocationTest, SettersDragsAndSumsNeverAllocate) {
         {"SetCrossover", [&] { hp.SetCrossover(&highPass); }},
         {"SetXoverFreqCode", [&] { hp.SetXoverFreqCode(50); }},
         {"SetXoverSlope", [&] { hp.SetXoverSlope(10); }},
-        {"DragBand", [&] {
+        {"DragBand",
+         [&] {
              band.BeginDrag(band.Marker().Center());
              band.DragBand(band.Marker().Center() + Point{30, 20});
          }},
-        {"DragQ", [&] {
+        {"DragQ",
+         [&] {
              band.BeginQDrag();
              band.DragQ(band.Marker().Center().x + 40);
          }},
-        {"DragCrossover", [&] {
+        {"DragCrossover",
+         [&] {
              hp.BeginDrag(hp.Marker().Center());
              hp.DragCrossover(hp.Marker().Center() + Point{25, 0});
          }},
         {"SumCurve", [&] { set.SumCurve(); }},
-        {"SetRect", [&] { set.SetRect({0, 0, 500, 240}); }},
+        {"SetRect",
+         [&] {
+             set.SetRect({0, 0, 500, 240});
+         }},
     };
     {  // the counter sees the program's allocations
         const long before = allocations;

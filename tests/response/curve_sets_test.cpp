@@ -33,9 +33,7 @@ std::vector<EqBand*> Pointers(std::array<EqBand, N>& bands) {
     return out;
 }
 
-std::vector<EqBand*> Pointers(std::array<DynEqBand, 3>& dyn) {
-    return {&dyn[0].band, &dyn[1].band, &dyn[2].band};
-}
+std::vector<EqBand*> Pointers(std::array<DynEqBand, 3>& dyn) { return {&dyn[0].band, &dyn[1].band, &dyn[2].band}; }
 
 std::vector<Expected> AllSets() {
     CurveSets& cs = TheCurveSets();
@@ -54,15 +52,18 @@ std::vector<Expected> AllSets() {
          &im.reverbSpare.lowPass, 3},
     };
     static const char* const kOutNames[3][8] = {
-        {"eqOut[0][0]", "eqOut[0][1]", "eqOut[0][2]", "eqOut[0][3]", "eqOut[0][4]", "eqOut[0][5]", "eqOut[0][6]", "eqOut[0][7]"},
-        {"eqOut[1][0]", "eqOut[1][1]", "eqOut[1][2]", "eqOut[1][3]", "eqOut[1][4]", "eqOut[1][5]", "eqOut[1][6]", "eqOut[1][7]"},
-        {"eqOut[2][0]", "eqOut[2][1]", "eqOut[2][2]", "eqOut[2][3]", "eqOut[2][4]", "eqOut[2][5]", "eqOut[2][6]", "eqOut[2][7]"},
+        {"eqOut[0][0]", "eqOut[0][1]", "eqOut[0][2]", "eqOut[0][3]", "eqOut[0][4]", "eqOut[0][5]", "eqOut[0][6]",
+         "eqOut[0][7]"},
+        {"eqOut[1][0]", "eqOut[1][1]", "eqOut[1][2]", "eqOut[1][3]", "eqOut[1][4]", "eqOut[1][5]", "eqOut[1][6]",
+         "eqOut[1][7]"},
+        {"eqOut[2][0]", "eqOut[2][1]", "eqOut[2][2]", "eqOut[2][3]", "eqOut[2][4]", "eqOut[2][5]", "eqOut[2][6]",
+         "eqOut[2][7]"},
     };
     for (int s = 0; s < 3; ++s)
         for (int c = 0; c < 8; ++c) {
             OutputChannel& ch = im.outputSets[std::size_t(s)].channels[std::size_t(c)];
-            all.push_back({kOutNames[s][c], &cs.eqOut[std::size_t(s)][std::size_t(c)], Pointers(ch.bands),
-                           &ch.highPass, &ch.lowPass, c + 8});
+            all.push_back({kOutNames[s][c], &cs.eqOut[std::size_t(s)][std::size_t(c)], Pointers(ch.bands), &ch.highPass,
+                           &ch.lowPass, c + 8});
         }
     return all;
 }
@@ -173,11 +174,13 @@ TEST_F(CurveSetsTest, PresetAndBankLoadsRebindEverySet) {
         const char* what;
         void (*load)(const ParamImage& image);
     } loaders[] = {
-        {"preset file", [](const ParamImage& image) {
+        {"preset file",
+         [](const ParamImage& image) {
              const auto bytes = SerialisePreset({TheModel().system, image});
              ApplyLoadedPreset(*ParsePreset(bytes));
          }},
-        {"bank file", [](const ParamImage& image) {
+        {"bank file",
+         [](const ParamImage& image) {
              BankRecords bank;
              bank.slots.fill(image);
              bank.hasSystemBank = false;
@@ -234,8 +237,8 @@ TEST_F(CurveSetsTest, ResetEqRebindsEachResetBand) {
         std::uint8_t outputMode;
         const char* set;
     } cases[] = {
-        {0, 1, "eqMusicL"},     {1, 1, "eqMusicR"},     {2, 1, "eqMicL"},        {3, 1, "eqMicR"},
-        {4, 1, "eqEchoA"},      {5, 1, "eqEchoB"},      {6, 1, "eqReverb"},      {8, 1, "eqOut[0][0]"},
+        {0, 1, "eqMusicL"},     {1, 1, "eqMusicR"},     {2, 1, "eqMicL"},       {3, 1, "eqMicR"},
+        {4, 1, "eqEchoA"},      {5, 1, "eqEchoB"},      {6, 1, "eqReverb"},     {8, 1, "eqOut[0][0]"},
         {12, 0, "eqOut[0][4]"}, {12, 3, "eqOut[2][4]"}, {15, 2, "eqOut[1][7]"}, {16, 1, "deqMusicL"},
         {17, 1, "deqMusicR"},
     };

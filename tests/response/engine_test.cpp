@@ -24,9 +24,8 @@ TEST(ResponseGridTest, TellingRows) {
     const struct {
         int k;
         double hz;
-    } rows[] = {{0, 10.0},   {6, 11.3},    {35, 19.7},   {59, 31.3},   {116, 94},    {117, 95},
-                {118, 97},   {119, 99},    {120, 101},   {239, 1000},  {240, 1020},  {396, 20600},
-                {419, 32000}};
+    } rows[] = {{0, 10.0}, {6, 11.3},  {35, 19.7},  {59, 31.3},  {116, 94},    {117, 95},   {118, 97},
+                {119, 99}, {120, 101}, {239, 1000}, {240, 1020}, {396, 20600}, {419, 32000}};
     for (const auto& row : rows) EXPECT_EQ(hz[row.k], row.hz) << "k = " << row.k;
 }
 
@@ -61,18 +60,20 @@ struct DesignCase {
     double hz, q, gainDb;
 };
 // A case prints as what it tests, so that test names stay short and the same from run to run.
-void PrintTo(const DesignCase& c, std::ostream* os) { *os << "type " << int(c.type) << ", " << c.hz << " Hz, Q " << c.q << ", " << c.gainDb << " dB"; }
+void PrintTo(const DesignCase& c, std::ostream* os) {
+    *os << "type " << int(c.type) << ", " << c.hz << " Hz, Q " << c.q << ", " << c.gainDb << " dB";
+}
 
 // Ordinary settings and the extremes of the codes: lowest and highest
 // frequency, Q 0.4 and 128, +-24 dB.
 const DesignCase kDesigns[] = {
-    {SectionType::Peaking, 1000, 0.71, 6},      {SectionType::Peaking, 1000, 0.71, -12},
-    {SectionType::Peaking, 19.7, 128, 24},      {SectionType::Peaking, 20600, 128, -24},
-    {SectionType::Peaking, 19.7, 0.4, -24},     {SectionType::LowShelf, 101, 0.71, 6},
-    {SectionType::LowShelf, 19.7, 128, 24},     {SectionType::LowShelf, 20600, 0.4, -24},
-    {SectionType::HighShelf, 19.7, 128, 24},    {SectionType::HighShelf, 20600, 128, -24},
-    {SectionType::HighShelf, 5000, 1.0, 12},    {SectionType::HighPass, 19.7, 0.5, 0},
-    {SectionType::HighPass, 20600, 1.932, 0},   {SectionType::LowPass, 19.7, 1.932, 0},
+    {SectionType::Peaking, 1000, 0.71, 6},    {SectionType::Peaking, 1000, 0.71, -12},
+    {SectionType::Peaking, 19.7, 128, 24},    {SectionType::Peaking, 20600, 128, -24},
+    {SectionType::Peaking, 19.7, 0.4, -24},   {SectionType::LowShelf, 101, 0.71, 6},
+    {SectionType::LowShelf, 19.7, 128, 24},   {SectionType::LowShelf, 20600, 0.4, -24},
+    {SectionType::HighShelf, 19.7, 128, 24},  {SectionType::HighShelf, 20600, 128, -24},
+    {SectionType::HighShelf, 5000, 1.0, 12},  {SectionType::HighPass, 19.7, 0.5, 0},
+    {SectionType::HighPass, 20600, 1.932, 0}, {SectionType::LowPass, 19.7, 1.932, 0},
     {SectionType::LowPass, 20600, 0.5, 0},
 };
 
@@ -204,14 +205,14 @@ TEST(CrossoverTest, LevelAtTheCorner) {
         int slope;
         double db, rounded;
     } cases[] = {
-        {0, 3, 20 * std::log10(0.7071), -3.01},                // 12 dB Butterworth
-        {0, 9, 40 * std::log10(0.71), -5.95},                  // 24 dB Linkwitz-Riley: two sections of Q 0.71
-        {0, 1, firstOrder, -3.01},                             // 6 dB/oct
-        {0, 6, 20 * std::log10(1.0) + firstOrder, -3.01},      // 18 dB Butterworth: Q 1.0 and the first-order section
-        {1, 2, 20 * std::log10(0.5773), -4.77},                // 12 dB Bessel low-pass
-        {1, 4, 20 * std::log10(0.5), -6.02},                   // 12 dB Linkwitz-Riley: Q 0.5
-        {1, 5, 20 * std::log10(0.691) + firstOrder, -6.22},    // 18 dB Bessel
-        {1, 12, 20 * std::log10(0.5 * 1.0 * 1.0), -6.02},      // 36 dB Linkwitz-Riley: 0.5, 1.0, 1.0
+        {0, 3, 20 * std::log10(0.7071), -3.01},              // 12 dB Butterworth
+        {0, 9, 40 * std::log10(0.71), -5.95},                // 24 dB Linkwitz-Riley: two sections of Q 0.71
+        {0, 1, firstOrder, -3.01},                           // 6 dB/oct
+        {0, 6, 20 * std::log10(1.0) + firstOrder, -3.01},    // 18 dB Butterworth: Q 1.0 and the first-order section
+        {1, 2, 20 * std::log10(0.5773), -4.77},              // 12 dB Bessel low-pass
+        {1, 4, 20 * std::log10(0.5), -6.02},                 // 12 dB Linkwitz-Riley: Q 0.5
+        {1, 5, 20 * std::log10(0.691) + firstOrder, -6.22},  // 18 dB Bessel
+        {1, 12, 20 * std::log10(0.5 * 1.0 * 1.0), -6.02},    // 36 dB Linkwitz-Riley: 0.5, 1.0, 1.0
         {0, 11, 20 * std::log10(0.5177 * 0.7071 * 1.932), -3.01},  // 36 dB Butterworth
     };
     for (const auto& c : cases) {
@@ -259,9 +260,17 @@ TEST(CrossoverTest, SectionQsComeFromTheirTableRows) {
         int code;
         std::vector<double> qs;
     } cases[] = {
-        {2, {0.5773}}, {3, {0.7071}}, {4, {0.5}}, {5, {0.691}}, {6, {1.0}}, {7, {0.5219, 0.8055}},
-        {8, {0.5412, 1.3065}}, {9, {0.71, 0.71}}, {10, {0.5103, 0.6112, 1.0234}},
-        {11, {0.5177, 0.7071, 1.932}}, {12, {0.5, 1.0, 1.0}},
+        {2, {0.5773}},
+        {3, {0.7071}},
+        {4, {0.5}},
+        {5, {0.691}},
+        {6, {1.0}},
+        {7, {0.5219, 0.8055}},
+        {8, {0.5412, 1.3065}},
+        {9, {0.71, 0.71}},
+        {10, {0.5103, 0.6112, 1.0234}},
+        {11, {0.5177, 0.7071, 1.932}},
+        {12, {0.5, 1.0, 1.0}},
     };
     for (const auto& c : cases) {
         const auto qs = CrossoverSlope::OfCode(c.code).SectionQs();
@@ -286,9 +295,11 @@ TEST(CrossoverTest, CascadeIsTheSumOfItsSectionsInDecibels) {
                 double sum = 0;
                 for (double q : s.SectionQs()) sum += PlainDb(DesignBiquad(type, hz, q, 0), k);
                 if (s.HasFirstOrder())
-                    sum += PlainDb(DesignFirstOrder(side == 0 ? CrossoverSide::HighPass : CrossoverSide::LowPass, hz), k);
+                    sum +=
+                        PlainDb(DesignFirstOrder(side == 0 ? CrossoverSide::HighPass : CrossoverSide::LowPass, hz), k);
                 // One logarithm of the power product instead of one per section.
-                ASSERT_NEAR(db[k], sum, 1e-12 * std::max(1.0, std::abs(sum))) << "slope " << code << " side " << int(side) << " k " << k;
+                ASSERT_NEAR(db[k], sum, 1e-12 * std::max(1.0, std::abs(sum)))
+                    << "slope " << code << " side " << int(side) << " k " << k;
             }
         }
     }
@@ -332,8 +343,8 @@ TEST(PlotMappingTest, LevelAxisAndTheHalfDecibelShiftAwayFromZero) {
     const struct {
         int y, h;
         double db;
-    } cases[] = {{0, 300, 12.5}, {300, 300, -24.5}, {100, 300, -0.5}, {99, 300, 0.62}, {101, 300, -0.62},
-                 {150, 300, -6.5}};
+    } cases[] = {{0, 300, 12.5},  {300, 300, -24.5}, {100, 300, -0.5},
+                 {99, 300, 0.62}, {101, 300, -0.62}, {150, 300, -6.5}};
     for (const auto& c : cases) EXPECT_NEAR(YToDb(c.y, c.h), c.db, 1e-12) << c.y << "/" << c.h;
 }
 

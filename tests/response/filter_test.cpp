@@ -98,8 +98,8 @@ TEST_F(BandFixture, CurveMatchesTheRecordAfterEverySetter) {
         const SectionType type = band.kind == kEqPeaking    ? SectionType::Peaking
                                  : band.kind == kEqLowShelf ? SectionType::LowShelf
                                                             : SectionType::HighShelf;
-        const BiquadCoeffs c = DesignBiquad(type, EqFreqOfCode(band.freqCode.get()), QOfIndex(band.qIndex),
-                                            GainDbOfCode(band.gainCode));
+        const BiquadCoeffs c =
+            DesignBiquad(type, EqFreqOfCode(band.freqCode.get()), QOfIndex(band.qIndex), GainDbOfCode(band.gainCode));
         for (int k = 0; k < kGridPoints; ++k) ASSERT_NEAR(filter.Db()[k], test::PlainDb(c, k), 1e-12) << step.what;
         for (int k = 0; k < kGridPoints; ++k)
             ASSERT_EQ(filter.CurvePoints()[k + 1].y, int(DbToY(filter.Db()[k], kH)) + 10) << step.what;
@@ -421,7 +421,8 @@ TEST(FilterRowsTest, EveryRowIsTheRowOfTheReferenceLevel) {
                             const double reference = ReferenceSectionDb(c, k);
                             ASSERT_NEAR(filter.Db()[k], reference, 1e-12) << code << " " << q << " " << gain;
                             ASSERT_EQ(filter.CurvePoints()[k + 1].y, int(DbToY(reference, h)) + 10)
-                                << "kind " << int(kind) << " code " << code << " Q " << q << " gain " << gain << " k " << k;
+                                << "kind " << int(kind) << " code " << code << " Q " << q << " gain " << gain << " k "
+                                << k;
                         }
                     }
         for (const FilterKind side : {FilterKind::HighPass, FilterKind::LowPass}) {

@@ -108,9 +108,9 @@ TEST(KtveqTest, DynamicSetHasThreeBandsTenBytesApartWithTheTwelveDecibelFloor) {
         EXPECT_TRUE(set.GetAt(i)->GainLimit12());
         EXPECT_EQ(set.GetAt(i)->GetName(), std::to_string(i + 1));
     }
-    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(set.GetAt(1)->Band()) -
-                  reinterpret_cast<std::uint8_t*>(set.GetAt(0)->Band()),
-              10);
+    EXPECT_EQ(
+        reinterpret_cast<std::uint8_t*>(set.GetAt(1)->Band()) - reinterpret_cast<std::uint8_t*>(set.GetAt(0)->Band()),
+        10);
     EXPECT_EQ(set.HighPassIndex(), -1);
     EXPECT_EQ(set.LowPassIndex(), -1);
 }

@@ -71,18 +71,19 @@ const Bytes kPoll = {0xFF, 0x55, 0x03, 0x00, 0x0C, 0x01, 0x10};  // command 12, 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrameAssemblerStream,
-    ::testing::Values(
-        StreamCase{"whole", {kPoll}, 1, true},
-        StreamCase{"byte_by_byte", {{0xFF}, {0x55}, {0x03}, {0x00}, {0x0C}, {0x01}, {0x10}}, 1, true},
-        StreamCase{"split_in_length", {{0xFF, 0x55, 0x03}, {0x00, 0x0C, 0x01, 0x10}}, 1, true},
-        StreamCase{"noise_before", {{0x00, 0x12, 0x55, 0xFF, 0x00}, kPoll}, 1, true},
-        StreamCase{"two_in_one_read", {{0xFF, 0x55, 0x03, 0x00, 0x0C, 0x01, 0x10, 0xFF, 0x55, 0x03, 0x00, 0x18, 0x01, 0x1C}},
-                   2, true},
-        StreamCase{"bad_checksum", {{0xFF, 0x55, 0x03, 0x00, 0x0C, 0x01, 0x11}}, 1, false},
-        // A header whose length cannot be a frame is noise; the real frame behind it is found.
-        StreamCase{"length_too_short", {{0xFF, 0x55, 0x02, 0x00}, kPoll}, 1, true},
-        StreamCase{"length_too_long", {{0xFF, 0x55, 0xFF, 0xFF}, kPoll}, 1, true},
-        StreamCase{"incomplete", {{0xFF, 0x55, 0x04, 0x00, 0x02, 0x00}}, 0, false}),
+    ::testing::Values(StreamCase{"whole", {kPoll}, 1, true},
+                      StreamCase{"byte_by_byte", {{0xFF}, {0x55}, {0x03}, {0x00}, {0x0C}, {0x01}, {0x10}}, 1, true},
+                      StreamCase{"split_in_length", {{0xFF, 0x55, 0x03}, {0x00, 0x0C, 0x01, 0x10}}, 1, true},
+                      StreamCase{"noise_before", {{0x00, 0x12, 0x55, 0xFF, 0x00}, kPoll}, 1, true},
+                      StreamCase{"two_in_one_read",
+                                 {{0xFF, 0x55, 0x03, 0x00, 0x0C, 0x01, 0x10, 0xFF, 0x55, 0x03, 0x00, 0x18, 0x01, 0x1C}},
+                                 2,
+                                 true},
+                      StreamCase{"bad_checksum", {{0xFF, 0x55, 0x03, 0x00, 0x0C, 0x01, 0x11}}, 1, false},
+                      // A header whose length cannot be a frame is noise; the real frame behind it is found.
+                      StreamCase{"length_too_short", {{0xFF, 0x55, 0x02, 0x00}, kPoll}, 1, true},
+                      StreamCase{"length_too_long", {{0xFF, 0x55, 0xFF, 0xFF}, kPoll}, 1, true},
+                      StreamCase{"incomplete", {{0xFF, 0x55, 0x04, 0x00, 0x02, 0x00}}, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameAssembler, PayloadAndFieldsOfAFrame) {
@@ -107,7 +108,8 @@ TEST(FrameAssembler, AStalledPartialFrameIsDroppedAfterTheGap) {
 
 TEST(FrameAssembler, APartialFrameWithinTheGapIsKept) {
     FrameAssembler assembler(std::chrono::milliseconds(100));
-    const auto found = FeedPieces(assembler, {{0xFF, 0x55, 0x03}, {0x00, 0x0C, 0x01, 0x10}}, std::chrono::milliseconds(50));
+    const auto found =
+        FeedPieces(assembler, {{0xFF, 0x55, 0x03}, {0x00, 0x0C, 0x01, 0x10}}, std::chrono::milliseconds(50));
     EXPECT_EQ(found.size(), 1u);
 }
 

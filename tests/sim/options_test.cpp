@@ -33,11 +33,44 @@ TEST(SimOptions, Defaults) {
 }
 
 TEST(SimOptions, EveryOptionReachesItsSetting) {
-    const ProgramOptions o = Parsed({"--load", "a.dat", "--save", "b.dia", "--log", "-", "--link", "/tmp/t6",
-                                     "--slot-records", "0", "--store-permission", "0", "--still-meters", "--baud", "0",
-                                     "--reply-delay-us", "250", "--never-answer", "--drop", "0.5", "--corrupt", "0.25",
-                                     "--refuse", "3", "--refuse-probability", "0.1", "--hang-up-after", "40",
-                                     "--silent-after", "9", "--unplug-after", "8", "--fault-commands", "127,130", "--fault-limit", "2", "--random-state", "77"});
+    const ProgramOptions o = Parsed({"--load",
+                                     "a.dat",
+                                     "--save",
+                                     "b.dia",
+                                     "--log",
+                                     "-",
+                                     "--link",
+                                     "/tmp/t6",
+                                     "--slot-records",
+                                     "0",
+                                     "--store-permission",
+                                     "0",
+                                     "--still-meters",
+                                     "--baud",
+                                     "0",
+                                     "--reply-delay-us",
+                                     "250",
+                                     "--never-answer",
+                                     "--drop",
+                                     "0.5",
+                                     "--corrupt",
+                                     "0.25",
+                                     "--refuse",
+                                     "3",
+                                     "--refuse-probability",
+                                     "0.1",
+                                     "--hang-up-after",
+                                     "40",
+                                     "--silent-after",
+                                     "9",
+                                     "--unplug-after",
+                                     "8",
+                                     "--fault-commands",
+                                     "127,130",
+                                     "--fault-limit",
+                                     "2",
+                                     "--random-state",
+                                     "77"});
     EXPECT_EQ(o.loadPath, "a.dat");
     EXPECT_EQ(o.savePath, "b.dia");
     EXPECT_EQ(o.logPath, "-");
@@ -62,12 +95,22 @@ TEST(SimOptions, EveryOptionReachesItsSetting) {
 
 TEST(SimOptions, UsageErrors) {
     const Args cases[] = {
-        {"--bogus"},           {"--drop"},               {"--drop", "1.5"},        {"--drop", "x"},
-        {"--refuse", "0"},     {"--refuse", "4"},        {"--slot-records", "2"},  {"--baud", "-1"},
-        {"--fault-commands", "1,,2"}, {"--fault-commands", "256"}, {"--random-state", "12x"}, {"--load", ""},
+        {"--bogus"},
+        {"--drop"},
+        {"--drop", "1.5"},
+        {"--drop", "x"},
+        {"--refuse", "0"},
+        {"--refuse", "4"},
+        {"--slot-records", "2"},
+        {"--baud", "-1"},
+        {"--fault-commands", "1,,2"},
+        {"--fault-commands", "256"},
+        {"--random-state", "12x"},
+        {"--load", ""},
     };
     for (const Args& args : cases) {
-        EXPECT_TRUE(std::holds_alternative<UsageError>(ParseOptions(args))) << args[0] << (args.size() > 1 ? " " + args[1] : "");
+        EXPECT_TRUE(std::holds_alternative<UsageError>(ParseOptions(args)))
+            << args[0] << (args.size() > 1 ? " " + args[1] : "");
     }
 }
 

@@ -49,8 +49,8 @@ protected:
     int DrainQueue() {
         int frames = 0;
         while (TheSendQueue().TakeHead(ChangeFrame())) {
-            EXPECT_EQ(ExchangeInFlight(), FeedResult::Valid) << "frame " << frames << ", command "
-                                                             << int(FrameCommand(ChangeFrame()));
+            EXPECT_EQ(ExchangeInFlight(), FeedResult::Valid)
+                << "frame " << frames << ", command " << int(FrameCommand(ChangeFrame()));
             ++frames;
         }
         return frames;

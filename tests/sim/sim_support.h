@@ -58,11 +58,13 @@ std::vector<std::uint8_t> BytesOf(const Record& r) {
 // Empty when equal, else the differing offsets (at most eight) with both values.
 inline std::string Differences(const std::vector<std::uint8_t>& actual, const std::vector<std::uint8_t>& expected) {
     std::string text;
-    if (actual.size() != expected.size()) return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size());
+    if (actual.size() != expected.size())
+        return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size());
     int shown = 0;
     for (std::size_t i = 0; i < actual.size() && shown < 8; ++i) {
         if (actual[i] == expected[i]) continue;
-        text += "offset " + std::to_string(i) + ": " + std::to_string(actual[i]) + " instead of " + std::to_string(expected[i]) + "\n";
+        text += "offset " + std::to_string(i) + ": " + std::to_string(actual[i]) + " instead of " +
+                std::to_string(expected[i]) + "\n";
         ++shown;
     }
     return text;

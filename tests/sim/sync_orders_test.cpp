@@ -48,9 +48,15 @@ public:
         flag = flag ? 0 : 1;
         if (!flag) unlink();
     }
-    static void MusicSync() { Sync(TheModel().image.musicLink, [] { UnlinkMusic(); }); }
-    static void MicSync() { Sync(TheModel().image.micLink, [] { UnlinkMic(); }); }
-    static void MainSync() { Sync(TheModel().image.mainLink, [] { UnlinkOutputPair(kEqOutput + kMainR); }); }
+    static void MusicSync() {
+        Sync(TheModel().image.musicLink, [] { UnlinkMusic(); });
+    }
+    static void MicSync() {
+        Sync(TheModel().image.micLink, [] { UnlinkMic(); });
+    }
+    static void MainSync() {
+        Sync(TheModel().image.mainLink, [] { UnlinkOutputPair(kEqOutput + kMainR); });
+    }
 
     // While linked: the unit's right channel is its left one, which is the window's.
     void ExpectLinkedPairsAsShown() {
@@ -97,7 +103,7 @@ TEST_F(SyncOrders, TheUnitEndsWithWhatTheWindowShows) {
         {"SYNC on while right-channel edits wait",
          [](SyncOrders& t) {
              ParamImage& im = TheModel().image;
-             im.musicRight.bands[2].gainCode = 150;      // before the flag in the detector's order
+             im.musicRight.bands[2].gainCode = 150;     // before the flag in the detector's order
              im.musicRight.dynBands[0].threshold = 12;  // after it
              im.micRight.level = 44;
              im.micRight.bassExciter.amount = 3;

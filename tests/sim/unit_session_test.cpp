@@ -64,9 +64,7 @@ FaultPlan Plan(auto edit) {
 
 class FaultInjectorPlans : public ::testing::TestWithParam<PlanCase> {};
 
-TEST_P(FaultInjectorPlans, Decide) {
-    EXPECT_EQ(Decisions(GetParam().plan, GetParam().commands), GetParam().expected);
-}
+TEST_P(FaultInjectorPlans, Decide) { EXPECT_EQ(Decisions(GetParam().plan, GetParam().commands), GetParam().expected); }
 
 using K = FaultKind;
 INSTANTIATE_TEST_SUITE_P(
@@ -76,13 +74,28 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"never_answer", Plan([](FaultPlan& p) { p.neverAnswer = true; }), {127, 12}, {K::Silent, K::Silent}},
         PlanCase{"certain_drop", Plan([](FaultPlan& p) { p.dropProbability = 1; }), {127}, {K::Dropped}},
         PlanCase{"certain_corruption", Plan([](FaultPlan& p) { p.corruptProbability = 1; }), {130}, {K::Corrupted}},
-        PlanCase{"refusal_goes_first", Plan([](FaultPlan& p) { p.refuseStatus = 2; p.dropProbability = 1; }), {2}, {K::Refused}},
+        PlanCase{"refusal_goes_first",
+                 Plan([](FaultPlan& p) {
+                     p.refuseStatus = 2;
+                     p.dropProbability = 1;
+                 }),
+                 {2},
+                 {K::Refused}},
         PlanCase{"only_listed_commands",
-                 Plan([](FaultPlan& p) { p.dropProbability = 1; p.commands = {127}; }),
-                 {12, 127, 24, 127}, {K::None, K::Dropped, K::None, K::Dropped}},
+                 Plan([](FaultPlan& p) {
+                     p.dropProbability = 1;
+                     p.commands = {127};
+                 }),
+                 {12, 127, 24, 127},
+                 {K::None, K::Dropped, K::None, K::Dropped}},
         PlanCase{"limit_counts_faults_only",
-                 Plan([](FaultPlan& p) { p.neverAnswer = true; p.commands = {127}; p.limit = 2; }),
-                 {12, 127, 127, 127, 12}, {K::None, K::Silent, K::Silent, K::None, K::None}}),
+                 Plan([](FaultPlan& p) {
+                     p.neverAnswer = true;
+                     p.commands = {127};
+                     p.limit = 2;
+                 }),
+                 {12, 127, 127, 127, 12},
+                 {K::None, K::Silent, K::Silent, K::None, K::None}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class UnitSessionTest : public ::testing::Test {
@@ -104,7 +117,8 @@ TEST_F(UnitSessionTest, WithoutFaultsEveryFrameIsAnswered) {
 }
 
 TEST_F(UnitSessionTest, SilentAndRefusingUnitsLeaveTheCommandUndone) {
-    for (FaultPlan plan : {Plan([](FaultPlan& p) { p.neverAnswer = true; }), Plan([](FaultPlan& p) { p.refuseStatus = 3; })}) {
+    for (FaultPlan plan :
+         {Plan([](FaultPlan& p) { p.neverAnswer = true; }), Plan([](FaultPlan& p) { p.refuseStatus = 3; })}) {
         UnitSession session = Session(plan);
         const auto exchanges = session.Receive(kSetEchoRepeat);
         ASSERT_EQ(exchanges.size(), 1u);
@@ -168,11 +182,14 @@ TEST_F(UnitSessionTest, SilenceAndUnplugComeAfterNFramesOfTheNamedCommands) {
 
 TEST_F(UnitSessionTest, AFrameWithABadChecksumIsNotAFaultCandidate) {
     // The limit counts commands the unit could read only.
-    UnitSession session = Session(Plan([](FaultPlan& p) { p.neverAnswer = true; p.limit = 1; }));
+    UnitSession session = Session(Plan([](FaultPlan& p) {
+        p.neverAnswer = true;
+        p.limit = 1;
+    }));
     Bytes bad = kInfoRequest;
     bad.back() ^= 1;
     EXPECT_TRUE(session.Receive(bad).at(0).answer.empty());
-    EXPECT_TRUE(session.Receive(kInfoRequest).at(0).answer.empty());   // the one silent answer
+    EXPECT_TRUE(session.Receive(kInfoRequest).at(0).answer.empty());  // the one silent answer
     EXPECT_FALSE(session.Receive(kInfoRequest).at(0).answer.empty());
 }
 

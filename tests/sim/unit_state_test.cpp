@@ -28,7 +28,10 @@ private:
 
 TEST(FactoryState, NamesTheModesAndMakesModeOneCurrent) {
     const UnitState s = DefaultUnit();
-    const struct { int mode; const char* name; } names[] = {{1, "Mode 1"}, {16, "Mode 16"}, {17, "F1"}, {21, "F5"}};
+    const struct {
+        int mode;
+        const char* name;
+    } names[] = {{1, "Mode 1"}, {16, "Mode 16"}, {17, "F1"}, {21, "F5"}};
     for (const auto& n : names) {
         EXPECT_EQ(ReadFixedText(std::span<const char>(s.slots[n.mode - 1].presetName)), n.name);
         EXPECT_EQ(s.slotSystems[n.mode - 1].presetNumber, n.mode);

@@ -107,7 +107,8 @@ TEST(VirtualUnit, SettingsReachTheStateSeenByTests) {
     EXPECT_EQ(unit.State().image.echoA.volume, 42);
     unit.EditState([](UnitState& s) { s.image.echoA.volume = 7; });
     port.Write(BuildFrame(kCmdReadImages, 0));
-    EXPECT_EQ(PayloadOf(port.Read(sizeof(ParamImage) + 7)).at(offsetof(ParamImage, echoA) + offsetof(EchoRecord, volume)), 7);
+    EXPECT_EQ(
+        PayloadOf(port.Read(sizeof(ParamImage) + 7)).at(offsetof(ParamImage, echoA) + offsetof(EchoRecord, volume)), 7);
 }
 
 TEST(VirtualUnit, KeepsServingWhenThePortIsClosedAndOpenedAgain) {
@@ -226,7 +227,8 @@ TEST(VirtualUnit, UnpacedLineAndFaultsStillDeterministic) {
 TEST(FrameLogLine, ShowsTimeDirectionBytesAndFault) {
     FrameLogEntry entry;
     entry.direction = Direction::FromUnit;
-    entry.time = std::chrono::system_clock::time_point(std::chrono::seconds(1798694041) + std::chrono::microseconds(123456));
+    entry.time =
+        std::chrono::system_clock::time_point(std::chrono::seconds(1798694041) + std::chrono::microseconds(123456));
     entry.bytes = {0xFF, 0x55, 0x03, 0x00, 0x7F, 0x00, 0x82};
     EXPECT_EQ(FormatLogLine(entry), "2026-12-31T05:14:01.123456Z <- FF 55 03 00 7F 00 82");
     entry.direction = Direction::ToUnit;

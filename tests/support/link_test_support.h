@@ -95,8 +95,10 @@ public:
         std::size_t done = 0;
         while (done < bytes.size()) {
             ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-            if (n > 0) done += std::size_t(n);
-            else ::usleep(200);
+            if (n > 0)
+                done += std::size_t(n);
+            else
+                ::usleep(200);
         }
     }
 
@@ -106,7 +108,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             if (auto frame = TakeFrame()) return frame;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, int(std::max<long long>(left.count(), 0))) <= 0) {
                 if (left.count() <= 0) return std::nullopt;
@@ -114,8 +117,10 @@ public:
             }
             std::uint8_t chunk[8192];
             ssize_t n = ::read(master_, chunk, sizeof chunk);
-            if (n > 0) pending_.insert(pending_.end(), chunk, chunk + n);
-            else if (n == 0 || (errno != EAGAIN && errno != EINTR)) ::usleep(1000);
+            if (n > 0)
+                pending_.insert(pending_.end(), chunk, chunk + n);
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                ::usleep(1000);
         }
     }
 

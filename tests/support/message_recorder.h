@@ -38,8 +38,8 @@ public:
         std::unique_lock lock(mutex_);
         std::optional<Posted> found;
         changed_.wait_for(lock, timeout, [&] {
-            const auto it = std::find_if(posted_.begin(), posted_.end(),
-                                         [&](const Posted& p) { return p.message == message; });
+            const auto it =
+                std::find_if(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.message == message; });
             if (it != posted_.end()) found = *it;
             return found.has_value();
         });
@@ -47,7 +47,8 @@ public:
     }
     int Count(unsigned message) const {
         std::lock_guard lock(mutex_);
-        return int(std::count_if(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.message == message; }));
+        return int(
+            std::count_if(posted_.begin(), posted_.end(), [&](const Posted& p) { return p.message == message; }));
     }
     // Everything posted so far, in order.
     std::vector<Posted> All() const {

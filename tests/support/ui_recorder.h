@@ -97,7 +97,8 @@ public:
     bool WaitForPosition(int position, std::chrono::milliseconds timeout) {
         std::unique_lock lock(mutex_);
         return signal_.wait_for(lock, timeout, [&] {
-            for (int p : positions) if (p == position) return true;
+            for (int p : positions)
+                if (p == position) return true;
             return false;
         });
     }

@@ -42,12 +42,11 @@ TEST(Ch9326Line, EncodesTheUnitLineAndRefusesOthers) {
         bool supported;
     };
     const Case cases[] = {
-        {{13, 4, 1, 4, 48}, true},
-        {{13, 4, 1, 4, 7}, true},    // the interval passes through as it is
-        {{12, 4, 1, 4, 48}, false},  // another rate
-        {{13, 0, 1, 4, 48}, false},  // parity
-        {{13, 4, 2, 4, 48}, false},  // stop bits
-        {{13, 4, 1, 3, 48}, false},  // data bits
+        {{13, 4, 1, 4, 48}, true},  {{13, 4, 1, 4, 7}, true},  // the interval passes through as it is
+        {{12, 4, 1, 4, 48}, false},                            // another rate
+        {{13, 0, 1, 4, 48}, false},                            // parity
+        {{13, 4, 2, 4, 48}, false},                            // stop bits
+        {{13, 4, 1, 3, 48}, false},                            // data bits
     };
     for (const Case& c : cases) {
         std::array<std::uint8_t, kCh9326ReportSize> report;

@@ -218,7 +218,8 @@ UsbTransfer FakeCh9326::InterruptOut(int handle, std::uint8_t endpoint, std::spa
     return {UsbStatus::Ok, int(data.size())};
 }
 
-UsbTransfer FakeCh9326::InterruptIn(int handle, std::uint8_t endpoint, std::span<std::uint8_t> data, unsigned timeoutMs) {
+UsbTransfer FakeCh9326::InterruptIn(int handle, std::uint8_t endpoint, std::span<std::uint8_t> data,
+                                    unsigned timeoutMs) {
     std::unique_lock lock(mutex_);
     if (const UsbStatus status = CheckUsable(handle); status != UsbStatus::Ok) return {status, 0};
     if (endpoint != 0x82 || data.size() < 32) return {UsbStatus::Pipe, 0};

@@ -62,10 +62,10 @@ public:
     // IN packets of 32 bytes: a whole report is no short packet and does not
     // end a transfer, so a longer transfer is filled with further reports.
     void SetReportSizedPackets(bool on);
-    void FailNextOutReports(int count);     // the next OUT transfers fail with an I/O error
-    void FailInTransfers(UsbStatus status); // every IN transfer fails so (a stall, a bus error) until Ok again
-    void DenyAccess();                      // opening fails as for a device node without permission
-    void RefuseNextClaim();                 // the next claim fails as if another program held the interface
+    void FailNextOutReports(int count);      // the next OUT transfers fail with an I/O error
+    void FailInTransfers(UsbStatus status);  // every IN transfer fails so (a stall, a bus error) until Ok again
+    void DenyAccess();                       // opening fails as for a device node without permission
+    void RefuseNextClaim();                  // the next claim fails as if another program held the interface
 
     // --- what a test looks at ---
     std::vector<Report> OutReports() const;
@@ -73,7 +73,7 @@ public:
     std::vector<std::string> Events() const;  // "detach 0", "claim 0", "release 0", "attach 0", "open", "close"
     bool KernelDriverBound() const;
     bool LineAt115200() const;
-    std::vector<std::uint8_t> UartReceived() const;  // every byte the unit's UART saw
+    std::vector<std::uint8_t> UartReceived() const;           // every byte the unit's UART saw
     std::chrono::steady_clock::time_point LastOutAt() const;  // when the last OUT report was taken
 
     // --- the USB side, called through the device objects; handle tells the

@@ -41,7 +41,8 @@ TEST_F(UsbConnectionTest, FindsTheUnitBehindTheBridgeAndReadsIt) {
     connection.ConnectToggle();
     EXPECT_EQ(connection.ActiveLink(), Link::Usb);
     EXPECT_EQ(connection.Target(Link::Usb), kBridgePath);
-    ASSERT_TRUE(RunUntil(connection, [&] { return ui.PageReloads() > 0; }, 10s));
+    ASSERT_TRUE(RunUntil(
+        connection, [&] { return ui.PageReloads() > 0; }, 10s));
     EXPECT_TRUE(connection.Connected());
     EXPECT_EQ(std::memcmp(&TheModel().image, &unitImage, sizeof(ParamImage)), 0);
     std::vector<int> steps(24);
@@ -66,11 +67,12 @@ TEST_F(UsbConnectionTest, ABridgeWhoseUnitStaysSilentEndsTheSearch) {
     chip->SetUnitSilent(true);
     Connection connection(ui, Sources(UsbTimings{}));
     connection.ConnectToggle();
-    ASSERT_TRUE(RunUntil(connection, [&] { return !ui.BoxTexts().empty(); }, 8s));
+    ASSERT_TRUE(RunUntil(
+        connection, [&] { return !ui.BoxTexts().empty(); }, 8s));
     // The box names the bridge and the reason below its text.
     ASSERT_EQ(ui.BoxTexts().size(), 1u);
-    EXPECT_EQ(ui.BoxTexts()[0].rfind(std::string(kUnableToOpenEnglish) + "\n\n" + kBridgePath + ": no answer within ", 0),
-              0u)
+    EXPECT_EQ(
+        ui.BoxTexts()[0].rfind(std::string(kUnableToOpenEnglish) + "\n\n" + kBridgePath + ": no answer within ", 0), 0u)
         << ui.BoxTexts()[0];
     EXPECT_FALSE(connection.Connected());
     EXPECT_EQ(connection.ActiveLink(), Link::None);

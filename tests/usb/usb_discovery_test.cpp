@@ -11,8 +11,7 @@ namespace t6::testing {
 namespace {
 
 std::shared_ptr<FakeCh9326> Chip(UsbDeviceIds ids = {0x1A86, 0xE010, 0x0100}) {
-    return std::make_shared<FakeCh9326>([](std::span<const std::uint8_t>) { return std::vector<std::uint8_t>{}; },
-                                        ids);
+    return std::make_shared<FakeCh9326>([](std::span<const std::uint8_t>) { return std::vector<std::uint8_t>{}; }, ids);
 }
 
 std::vector<std::string> Paths(const std::vector<UsbDeviceInfo>& list) {

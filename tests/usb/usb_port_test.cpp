@@ -47,12 +47,10 @@ TEST(CutReport, CutsAFrameInto31ByteReportsWithAZeroPaddedLast) {
         std::size_t frameSize, reports, lastBytes;
     };
     const Case cases[] = {
-        {7, 1, 7},        // shortest frame
-        {12, 1, 12},      // an EQ band
-        {31, 1, 31},      // exactly one report, none partial
-        {32, 2, 1},
-        {62, 2, 31},
-        {2719, 88, 22},   // a whole image
+        {7, 1, 7},                                 // shortest frame
+        {12, 1, 12},                               // an EQ band
+        {31, 1, 31},                               // exactly one report, none partial
+        {32, 2, 1},  {62, 2, 31}, {2719, 88, 22},  // a whole image
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frameSize);
@@ -227,8 +225,7 @@ TEST_F(UsbLinkTest, FramesLeaveAsFull31ByteReports) {
 
     // An edit becomes a 12-byte frame (command 3, band 0) in one report.
     TheModel().image.musicLeft.bands[0].gainCode = 99;
-    const std::vector<std::uint8_t> band =
-        SealedFrame(kCmdEqBand, 0, Bytes(TheModel().image.musicLeft.bands[0]));
+    const std::vector<std::uint8_t> band = SealedFrame(kCmdEqBand, 0, Bytes(TheModel().image.musicLeft.bands[0]));
     ASSERT_EQ(band.size(), 12u);
     int at = -1;
     for (int wait = 0; wait < 500 && at < 0; ++wait) {

@@ -42,7 +42,9 @@ protected:
         const int index = 2 - int(app::kMasterStrips[app::kMusicStrip].volumeIndex);
         return f.Command() == 1 && f.Index() == index;
     }
-    static bool IsBandFrame(const Frame& f, int band) { return f.Command() == 3 && f.Index() == band && f.bytes.size() == 12; }
+    static bool IsBandFrame(const Frame& f, int band) {
+        return f.Command() == 3 && f.Index() == band && f.bytes.size() == 12;
+    }
     // The band's gain code, once the frame for it carries `gain`.
     bool WaitForBandGain(std::size_t mark, int band, int gain, std::chrono::milliseconds timeout) {
         return WaitForFrame(
@@ -68,7 +70,9 @@ TEST_F(EditMenuX11Test, UndoRedoAndSwitchToBChosenWithTheMouseReachTheUnit) {
     QAction* undo = MenuEntry(0);
     QAction* redo = MenuEntry(1);
     QAction* switchAb = MenuEntry(3);
-    auto muted = [](bool on) { return [on](const Frame& f) { return IsMusicVolumeFrame(f) && ((f.Payload(0) & 0x80) != 0) == on; }; };
+    auto muted = [](bool on) {
+        return [on](const Frame& f) { return IsMusicVolumeFrame(f) && ((f.Payload(0) & 0x80) != 0) == on; };
+    };
 
     std::size_t mark = Frames().size();
     Click(CentreOnScreen(Twin().Mute(app::kMusicStrip)));
@@ -102,7 +106,8 @@ TEST_F(EditMenuX11Test, CtrlZRightAfterACommittedValueUndoesItWhereverTheFocusIs
     Click(CentreOnScreen(*strip.GainEdit()));
     Type("5");
     Key("Return");
-    ASSERT_TRUE(WaitForFrame(mark, [&](const Frame& f) { return IsBandFrame(f, band); })) << "the typed gain was not sent";
+    ASSERT_TRUE(WaitForFrame(mark, [&](const Frame& f) { return IsBandFrame(f, band); }))
+        << "the typed gain was not sent";
     const int typed = LastBandGain(mark, band);
     ASSERT_NE(typed, start);
     mark = Frames().size();

@@ -35,7 +35,12 @@ protected:
 
 bool ChangesASetting(const Frame& f) {
     switch (f.Command()) {
-        case 12: case 24: case 127: case 128: case 129: case 130: return false;
+        case 12:
+        case 24:
+        case 127:
+        case 128:
+        case 129:
+        case 130: return false;
         default: return true;
     }
 }
@@ -61,7 +66,8 @@ TEST_F(OffLineStartX11Test, ATypedGainIsAllThatGoesOutWhenTheUnitIsConnectedLate
     used.system.remoteControl = 1;
     const std::filesystem::path file = folder_->Path("used.dia");
     const auto bytes = SerialisePreset(used);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     StartUnit({"--load", file.string()});
     Click(CentreOnScreen(Twin().ConnectButton()));
     // "The unit is connected, but 1 of your changes has not reached it."

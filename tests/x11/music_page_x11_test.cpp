@@ -53,7 +53,8 @@ protected:
             MoveTo(OnScreen(graph, MarkerCentre(*graph.ShownSet()->GetAt(i))));
         MoveTo(OnScreen(graph, end));
         Barrier();
-        for (const Frame& f : FramesSince(since)) EXPECT_FALSE(f.Command() == 3) << "a band frame " << after << ": " << f;
+        for (const Frame& f : FramesSince(since))
+            EXPECT_FALSE(f.Command() == 3) << "a band frame " << after << ": " << f;
     }
 };
 

@@ -78,7 +78,8 @@ std::vector<Frame> FramesToUnit(const std::filesystem::path& log) {
 std::string XServer::Start(const std::filesystem::path& folder) {
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo"}) {
         if (!OnPath(tool))
-            return std::string(tool) + " is not installed: scripts/install-deps.sh installs what the real-window tests need";
+            return std::string(tool) +
+                   " is not installed: scripts/install-deps.sh installs what the real-window tests need";
     }
     // Xvfb picks a free display itself and writes its number to descriptor 3.
     int fds[2];
@@ -117,7 +118,9 @@ std::string XServer::Start(const std::filesystem::path& folder) {
     if (!wm_) return error;
     // The window manager is up once it has announced itself on the root.
     const bool managed = WaitFor(
-        [&] { return Client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") != std::string::npos; },
+        [&] {
+            return Client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") != std::string::npos;
+        },
         kStartTimeout, 50ms);
     return managed ? std::string() : "openbox did not start: " + FileText(folder / "openbox.log");
 }
@@ -175,7 +178,8 @@ void RealWindowTest::StartUnit(const std::vector<std::string>& extra) {
 void RealWindowTest::TearDown() {
     if (HasFailure() && folder_) {
         SaveScreen(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-failed");
-        std::cerr << "--- program output\n" << FileText(folder_->Path("program.log")) << "--- last frames to the unit\n";
+        std::cerr << "--- program output\n"
+                  << FileText(folder_->Path("program.log")) << "--- last frames to the unit\n";
         const std::vector<Frame> frames = Frames();
         for (std::size_t i = frames.size() > 30 ? frames.size() - 30 : 0; i < frames.size(); ++i)
             std::cerr << frames[i] << "\n";
@@ -197,8 +201,8 @@ std::string RealWindowTest::FindWindow(const std::string& titlePattern) const {
 }
 
 int RealWindowTest::VisibleWindows() const {
-    const RunResult found =
-        x_.Client({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program_->Pid()), "--name", ""});
+    const RunResult found = x_.Client(
+        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program_->Pid()), "--name", ""});
     std::istringstream lines(found.output);
     int count = 0;
     for (std::string line; std::getline(lines, line);) count += !line.empty();
@@ -206,8 +210,8 @@ int RealWindowTest::VisibleWindows() const {
 }
 
 std::optional<QRect> RealWindowTest::PopupRect() const {
-    const RunResult found =
-        x_.Client({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program_->Pid()), "--name", ""});
+    const RunResult found = x_.Client(
+        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(program_->Pid()), "--name", ""});
     std::istringstream lines(found.output);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line != windowId_) return RectOf(line);
@@ -255,8 +259,7 @@ void RealWindowTest::WaitForTheUnit() {
         << "the program never read the unit";
     WaitUntilIdle(imageRead);
     // The progress faces block the window's input while they show.
-    ASSERT_TRUE(WaitFor(
-        [&] { return FindWindow("^(Data transmission|Device lookup)").empty(); }, kStartTimeout, 50ms))
+    ASSERT_TRUE(WaitFor([&] { return FindWindow("^(Data transmission|Device lookup)").empty(); }, kStartTimeout, 50ms))
         << "the progress dialog stayed";
     ActivateMainWindow();
 }

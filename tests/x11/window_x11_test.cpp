@@ -31,8 +31,8 @@ TEST_F(SearchDialogX11Test, TheSearchDialogIsCentredOnTheMainWindow) {
     SaveScreen("search-dialog");
     ASSERT_TRUE(dialog) << "the search dialog was never seen beside the main window";
     EXPECT_TRUE(centred) << "main window " << main->x() << "," << main->y() << " " << main->width() << "x"
-                         << main->height() << ", dialog " << dialog->x() << "," << dialog->y() << " "
-                         << dialog->width() << "x" << dialog->height();
+                         << main->height() << ", dialog " << dialog->x() << "," << dialog->y() << " " << dialog->width()
+                         << "x" << dialog->height();
 }
 
 }  // namespace

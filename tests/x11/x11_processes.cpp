@@ -129,7 +129,8 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
             pending_.erase(0, newline + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (stdoutFd_ < 0 || left.count() <= 0) return std::nullopt;
         pollfd fd{stdoutFd_, POLLIN, 0};
         if (::poll(&fd, 1, int(left.count())) <= 0) continue;

@@ -19,11 +19,11 @@ namespace t6::x11 {
 using namespace std::chrono_literals;
 
 struct SpawnOptions {
-    std::vector<std::string> argv;     // argv[0]: a path, or a name looked up in PATH
-    std::vector<std::string> env;      // NAME=value, over the test's own environment
-    std::filesystem::path output;      // stdout and stderr go here; empty: /dev/null
-    bool pipeStdout = false;           // stdout to a pipe the test reads instead
-    int passFd = -1;                   // handed to the child as descriptor 3
+    std::vector<std::string> argv;  // argv[0]: a path, or a name looked up in PATH
+    std::vector<std::string> env;   // NAME=value, over the test's own environment
+    std::filesystem::path output;   // stdout and stderr go here; empty: /dev/null
+    bool pipeStdout = false;        // stdout to a pipe the test reads instead
+    int passFd = -1;                // handed to the child as descriptor 3
 };
 
 class ChildProcess {

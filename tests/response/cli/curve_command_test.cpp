@@ -63,9 +63,8 @@ class CurveCommandTest : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("t6-curve-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("t6-curve-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         ResetModelForTest();
         LoadDefaults();  // no curve sets needed here: only the records are written
@@ -103,9 +102,7 @@ TEST_F(CurveCommandTest, OnePeakingBandPeaksAtItsFrequencyAndGain) {
     band.kind = kEqPeaking;
     const std::string file = Write("peak.dia");
 
-    const struct {
-        std::string arguments;
-    } views[] = {{" 5"}, {" 5 --section 3"}};
+    const struct { std::string arguments; } views[] = {{" 5"}, {" 5 --section 3"}};
     for (const auto& view : views) {
         const ToolRun run = RunCurve(file + view.arguments);
         ASSERT_EQ(run.exitCode, 0) << view.arguments;
@@ -142,9 +139,17 @@ TEST_F(CurveCommandTest, OutputChannelsComeFromTheFilesEffectiveSet) {
 
 TEST_F(CurveCommandTest, BadArgumentsAreUsageErrors) {
     const std::string file = Write("defaults.dia");
-    const char* bad[] = {"",       " 18",           " -1",           " x",           " 3 --section",
-                         " 3 --section 22", " 0 --section 17", " 16 --section 3", " 0 --section -1",
-                         " 0 --part 1",     " 2 --section 1x"};
+    const char* bad[] = {"",
+                         " 18",
+                         " -1",
+                         " x",
+                         " 3 --section",
+                         " 3 --section 22",
+                         " 0 --section 17",
+                         " 16 --section 3",
+                         " 0 --section -1",
+                         " 0 --part 1",
+                         " 2 --section 1x"};
     for (const char* arguments : bad) EXPECT_EQ(RunCurve(file + arguments).exitCode, 2) << arguments;
     EXPECT_EQ(RunCurve((dir / "missing.dia").string() + " 0").exitCode, 1);
     // Arguments are judged before the file is read.
