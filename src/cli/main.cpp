@@ -252,7 +252,7 @@ OutputTarget OutputPath(const std::filesystem::path& chosen, FileForm form) {
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
             return {{}, kExitFailure, named.string() + ": " + NotAFile(status.type()) + "; nothing written"};
     }
-    return {path};
+    return {path, kExitOk, {}};
 }
 
 int OutputTarget::Refuse() const { return status == kExitUsage ? BadInput(problem) : Fail(problem); }
