@@ -138,8 +138,12 @@ void CBitmapSlider::Post(void (CBitmapSlider::*signal)(int)) {
     // Queued on this object: emitted from the event loop, whatever the
     // receivers' connection type, and dropped if the slider is gone by then.
     QMetaObject::invokeMethod(
-        this, [this, signal, pos] { Q_EMIT(this->*signal)
-                                    (pos); }, Qt::QueuedConnection);
+        this,
+        [this, signal, pos] {
+            Q_EMIT(this->*signal)
+            (pos);
+        },
+        Qt::QueuedConnection);
 }
 
 void CBitmapSlider::paintEvent(QPaintEvent*) {

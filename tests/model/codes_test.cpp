@@ -224,11 +224,15 @@ TEST(FormText, TheStyleDecidesSpacingAndValuesOutsideTheRange) {
         const char* label;
         const char* report;
     } cases[] = {
-        {delay, 2000, "200ms", "200 ms"},    {delay, 2010, "200ms", "200 ms"},  // the remainder below the factor is
-                                                                                // dropped, as the row loads it
-        {delay, 6000, "600ms", "code 6000"},                                    // beyond the slider
-        {attack, 19, "400ms", "400 ms"},     {attack, 25, "400ms", "code 25"}, {gate, 0, "OFF", "OFF"},
-        {gate, 1, "-77dBV", "-77 dBV"},      {kMusicKeyForm, 0, "-7", "-7"},
+        {delay, 2000, "200ms", "200 ms"},
+        {delay, 2010, "200ms", "200 ms"},     // the remainder below the factor is
+                                              // dropped, as the row loads it
+        {delay, 6000, "600ms", "code 6000"},  // beyond the slider
+        {attack, 19, "400ms", "400 ms"},
+        {attack, 25, "400ms", "code 25"},
+        {gate, 0, "OFF", "OFF"},
+        {gate, 1, "-77dBV", "-77 dBV"},
+        {kMusicKeyForm, 0, "-7", "-7"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormText(c.form, c.value, label), c.label) << c.value;
