@@ -41,6 +41,8 @@ test_packages=(
   libbenchmark-dev python3 python3-numpy
   # fuzz targets (the libFuzzer runtime follows below)
   clang
+  # the sources' layout (scripts/check-format.sh)
+  clang-format
   # the real-window tests (tests/x11): an X server, a window manager, input
   # and window queries
   xvfb openbox xdotool x11-utils

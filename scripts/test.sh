@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds, and runs every test (normal build, then
+# Installs what is missing, checks the sources' layout, builds, and runs
+# every test (normal build, then
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # the threaded tests under ThreadSanitizer), runs every fuzz target for a
 # minute, then builds the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
+scripts/check-format.sh
 export QT_QPA_PLATFORM=offscreen
 for preset in dev asan; do
   cmake --preset "$preset" >/dev/null
