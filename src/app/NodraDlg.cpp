@@ -329,7 +329,6 @@ CNodraDlg::~CNodraDlg() {
     m_connection.reset();
     if (pages::MainWindow() == this) pages::SetMainWindow(nullptr);
     pages::SetImportStepHook({});
-    m_scroller->takeWidget();
 }
 
 void CNodraDlg::SetupControls() {
