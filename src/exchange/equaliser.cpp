@@ -6,12 +6,10 @@
 #include <charconv>
 #include <cstdint>
 
+#include "fields/field_table.h"
+
 namespace t6::exchange {
 namespace {
-
-// Gain codes of the dynamic EQ's bands: -12 .. +12 dB.
-constexpr int kDynamicGainCodeMin = 60;
-constexpr int kBandGainCodeMax = 180;
 
 // Where one equaliser's records lie inside an image.
 struct Places {
@@ -19,7 +17,6 @@ struct Places {
     CrossoverRecord* highPass = nullptr;
     CrossoverRecord* lowPass = nullptr;
     std::uint8_t* bypass = nullptr;
-    int gainCodeMin = 0;
 };
 
 template <typename Channel>
@@ -35,7 +32,6 @@ Places WithCrossover(Channel& channel) {
 Places Dynamic(MusicChannel& channel) {
     Places places;
     for (DynEqBand& band : channel.dynBands) places.bands.push_back(&band.band);
-    places.gainCodeMin = kDynamicGainCodeMin;
     return places;
 }
 
@@ -119,8 +115,12 @@ std::optional<EqualiserRecords> ReadEqualiser(const ParamImage& image, EqChannel
         records.highPass = *places->highPass;
         records.lowPass = *places->lowPass;
     }
-    records.gainCodeMin = places->gainCodeMin;
-    records.gainCodeMax = kBandGainCodeMax;
+    // The gains the equaliser's page can set, as the field table has them
+    // (the dynamic bands reach -12..+12 dB, the others -24..+12 dB).
+    const auto gainAt = reinterpret_cast<const std::uint8_t*>(&places->bands.front()->gainCode);
+    const FieldInfo* gain = FieldAt(false, std::size_t(gainAt - Bytes(image).data()));
+    records.gainCodeMin = int(gain->form.minimum);
+    records.gainCodeMax = int(gain->form.maximum);
     records.bypassed = places->bypass && *places->bypass != 0;
     return records;
 }

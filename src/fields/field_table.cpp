@@ -348,6 +348,13 @@ const FieldInfo* FindField(std::string_view name) {
     return nullptr;
 }
 
+const FieldInfo* FieldAt(bool inSystem, std::size_t offset) {
+    for (const FieldInfo& field : AllFields()) {
+        if (field.inSystem == inSystem && field.offset == offset) return &field;
+    }
+    return nullptr;
+}
+
 std::vector<std::string> CloseFieldNames(std::string_view name, std::size_t count) {
     std::vector<std::pair<std::size_t, std::size_t>> ranked;  // distance, table position
     const auto& fields = AllFields();

@@ -48,6 +48,9 @@ struct FieldInfo {
 // Every field in record order, ParamImage first.
 const std::vector<FieldInfo>& AllFields();
 const FieldInfo* FindField(std::string_view name);
+// The field whose bytes start at `offset` of its record; nothing inside a
+// field or on an unused byte.
+const FieldInfo* FieldAt(bool inSystem, std::size_t offset);
 // Up to `count` known names closest to `name` (edit distance, ties by table
 // order); password fields are never offered.
 std::vector<std::string> CloseFieldNames(std::string_view name, std::size_t count = 3);

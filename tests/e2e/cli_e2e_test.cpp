@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 
 #include "e2e/tool_support.h"
+#include "fields/field_table.h"
+#include "fields/field_wire.h"
 #include "model/fixed_text.h"
 #include "model/preset_file.h"
 
@@ -77,6 +79,22 @@ TEST(ToolUsageTest, FieldsListsEveryNameOfTheTable) {
     }
     EXPECT_GT(std::count(o.out.begin(), o.out.end(), '\n'), 2000);
     EXPECT_EQ(o.out.find("Password"), std::string::npos) << "password fields are not listed";
+
+    // Every field of the table, one line each, as the table describes it
+    // and sends it.
+    std::istringstream lines(o.out);
+    std::string line;
+    for (const FieldInfo& field : AllFields()) {
+        if (field.IsPassword()) continue;
+        ASSERT_TRUE(std::getline(lines, line)) << field.name;
+        std::string wanted = field.name + "  " + CodeRangeText(field);
+        if (field.form.shown != Shown::Code) wanted += "  shown " + ShownRangeText(field);
+        bool sent = false;
+        for (int set = 1; set <= 3; ++set) sent = sent || !StepsOf(field, set).empty();
+        if (!sent) wanted += "  (not sent to the unit)";
+        EXPECT_EQ(line, wanted);
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
 }
 
 TEST_F(ToolTest, InfoShowsThePortTheModeAndTheNames) {

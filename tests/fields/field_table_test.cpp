@@ -63,6 +63,10 @@ TEST(FieldTableTest, FieldsTileEachRecordExceptItsUnusedBytes) {
         EXPECT_TRUE(names.insert(field.name).second) << "twice: " << field.name;
         std::size_t& next = field.inSystem ? nextSystem : nextImage;
         EXPECT_GE(field.offset, next) << field.name << " overlaps the field before it";
+        EXPECT_EQ(FieldAt(field.inSystem, field.offset), &field) << field.name;
+        if (field.width == 2) {
+            EXPECT_EQ(FieldAt(field.inSystem, field.offset + 1), nullptr) << field.name;
+        }
         next = field.offset + field.width;
         EXPECT_LE(next, field.inSystem ? sizeof(SystemRecord) : sizeof(ParamImage)) << field.name;
         (field.inSystem ? systemBytes : imageBytes) += field.width;
