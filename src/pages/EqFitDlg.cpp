@@ -339,6 +339,7 @@ void CEqFitDlg::Invalidate() {
     if (m_result) {
         m_result.reset();
         m_apply->setEnabled(false);
+        m_progress->setValue(0);  // the bar was the dropped fit's
         m_resultDropped = true;
     }
     // What the report said was about the inputs as they were.

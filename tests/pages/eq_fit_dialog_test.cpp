@@ -246,6 +246,7 @@ TEST_F(FitDialogTest, TheReportSaysWhatToDoNext) {
     dialog.BandsBox().setValue(4);
     EXPECT_TRUE(reportStarts("The settings changed: press Fit for a new result.")) << dialog.Report().toStdString();
     EXPECT_FALSE(dialog.ApplyButton().isEnabled());
+    EXPECT_EQ(dialog.Progress().value(), 0);
 
     // A refusal stays until an input changes.
     dialog.LowBox().setValue(5000);
